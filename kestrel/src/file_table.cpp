@@ -1,0 +1,41 @@
+#include "file_table.h"
+
+#include <limits>
+#include <new>
+#include <string>
+
+namespace kestrel {
+
+const StoredFile* FileTable::store(const FileRecord& record) {
+  const auto texts = fileTexts(record);
+  std::array<std::uint32_t, kFileTexts> ends;
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < kFileTexts; ++i) {
+    end += texts[i].size();
+    if (end > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();  // ends are 32-bit
+    ends[i] = static_cast<std::uint32_t>(end);
+  }
+  auto allocate = [this](std::size_t bytes, std::size_t alignment) { return arena_.allocate(bytes, alignment); };
+  void* spot = arena_.allocate(sizeof(StoredFile), alignof(StoredFile));
+  return new (spot) StoredFile{CompactTextView::encode(texts, allocate), ends, record.attrib, record.nLinks,
+                               record.size, record.perms, record.worldDelete};
+}
+
+automation::ComPtr<IFile> makeFile(const StoredFile& stored) {
+  std::array<std::u16string, kFileTexts> texts;
+  std::array<std::u16string_view, kFileTexts> views;
+  for (std::size_t i = 0, start = 0; i < kFileTexts; start = stored.ends[i++]) {
+    texts[i] = stored.texts.substr(start, stored.ends[i] - start);
+    views[i] = texts[i];
+  }
+  FileRecord record;
+  setFileTexts(record, views);
+  record.attrib = stored.attrib;
+  record.nLinks = stored.nLinks;
+  record.size = stored.size;
+  record.perms = stored.perms;
+  record.worldDelete = stored.worldDelete;
+  return makeFile(record);
+}
+
+}  // namespace kestrel
