@@ -13,9 +13,9 @@
 #include <cstdio>
 
 #include "../tests/album_drop.h"
-#include "filebrowserpanel.h"
-#include "imagelist.h"
-#include "imagelistpanel.h"
+#include "file_browser_panel.h"
+#include "image_list.h"
+#include "image_list_panel.h"
 #include "scripted_dialog_services.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include "album_drop.h"
 #include "album_files.h"
-#include "filebrowserpanel.h"
-#include "imagelist.h"
-#include "imagelistpanel.h"
-#include "picturelistview.h"
+#include "file_browser_panel.h"
+#include "image_list.h"
+#include "image_list_panel.h"
+#include "picture_list_view.h"
 #include "scripted_dialog_services.h"
 
 namespace albryn::test {

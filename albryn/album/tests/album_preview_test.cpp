@@ -1,8 +1,8 @@
 #include <QtTest>
 
 #include "album_pictures.h"
-#include "previewbox.h"
-#include "previewpicture.h"
+#include "preview_box.h"
+#include "preview_picture.h"
 
 using namespace albryn;
 

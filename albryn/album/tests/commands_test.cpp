@@ -3,9 +3,9 @@
 #include <QFileInfo>
 
 #include "album_files.h"
-#include "fileutilitycommands.h"
-#include "imagelist.h"
-#include "imagelistcommands.h"
+#include "file_utility_commands.h"
+#include "image_list.h"
+#include "image_list_commands.h"
 #include "scripted_dialog_services.h"
 
 using namespace albryn;

@@ -6,7 +6,7 @@
 
 #include "generation.h"
 #include "image_limit.h"
-#include "imagelist.h"
+#include "image_list.h"
 #include "page_attributes.h"
 #include "options.h"
 #include "path_bag.h"

@@ -14,7 +14,7 @@
 #include <QtTest>
 
 #include "albryn_web_page_gen.h"
-#include "imagelistpanel.h"
+#include "image_list_panel.h"
 #include "layout_units.h"
 #include "panel_area.h"
 #include "sandbox.h"

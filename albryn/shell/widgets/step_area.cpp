@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "previewbox.h"
+#include "preview_box.h"
 
 namespace albryn::shell {
 namespace {

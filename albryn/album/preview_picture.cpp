@@ -1,4 +1,4 @@
-#include "previewpicture.h"
+#include "preview_picture.h"
 
 #include <QImageReader>
 

@@ -3,7 +3,7 @@
 // arrow buttons, "Remove Selected Images", the count label and the "ImageList" pop-up menu.
 #include <QWidget>
 
-#include "panelhost.h"
+#include "panel_host.h"
 
 class QLabel;
 class QMenu;

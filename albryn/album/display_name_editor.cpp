@@ -1,11 +1,11 @@
-#include "displaynameeditor.h"
+#include "display_name_editor.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QTimer>
 #include <algorithm>
 
-#include "imagelist.h"
+#include "image_list.h"
 
 namespace albryn {
 

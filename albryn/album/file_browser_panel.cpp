@@ -1,4 +1,4 @@
-#include "filebrowserpanel.h"
+#include "file_browser_panel.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -14,11 +14,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "fileutils.h"
-#include "imagelist.h"
-#include "imagelistcommands.h"
+#include "file_utils.h"
+#include "image_list.h"
+#include "image_list_commands.h"
 #include "paths.h"
-#include "picturelistview.h"
+#include "picture_list_view.h"
 
 namespace albryn {
 namespace {

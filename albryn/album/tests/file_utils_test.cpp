@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "album_files.h"
-#include "fileutils.h"
+#include "file_utils.h"
 
 using namespace albryn;
 

@@ -1,6 +1,6 @@
-#include "droppedfiles.h"
+#include "dropped_files.h"
 
-#include "imagelist.h"
+#include "image_list.h"
 
 namespace albryn {
 

@@ -4,8 +4,8 @@
 // and the "FileList" pop-up menu with "Add to Image List" and the file utilities.
 #include <QWidget>
 
-#include "fileutilitycommands.h"
-#include "panelhost.h"
+#include "file_utility_commands.h"
+#include "panel_host.h"
 
 class QComboBox;
 class QFileSystemModel;

@@ -1,6 +1,6 @@
-#include "fileutilitycommands.h"
+#include "file_utility_commands.h"
 
-#include "fileutils.h"
+#include "file_utils.h"
 
 namespace albryn {
 namespace {

@@ -1,4 +1,4 @@
-#include "picturelistview.h"
+#include "picture_list_view.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>

@@ -1,4 +1,4 @@
-#include "fileutils.h"
+#include "file_utils.h"
 
 #include <QDir>
 #include <QFile>

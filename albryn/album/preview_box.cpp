@@ -1,6 +1,6 @@
-#include "previewbox.h"
+#include "preview_box.h"
 
-#include "previewpicture.h"
+#include "preview_picture.h"
 
 namespace albryn {
 

@@ -4,8 +4,8 @@
 #include <QUrl>
 
 #include "album_files.h"
-#include "droppedfiles.h"
-#include "imagelist.h"
+#include "dropped_files.h"
+#include "image_list.h"
 #include "paths.h"
 
 using namespace albryn;

@@ -1,4 +1,4 @@
-#include "imagelistpanel.h"
+#include "image_list_panel.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -8,10 +8,10 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "displaynameeditor.h"
-#include "imagelist.h"
-#include "imagelistcommands.h"
-#include "picturelistview.h"
+#include "display_name_editor.h"
+#include "image_list.h"
+#include "image_list_commands.h"
+#include "picture_list_view.h"
 
 namespace albryn {
 namespace {

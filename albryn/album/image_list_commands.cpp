@@ -1,7 +1,7 @@
-#include "imagelistcommands.h"
+#include "image_list_commands.h"
 
-#include "droppedfiles.h"
-#include "imagelist.h"
+#include "dropped_files.h"
+#include "image_list.h"
 #include "paths.h"
 
 namespace albryn {

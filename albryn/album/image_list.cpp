@@ -1,4 +1,4 @@
-#include "imagelist.h"
+#include "image_list.h"
 
 #include <QFileInfo>
 #include <algorithm>
