@@ -48,7 +48,11 @@ void FileUtilityCommands::rename(const QString& folder, const QStringList& selec
     const RenameOutcome outcome = RenameFileIn(folder, name, *answer);
     switch (outcome.status) {
       case RenameStatus::Renamed:
+        break;
       case RenameStatus::TargetExists:
+        // Renaming over another file would lose it, so the rename is refused and the user told why.
+        warn(QStringLiteral("File Rename Error:") + *answer + QStringLiteral(" already exists; ") + name +
+             QStringLiteral(" keeps its name."));
         break;
       case RenameStatus::NotFound:
         warn(QStringLiteral("File contains invalid Single Quote characters.") + kCrLf +

@@ -99,7 +99,7 @@ void ImageListPanel::buildMenu() {
 void ImageListPanel::connectLists() {
   for (PictureListView* list : {names_, paths_}) {
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    const auto chosen = [this, list](const QModelIndex& index) { rowChosen(list, index.row()); };
+    const auto chosen = [this, list] { rowChosen(list); };
     connect(list, &QAbstractItemView::clicked, this, chosen);
     connect(list, &PictureListView::movedByKey, this, chosen);
     list->acceptFileDrops();
@@ -123,10 +123,9 @@ QList<int> ImageListPanel::selectedRows() const {
   return selectedRowsOf(*paths_);
 }
 
-void ImageListPanel::rowChosen(PictureListView* list, int row) {
-  // Choosing a name selects its picture, so that the path list's current row, which the preview
-  // and the name editor act on, is the row the user pointed at.
-  if (list == names_) selectRow(paths_, row);
+void ImageListPanel::rowChosen(PictureListView* list) {
+  // The path list leads: with the preview on, the name list is brought back to the path list's
+  // current row, which the preview and a later name edit act on.
   images_.setPreviewFromFileList(false);
   if (!host_.previewOn() || selectedRowsOf(*list).size() > 1) return;
   const int current = currentRow();

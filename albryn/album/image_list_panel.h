@@ -46,7 +46,7 @@ class ImageListPanel : public QWidget {
   void buildMenu();
   void connectLists();
   // A click on a row of either list, or the keyboard making it current.
-  void rowChosen(PictureListView* list, int row);
+  void rowChosen(PictureListView* list);
   void move(int (ImageList::*step)(int));
   void selectRow(PictureListView* list, int row);
   // The count label follows every change of the list, once per turn of the event loop.

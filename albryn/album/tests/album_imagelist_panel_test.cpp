@@ -162,11 +162,19 @@ class ImageListPanelTest : public QObject {
     QVERIFY(!editor->isVisible());
     QCOMPARE(f.images.names(), QStringList({"a", " Beach ", "c"}));
 
+    // With the preview on, the name list follows the path list's current row (1), so the edit
+    // opens on that row whichever name was double-clicked.
     PanelFixture::doubleClick(f.names, 0);
     editor->setText("Harbour");
     QTest::keyClick(editor, Qt::Key_Enter);
     QVERIFY(!editor->isVisible());
-    QCOMPARE(f.images.names(), QStringList({"Harbour", " Beach ", "c"}));
+    QCOMPARE(f.images.names(), QStringList({"a", "Harbour", "c"}));
+
+    f.previewOn = false;  // without the preview the clicked name stays current
+    PanelFixture::doubleClick(f.names, 0);
+    editor->setText("Quay");
+    QTest::keyClick(editor, Qt::Key_Enter);
+    QCOMPARE(f.images.names(), QStringList({"Quay", "Harbour", "c"}));
   }
 
   void clickPreviewsThePictureOfThePathListsCurrentRow() {
@@ -180,15 +188,18 @@ class ImageListPanelTest : public QObject {
     QCOMPARE(f.previews, shown);
     PanelFixture::click(f.paths, 0, Qt::ShiftModifier);  // several rows selected: no preview
     QCOMPARE(f.previews.size(), 1);
-    PanelFixture::click(f.names, 1);  // a click on a name selects its picture
+    PanelFixture::click(f.paths, 1);
+    // A click on a name previews the path list's current row and brings the name list back to it.
+    PanelFixture::click(f.names, 2);
     QCOMPARE(f.imageList->selectedRows(), QList<int>{1});
+    QCOMPARE(f.names->currentIndex().row(), 1);
     QCOMPARE(f.previews.last(), (QPair<QString, QString>{"ImageList Pre-View", "/p/b.jpg"}));
     QTest::keyClick(f.paths, Qt::Key_Up);  // the keyboard chooses a row as a click does
     QCOMPARE(f.previews.last(), (QPair<QString, QString>{"ImageList Pre-View", "/p/a.jpg"}));
     QCOMPARE(f.names->currentIndex().row(), 0);
     f.previewOn = false;
     PanelFixture::click(f.paths, 2);
-    QCOMPARE(f.previews.size(), 3);
+    QCOMPARE(f.previews.size(), 4);
   }
 
   void scrollingEitherListScrollsTheOther() {

@@ -127,14 +127,15 @@ TEST_F(album_FileUtilityCommands, PasteOncePerCopyAndNeverOverASameNamedFile) {
 }
 
 TEST_F(album_FileUtilityCommands, RenameAsksPerFileAndKeepsExistingNames) {
-  dialogs.queueInput("c.jpg");      // taken: nothing happens, nothing is said
+  dialogs.queueInput("c.jpg");      // taken: nothing is renamed, and the user is told why
   dialogs.queueInput(std::nullopt);  // cancelled
   dialogs.queueInput("beach.gif");
   commands.rename(folder, {"a.jpg", "b.gif", "c.jpg"});
   EXPECT_EQ(test::namesIn(folder), QStringList({"a.jpg", "b.gif", "beach.gif"}));
   EXPECT_EQ(test::readFile(folder + "/beach.gif"), "c.jpg");
   EXPECT_EQ(dialogs.inputs()[0], (ui::InputRequest{"Enter new filename:", "Rename Selected Files", "a.jpg"}));
-  EXPECT_TRUE(dialogs.messages().isEmpty());
+  EXPECT_EQ(dialogs.messages(), QList<Message>{warning("File Rename Error:c.jpg already exists; a.jpg keeps its name.")});
+  dialogs.clearRecords();
 
   dialogs.queueInput("new.jpg");
   dialogs.queueInput("sub/new.jpg");
