@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "caption_width.h"
 #include "file_filter.h"
 
 namespace albryn::ui {
@@ -108,6 +109,7 @@ Answer QtDialogServices::message(const Message& m) {
   QMessageBox box(qtIcon(m.icon), shownCaption(m.caption), QString(m.text).replace("\r\n", "\n"),
                   qtButtons(m.buttons), parent_);
   box.setTextFormat(Qt::PlainText);
+  FitWidthToCaption(box);
   return fromQt(box.exec(), m.buttons);
 }
 
@@ -144,11 +146,14 @@ std::optional<QString> QtDialogServices::openFile(const FileRequest& r) { return
 std::optional<QString> QtDialogServices::saveFile(const FileRequest& r) { return runFileDialog(r, true); }
 
 std::optional<QString> QtDialogServices::input(const InputRequest& r) {
-  bool ok = false;
-  QString text = QInputDialog::getText(parent_, shownCaption(r.caption), r.prompt, QLineEdit::Normal,
-                                       r.proposed, &ok);
-  if (!ok) return std::nullopt;
-  return text;
+  QInputDialog dialog(parent_);
+  dialog.setWindowTitle(shownCaption(r.caption));
+  dialog.setLabelText(r.prompt);
+  dialog.setTextValue(r.proposed);
+  (void)dialog.minimumSizeHint();  // an input box builds its layout on first measure
+  FitWidthToCaption(dialog);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue();
 }
 
 std::optional<QColor> QtDialogServices::chooseColour(const QColor& initial) {

@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QSpinBox>
 
+#include "caption_width.h"
 #include "ftp_client.h"
 
 namespace albryn::upload {
@@ -42,6 +43,7 @@ FtpSettingsDialog::FtpSettingsDialog(const FtpSettings& settings, QWidget* paren
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   form->addRow(buttons);
+  ui::FitWidthToCaption(*this);
 }
 
 FtpSettings FtpSettingsDialog::settings() const {

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 
+#include "caption_width.h"
 #include "qt_dialog_services.h"
 #include "sandbox.h"
 
@@ -61,6 +63,41 @@ class UiQtDialogsTest : public QObject {
     whenShown<QMessageBox>([](QMessageBox* box) { box->reject(); });
     QCOMPARE(services.message(Message{"Go on?", "Upload", MessageIcon::Warning, MessageButtons::RetryCancel}),
              Answer::Cancel);
+  }
+
+  void inputBoxShowsItsWholeCaptionAndTellsCancelApart() {
+    QtDialogServices services;
+    QString caption, prompt;
+    int width = 0, needed = 0;
+    whenShown<QInputDialog>([&](QInputDialog* dialog) {
+      caption = dialog->windowTitle();
+      prompt = dialog->labelText();
+      width = dialog->width();
+      needed = WidthForCaption(*dialog, caption);
+      QCOMPARE(dialog->textValue(), QString("a.jpg"));
+      dialog->setTextValue("beach.jpg");
+      dialog->accept();
+    });
+    QCOMPARE(services.input({"Enter new filename:", "Rename Selected Files", "a.jpg"}), std::optional<QString>("beach.jpg"));
+    QCOMPARE(caption, QString("Rename Selected Files"));
+    QCOMPARE(prompt, QString("Enter new filename:"));
+    QVERIFY2(width >= needed, qPrintable(QString("%1 < %2").arg(width).arg(needed)));
+
+    whenShown<QInputDialog>([](QInputDialog* dialog) { dialog->reject(); });
+    QCOMPARE(services.input({"Enter Folder Name", "Create New Folder", "New Folder"}), std::nullopt);
+  }
+
+  void messageBoxIsWideEnoughForItsCaption() {
+    QtDialogServices services;
+    int width = 0, needed = 0;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+      width = box->width();
+      needed = WidthForCaption(*box, box->windowTitle());
+      box->accept();
+    });
+    services.message(Message{"Go on?", "A caption much longer than the two words of its text", MessageIcon::None,
+                             MessageButtons::Ok});
+    QVERIFY2(width >= needed, qPrintable(QString("%1 < %2").arg(width).arg(needed)));
   }
 
   void saveDialogAddsTheExtensionAndAsksBeforeReplacing() {
