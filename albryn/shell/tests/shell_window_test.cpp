@@ -231,6 +231,18 @@ class ShellWindowTest : public QObject {
     QCOMPARE(s.window->state().imageList.names(), (QStringList{"b", "a"}));
     QCOMPARE(s.child<QLineEdit>("txtTitle")->text(), QString("Summer"));
     QVERIFY(s.dialogs.unexpected().isEmpty());
+
+    // A file cut short after its title: the title is read, the count label is not reached.
+    QFile cut(folder + "/cut.alb");
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    cut.write("Winter\r\n");
+    cut.close();
+    s.dialogs.queueFile(cut.fileName());
+    s.action("mnuLoad")->trigger();
+    QCoreApplication::processEvents();
+    QVERIFY(s.dialogs.messages().constLast().text.startsWith("Error Loading Albryn File!"));
+    QCOMPARE(s.child<QLineEdit>("txtTitle")->text(), QString("Winter"));
+    QCOMPARE(s.child<QLabel>("lblInfoA")->text(), savedCount);
   }
 
   void newClearsTheProjectWithoutAsking() {

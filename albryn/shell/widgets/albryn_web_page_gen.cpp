@@ -150,7 +150,9 @@ void AlbrynWebPageGen::saveProject(ui::DialogServices& dialogs) {
 
 void AlbrynWebPageGen::loadProject(ui::DialogServices& dialogs) {
   ProgramState& s = controller_.state();
-  webgen::ProjectData data = ProjectDataOf(s, {});
+  // A load that fails part-way keeps every value it did not reach, the count label among them.
+  const QLabel* countLabel = imageListPanel_->findChild<QLabel*>("lblInfoA");
+  webgen::ProjectData data = ProjectDataOf(s, countLabel ? countLabel->text() : QString());
   if (!webgen::LoadProject(data, dialogs, ProgramFolder(controller_.settings()))) {
     // The dialog was cancelled; only the "alb" entry may have changed.
     s.pathBag.set("alb", data.pathEntries.value(webgen::kProjectPathKeys.indexOf("alb")));
