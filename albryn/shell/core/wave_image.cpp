@@ -13,7 +13,8 @@ quint16 Read16(const QByteArray& bytes, qsizetype at) { return qFromLittleEndian
 
 std::optional<WaveFormat> ParseFormatChunk(const QByteArray& bytes, qsizetype at, quint32 size) {
   if (size < 16 || Read16(bytes, at) != kPcmFormatTag) return std::nullopt;
-  WaveFormat format{.sampleRate = int(Read32(bytes, at + 4)) , .channels = Read16(bytes, at + 2),
+  WaveFormat format{.sampleRate = int(Read32(bytes, at + 4)),
+                    .channels = Read16(bytes, at + 2),
                     .bitsPerSample = Read16(bytes, at + 14)};
   const bool playable = (format.channels == 1 || format.channels == 2) &&
                         (format.bitsPerSample == 8 || format.bitsPerSample == 16) && format.sampleRate > 0 &&

@@ -17,7 +17,7 @@ class RecordingSoundOutput : public SoundOutput {
 
   RecordingSoundOutput() {
     for (const QString path : {":/SOUNDS/PICTURE", ":/VOICES/WELCOME", ":/VOICES/STEP1", ":/VOICES/STEP2",
-                                ":/VOICES/STEP3", ":/VOICES/STEP4", ":/VOICES/STEP5"}) {
+                               ":/VOICES/STEP3", ":/VOICES/STEP4", ":/VOICES/STEP5"}) {
       QFile file(path);
       if (!file.open(QIODevice::ReadOnly)) continue;
       const QByteArray bytes = file.readAll();

@@ -75,12 +75,12 @@ class ShellSoundTest : public QObject {
     QTest::newRow("odd chunk first") << riff(mono8 + chunk("LIST", "abc") + chunk("data", "xy")) << true
                                      << qsizetype(56) << qsizetype(2);
     QTest::newRow("cut short") << riff(mono8 + "data" + le32(1000) + "abc") << true << qsizetype(44) << qsizetype(3);
-    QTest::newRow("half a frame cut off") << riff(fmt(1, 2, 22050, 16) + "data" + le32(8) + "abcdef") << true
-                                          << qsizetype(44) << qsizetype(4);
+    QTest::newRow("half a frame cut off")
+        << riff(fmt(1, 2, 22050, 16) + "data" + le32(8) + "abcdef") << true << qsizetype(44) << qsizetype(4);
     QTest::newRow("empty") << QByteArray() << false << qsizetype(0) << qsizetype(0);
     QTest::newRow("not riff") << QByteArray("RIFX....WAVEfmt ") << false << qsizetype(0) << qsizetype(0);
-    QTest::newRow("samples before format") << riff(chunk("data", "ab") + mono8) << false << qsizetype(0)
-                                           << qsizetype(0);
+    QTest::newRow("samples before format")
+        << riff(chunk("data", "ab") + mono8) << false << qsizetype(0) << qsizetype(0);
     QTest::newRow("no samples") << riff(mono8) << false << qsizetype(0) << qsizetype(0);
     QTest::newRow("compressed") << riff(fmt(2, 1, 11025, 4) + chunk("data", "ab")) << false << qsizetype(0)
                                 << qsizetype(0);
@@ -89,8 +89,8 @@ class ShellSoundTest : public QObject {
     QTest::newRow("no rate") << riff(fmt(1, 1, 0, 8) + chunk("data", "ab")) << false << qsizetype(0) << qsizetype(0);
     QTest::newRow("format past the end") << riff("fmt " + le32(0xFFFFFFF0u) + "ab") << false << qsizetype(0)
                                          << qsizetype(0);
-    QTest::newRow("huge chunk before samples") << riff(mono8 + "LIST" + le32(0xFFFFFFFFu) + chunk("data", "ab"))
-                                               << false << qsizetype(0) << qsizetype(0);
+    QTest::newRow("huge chunk before samples")
+        << riff(mono8 + "LIST" + le32(0xFFFFFFFFu) + chunk("data", "ab")) << false << qsizetype(0) << qsizetype(0);
   }
   void readingWaveData() {
     QFETCH(QByteArray, bytes);

@@ -26,8 +26,7 @@ using albryn::ui::ScriptedDialogServices;
 
 namespace {
 
-const ToolTipExamples kExamples{.host = albryn::upload::kExampleHost,
-                                .password = albryn::upload::kAnonymousPassword};
+const ToolTipExamples kExamples{.host = albryn::upload::kExampleHost, .password = albryn::upload::kAnonymousPassword};
 
 // Resizing a window makes the offscreen platform warn; those warnings say nothing here.
 QtMessageHandler previousHandler = nullptr;
