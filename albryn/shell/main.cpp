@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   albryn::shell::AudioSinkOutput soundOutput;
   albryn::shell::ResourceSoundPlayer sounds(soundOutput);
   hooks.playResourceSound = [&sounds](const QString& name, const QString& type) {
-    sounds.play(name, type, albryn::shell::kSoundAsync);
+    sounds.playResourceSound(name, type, albryn::shell::kSoundAsync);
   };
   std::unique_ptr<albryn::shell::AlbrynWebPageGen> window;
   hooks.showTipOfDay = [&window] { albryn::shell::ShowTipOfDay(window->controller().settings(), window.get()); };

@@ -16,7 +16,7 @@ QByteArray LoadResource(const QString& name, const QString& type) {
 
 }  // namespace
 
-void ResourceSoundPlayer::play(const QString& name, const QString& type, int flags) {
+void ResourceSoundPlayer::playResourceSound(const QString& name, const QString& type, int flags) {
   QByteArray bytes = LoadResource(name, type);
   const std::optional<WaveImage> wave = ParseWave(bytes);
   if (!wave) return;

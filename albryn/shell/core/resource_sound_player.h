@@ -38,7 +38,7 @@ class ResourceSoundPlayer {
 
   // Plays the resource `name` of the group `type` (":/<type>/<name>"). A missing or unplayable
   // resource changes nothing.
-  void play(const QString& name, const QString& type, int flags = kSoundDefaultFlags);
+  void playResourceSound(const QString& name, const QString& type, int flags = kSoundDefaultFlags);
 
  private:
   SoundOutput& output_;

@@ -61,7 +61,7 @@ struct HookLog {
 ShellHooks playingThrough(ResourceSoundPlayer& player) {
   ShellHooks hooks;
   hooks.playResourceSound = [&player](const QString& name, const QString& type) {
-    player.play(name, type, kSoundAsync);
+    player.playResourceSound(name, type, kSoundAsync);
   };
   return hooks;
 }

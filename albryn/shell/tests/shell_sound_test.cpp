@@ -107,20 +107,20 @@ class ShellSoundTest : public QObject {
   void thePlayerWaitsOnlyWhenAskedAndIgnoresMissingSounds() {
     RecordingSoundOutput output;
     ResourceSoundPlayer player(output);
-    player.play("STEP3", "VOICES");  // the default: the call returns when the sound has ended
+    player.playResourceSound("STEP3", "VOICES");  // the default: the call returns when the sound has ended
     QCOMPARE(output.log, QStringList{"STEP3"});
     QCOMPARE(output.waits.size(), 1);
     QVERIFY(output.waits[0] > 19000 && output.waits[0] < 30000);
     QCOMPARE(output.lastFormat, (WaveFormat{.sampleRate = 11025, .channels = 1, .bitsPerSample = 8}));
 
-    player.play("STEP4", "VOICES", kSoundAsync);
+    player.playResourceSound("STEP4", "VOICES", kSoundAsync);
     // Neither a name nor a group that the program lacks stops what is playing.
-    player.play("STEP9", "VOICES", kSoundAsync);
-    player.play("PICTURE", "VOICES", kSoundAsync);
-    player.play("", "", kSoundAsync);
+    player.playResourceSound("STEP9", "VOICES", kSoundAsync);
+    player.playResourceSound("PICTURE", "VOICES", kSoundAsync);
+    player.playResourceSound("", "", kSoundAsync);
     QCOMPARE(output.log, (QStringList{"STEP3", "STEP4"}));
     QCOMPARE(output.waits.size(), 1);
-    player.play("PICTURE", "SOUNDS", kSoundAsync);
+    player.playResourceSound("PICTURE", "SOUNDS", kSoundAsync);
     QCOMPARE(output.log, (QStringList{"STEP3", "STEP4", "cut STEP4", "PICTURE"}));
   }
 
@@ -132,10 +132,10 @@ class ShellSoundTest : public QObject {
     QElapsedTimer clock;
     clock.start();
     for (const auto& [type, name] : kResources) {
-      player.play(name, type, kSoundAsync);
+      player.playResourceSound(name, type, kSoundAsync);
       QVERIFY(!output.playing());
     }
-    player.play("STEP5", "VOICES");  // 27 s long if it were heard
+    player.playResourceSound("STEP5", "VOICES");  // 27 s long if it were heard
     QVERIFY(!output.playing());
     QVERIFY(clock.elapsed() < 10000);
   }
