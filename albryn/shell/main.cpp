@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "albryn_web_page_gen.h"
+#include "audio_sink_output.h"
+#include "frm_tip.h"
 #include "image_operations.h"
 #include "qt_dialog_services.h"
 
@@ -23,7 +25,13 @@ int main(int argc, char** argv) {
   };
   const QString commandLine = QApplication::arguments().mid(1).join(' ');
 
+  albryn::shell::AudioSinkOutput soundOutput;
+  albryn::shell::ResourceSoundPlayer sounds(soundOutput);
+  hooks.playResourceSound = [&sounds](const QString& name, const QString& type) {
+    sounds.playResourceSound(name, type, albryn::shell::kSoundAsync);
+  };
   std::unique_ptr<albryn::shell::AlbrynWebPageGen> window;
+  hooks.showTipOfDay = [&window] { albryn::shell::ShowTipOfDay(window->controller().settings(), window.get()); };
   hooks.showSplash([&] {
     window = std::make_unique<albryn::shell::AlbrynWebPageGen>(dialogs, hooks, commandLine);
     dialogs.setParentWindow(window.get());

@@ -66,6 +66,7 @@ void FrameFtpUpload::buildControls() {
     auto* l = new QLabel(text, this);
     l->setToolTip(tip);
     grid->addWidget(l, row, 0);
+    return l;
   };
   const QString hostTip = "FTP URL (Example: " + kExampleHost + ").";
   txtFtpUrl_ = new QComboBox(this);
@@ -73,7 +74,7 @@ void FrameFtpUpload::buildControls() {
   txtFtpUrl_->setEditable(true);
   txtFtpUrl_->setInsertPolicy(QComboBox::NoInsert);
   txtFtpUrl_->setToolTip(hostTip);
-  label("FTP URL Path:", "FTP URL (Example: ftp://" + kExampleHost + ").", 0);
+  label("FTP URL Path:", "FTP URL (Example: ftp://" + kExampleHost + ").", 0)->setObjectName("Label18");
   grid->addWidget(txtFtpUrl_, 0, 1);
   chkSaveURL_ = new QCheckBox(this);
   chkSaveURL_->setObjectName("chkSaveURL");
@@ -93,21 +94,21 @@ void FrameFtpUpload::buildControls() {
   };
   txtFtpUrlPath_ = box("txtFtpUrlPath", "",
                        "URL File Path (Example: Incoming or Pictures/Vacation).");
-  label("Ftp Upload Path:", "URL File Path (Example: Incoming).", 1);
+  label("Ftp Upload Path:", "URL File Path (Example: Incoming).", 1)->setObjectName("Label13");
   grid->addWidget(txtFtpUrlPath_, 1, 1, 1, 3);
   const QString userTip = "FTP Site User Name for Login (Example: anonymous).";
   txtFtpUserName_ = box("txtFtpUserName", "anonymous", userTip);
-  label("User Name:", userTip, 2);
+  label("User Name:", userTip, 2)->setObjectName("Label19");
   grid->addWidget(txtFtpUserName_, 2, 1, 1, 3);
   const QString passwordTip =
       "FTP Site User Password for Login (Example: " + kAnonymousPassword + ").";
   txtFtpPassword_ = box("txtFtpPassword", kAnonymousPassword, passwordTip);
   txtFtpPassword_->setEchoMode(QLineEdit::Password);
-  label("Password:", passwordTip, 3);
+  label("Password:", passwordTip, 3)->setObjectName("Label17");
   grid->addWidget(txtFtpPassword_, 3, 1, 1, 3);
   txtFilePath_ = box("txtFilePath", "", "");
   txtFilePath_->setReadOnly(true);
-  label("Uploading:", "", 4);
+  label("Uploading:", "", 4)->setObjectName("Label6");
   grid->addWidget(txtFilePath_, 4, 1, 1, 3);
 
   cmbResizePercent_ = new QComboBox(this);

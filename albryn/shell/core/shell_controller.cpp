@@ -1,12 +1,13 @@
 #include "shell_controller.h"
 
+#include "sound_choice.h"
+
 namespace albryn::shell {
 namespace {
 
-const QString kSounds = QStringLiteral("SOUNDS");
-const QString kVoices = QStringLiteral("VOICES");
-
-QString stepVoice(Lamp lamp) { return QStringLiteral("STEP%1").arg(int(lamp) + 1); }
+void Play(const ShellHooks& hooks, const std::optional<SoundResource>& sound) {
+  if (sound) hooks.playResourceSound(sound->name, sound->type);
+}
 
 }  // namespace
 
@@ -30,7 +31,7 @@ void ShellController::startUp(const QString& commandLine) {
   state_.reservedName = QStringLiteral("Albryn.jpg");
   view_.showLamps(lamps_);
   chase_.start();
-  if (state_.options[Option::VoicePrompt]) hooks_.playResourceSound("WELCOME", kVoices);
+  Play(hooks_, WelcomeSound(state_.options));
 }
 
 void ShellController::activated() {
@@ -72,12 +73,12 @@ void ShellController::toggleOption(Option option) {
 }
 
 void ShellController::activateStep(Lamp lamp) {
-  if (state_.options[Option::Sounds]) hooks_.playResourceSound("PICTURE", kSounds);
+  Play(hooks_, StepClick(state_.options));
   chase_.stop();
   lamps_.light(lamp);
   view_.showLamps(lamps_);
   view_.resetPreview();
-  if (state_.options[Option::VoicePrompt]) hooks_.playResourceSound(stepVoice(lamp), kVoices);
+  Play(hooks_, StepVoice(state_.options, lamp));
 }
 
 void ShellController::stepSelectAttributes() {

@@ -5,11 +5,13 @@
 #include <QtTest>
 #include <climits>
 
+#include "recording_sound_output.h"
 #include "sandbox.h"
 #include "shell_controller.h"
 
 using namespace albryn::shell;
 using albryn::SettingsStore;
+using albryn::shell::testing::RecordingSoundOutput;
 
 namespace {
 
@@ -54,6 +56,15 @@ struct HookLog {
     return h;
   }
 };
+
+// Hooks that play every sound through the player, as the program does.
+ShellHooks playingThrough(ResourceSoundPlayer& player) {
+  ShellHooks hooks;
+  hooks.playResourceSound = [&player](const QString& name, const QString& type) {
+    player.playResourceSound(name, type, kSoundAsync);
+  };
+  return hooks;
+}
 
 Lamps litAt(Lamp lamp) {
   Lamps lamps;
@@ -254,6 +265,59 @@ class ShellCoreTest : public QObject {
     shell.toggleOption(Option::Sounds);
     shell.activateStep(Lamp::PreView);
     QCOMPARE(hooks.sounds, QStringList{"SOUNDS/PICTURE"});
+  }
+
+  // What a listener hears through the real player from start-up to the end of one step, for
+  // every combination of the two sound options and every step.
+  void soundsHeardAtStartUpAndAtAStep_data() {
+    QTest::addColumn<bool>("sounds");
+    QTest::addColumn<bool>("voice");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QStringList>("heard");
+    for (int step = 0; step < kLampCount; ++step) {
+      const QString voice = QStringLiteral("STEP%1").arg(step + 1);
+      QTest::addRow("sounds and voice, step %d", step + 1)
+          << true << true << step << QStringList{"WELCOME", "cut WELCOME", "PICTURE", "cut PICTURE", voice};
+      QTest::addRow("sounds only, step %d", step + 1) << true << false << step << QStringList{"PICTURE"};
+      QTest::addRow("voice only, step %d", step + 1)
+          << false << true << step << QStringList{"WELCOME", "cut WELCOME", voice};
+      QTest::addRow("neither, step %d", step + 1) << false << false << step << QStringList{};
+    }
+  }
+  void soundsHeardAtStartUpAndAtAStep() {
+    QFETCH(bool, sounds);
+    QFETCH(bool, voice);
+    QFETCH(int, step);
+    QFETCH(QStringList, heard);
+    SettingsStore store;
+    store.writeBool("Options", "sounds", sounds);
+    store.writeBool("Options", "voiceprompt", voice);
+    RecordingSoundOutput output;
+    ResourceSoundPlayer player(output);
+    RecordingView view;
+    ShellController shell(view, playingThrough(player));
+    shell.startUp("");
+    shell.activateStep(Lamp(step));
+    QCOMPARE(output.log, heard);
+    QVERIFY(output.waits.isEmpty());  // every sound of the window plays on while the window goes on
+  }
+
+  void aNewStepVoiceCutsThePlayingOne() {
+    RecordingSoundOutput output;
+    ResourceSoundPlayer player(output);
+    RecordingView view;
+    ShellController shell(view, playingThrough(player));
+    shell.startUp("");
+    shell.toggleOption(Option::Sounds);
+    output.finish();
+    output.log.clear();
+    shell.stepUpload();
+    shell.stepSelectAttributes();
+    QCOMPARE(output.log, (QStringList{"STEP5", "cut STEP5", "STEP1"}));
+    output.finish();  // a voice that has ended is not cut
+    shell.stepPreview();
+    QCOMPARE(output.log.last(), QString("STEP4"));
+    QCOMPARE(output.log.size(), 4);
   }
 
   void chaseTimerRunsUntilTheFirstStep() {

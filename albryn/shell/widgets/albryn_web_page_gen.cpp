@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "animation.h"
+#include "apply_tool_tips.h"
 #include "dialog_services.h"
 #include "file_browser_panel.h"
 #include "frame_ftp_upload.h"
@@ -50,6 +51,7 @@ AlbrynWebPageGen::AlbrynWebPageGen(ui::DialogServices& dialogs, ShellHooks hooks
   buildCentralArea();
   embedPanels(dialogs);
   connectCommands();
+  controller_.hooks().applyToolTips = [this](bool on) { ApplyToolTips(*this, on); };
   controller_.startUp(commandLine);
   stepArea_->resetPreview();
 }

@@ -69,7 +69,7 @@ QCheckBox* NewCheck(const QString& name, const QString& caption, bool& value, QW
 // The object names and captions of one area's controls.
 struct PageAttributesPanel::AreaNames {
   QString background, swatch, chooseBackground, fontName, fontSize, underline, underlineCaption,
-      bold, italic, fontColorText, fontSwatch, chooseFont;
+      bold, italic, fontColorText, fontSwatch, chooseFont, backgroundLabel, fontLabel;
 };
 
 PageAttributesPanel::PageAttributesPanel(PageAttributes& attributes, ui::DialogServices& dialogs,
@@ -87,6 +87,9 @@ PageAttributesPanel::PageAttributesPanel(PageAttributes& attributes, ui::DialogS
   auto* titleLayout = new QHBoxLayout(titleBox);
   title_ = NewLineEdit(QStringLiteral("txtTitle"), false, titleBox);
   title_->setValidator(new TitleValidator(title_));
+  auto* titleLabel = new QLabel(QStringLiteral("Title:"), titleBox);
+  titleLabel->setObjectName(QStringLiteral("Label1"));
+  titleLayout->addWidget(titleLabel);
   connect(title_, &QLineEdit::textEdited, this, [this](const QString& t) { attributes_.title = t; });
   titleLayout->addWidget(title_);
   layout->addWidget(titleBox);
@@ -110,13 +113,15 @@ PageAttributesPanel::PageAttributesPanel(PageAttributes& attributes, ui::DialogS
                               {"txtLinkBackground", "txtLinkColor", "cmdLinkBackground",
                                "txtLinkFontName", "txtLinkFontSize", "txtLinkFontUnderline",
                                "UnderLine", "txtLinkFontBold", "txtLinkFontItalic",
-                               "txtLinkFontColor", "txtLinkFontColorDisplay", "cmdFontLink"},
+                               "txtLinkFontColor", "txtLinkFontColorDisplay", "cmdFontLink", "Label3",
+                               "Label4"},
                               attributes_.link, QStringLiteral("linkback"), link_));
   layout->addWidget(buildArea(QStringLiteral("Web Page Title and Image Display Frame"),
                               {"txtMainBackground", "txtBackColor", "cmdPageBackground",
                                "txtBackFontName", "txtBackFontSize", "txtBackFontUnderline",
                                "Underline", "txtBackFontBold", "txtBackFontItalic",
-                               "txtBackFontColor", "txtBackFontColorDisplay", "cmdFontBack"},
+                               "txtBackFontColor", "txtBackFontColorDisplay", "cmdFontBack", "Label2",
+                               "Label16"},
                               attributes_.display, QStringLiteral("mainback"), display_));
   layout->addStretch();
   refresh();
@@ -130,7 +135,9 @@ QWidget* PageAttributesPanel::buildArea(const QString& caption, const AreaNames&
   c.background = NewLineEdit(names.background, true, box);
   c.backgroundSwatch = NewSwatch(names.swatch, box);
   c.chooseBackground = NewDotsButton(names.chooseBackground, box);
-  grid->addWidget(new QLabel(QStringLiteral("Background:"), box), 0, 0);
+  auto* backgroundLabel = new QLabel(QStringLiteral("Background:"), box);
+  backgroundLabel->setObjectName(names.backgroundLabel);
+  grid->addWidget(backgroundLabel, 0, 0);
   grid->addWidget(c.background, 0, 1, 1, 3);
   grid->addWidget(c.backgroundSwatch, 0, 4);
   grid->addWidget(c.chooseBackground, 0, 5);
@@ -142,7 +149,9 @@ QWidget* PageAttributesPanel::buildArea(const QString& caption, const AreaNames&
   c.fontColorText->hide();
   c.fontSwatch = NewSwatch(names.fontSwatch, box);
   c.chooseFont = NewDotsButton(names.chooseFont, box);
-  grid->addWidget(new QLabel(QStringLiteral("Font:"), box), 1, 0);
+  auto* fontLabel = new QLabel(QStringLiteral("Font:"), box);
+  fontLabel->setObjectName(names.fontLabel);
+  grid->addWidget(fontLabel, 1, 0);
   grid->addWidget(c.fontName, 1, 1, 1, 2);
   grid->addWidget(c.fontSize, 1, 3);
   grid->addWidget(c.fontSwatch, 1, 4);

@@ -1,0 +1,16 @@
+#include "apply_tool_tips.h"
+
+#include <QWidget>
+
+#include "frame_ftp_upload.h"
+#include "tool_tips.h"
+
+namespace albryn::shell {
+
+void ApplyToolTips(QWidget& window, bool on) {
+  const ToolTipExamples examples{.host = upload::kExampleHost, .password = upload::kAnonymousPassword};
+  for (const ControlToolTip& tip : ToolTipsFor(on, examples))
+    for (QWidget* control : window.findChildren<QWidget*>(tip.control)) control->setToolTip(tip.text);
+}
+
+}  // namespace albryn::shell
