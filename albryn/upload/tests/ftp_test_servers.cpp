@@ -81,7 +81,7 @@ QByteArray randomBytes(qsizetype size, quint32 seed) {
 
 PyFtpServer::PyFtpServer(const QString& root, const QString& user, const QString& password,
                          const QStringList& extraArgs)
-    : log_(QDir(root).absoluteFilePath("../pyftpd-" + QString::number(quintptr(this)) + ".log")) {
+    : log_(QDir::cleanPath(QDir(root).absolutePath()) + ".commands.log") {  // one per server root
   QStringList args{ALBRYN_FTP_SERVER_SCRIPT, "--root", root, "--log", log_};
   if (!user.isEmpty()) args << "--user" << user << "--password" << password;
   process_.start("/usr/bin/python3", args + extraArgs);
