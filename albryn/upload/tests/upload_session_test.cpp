@@ -376,6 +376,31 @@ class UploadSessionTest : public QObject {
     QCOMPARE(w.enabled, QList<bool>({false, true}));
   }
 
+  // The server confirms a transfer but holds fewer bytes than were sent: the file is not put
+  // in place under its name, its temporary copy is removed, and it counts as not uploaded.
+  void shortStoredFileIsNotPutInPlace() {
+    ScriptedFtpServer shortening(
+        "220 Hi\r\n",
+        [](const QString& verb, const QString&) {
+          if (verb == "STOR") return QByteArray("150 Go.\r\n");
+          if (verb == "SIZE") return QByteArray("213 5\r\n");
+          if (verb == "DELE") return QByteArray("250 Deleted.\r\n");
+          return verb == "RNFR" ? QByteArray("350 Ready.\r\n") : QByteArray();
+        },
+        [](QTcpSocket* data, QTcpSocket* control) {
+          QObject::connect(data, &QTcpSocket::readyRead, data, [data] { data->readAll(); });
+          QObject::connect(data, &QTcpSocket::disconnected, control,
+                           [control] { control->write("226 Stored.\r\n"); });
+        });
+    Album album(shortening.address(), "ann", "x");
+    Window w;
+    w.session.begin(album.input);
+    QVERIFY(w.dialogs.messages().last().text.startsWith("FTP Upload Incomplete: 8 of 8 files failed."));
+    QVERIFY(w.session.statusText().contains("Not uploaded: tune.mid - the server holds 5 of 10 bytes"));
+    QCOMPARE(shortening.commands().filter(QRegularExpression("^(RNFR|RNTO) ")), QStringList());
+    QVERIFY(shortening.commands().contains("DELE tune.mid.part"));
+  }
+
   // A folder that can be neither made nor entered: nothing is stored anywhere, one message.
   void folderThatCannotBeMadeStopsBeforeStoring() {
     const QString root = newFolder("server");
