@@ -248,7 +248,7 @@ void UploadSession::finishSession(const UploadInput& input) {
   }
 }
 
-bool UploadSession::sendPicture(const UploadInput& input, const webgen::ImageRecord& record) {
+void UploadSession::sendPicture(const UploadInput& input, const webgen::ImageRecord& record) {
   const QString local = record.sourcePath();
   const QString remote = record.webBase + record.extension;
   if (input.resizePercent == "100") return putFile(local, remote);
@@ -268,9 +268,8 @@ bool UploadSession::sendPicture(const UploadInput& input, const webgen::ImageRec
     return putFile(local, remote);
   }
   addStatus("Resize OK: " + local);
-  const bool sent = putFile(shrunk, remote);
+  putFile(shrunk, remote);
   QFile::remove(shrunk);
-  return sent;
 }
 
 bool UploadSession::checkpoint(bool firstForm) {
@@ -344,7 +343,7 @@ bool UploadSession::await(const std::function<void()>& call) {
   return client_.LastOperationOk();
 }
 
-bool UploadSession::putFile(const QString& local, const QString& remote) {
+void UploadSession::putFile(const QString& local, const QString& remote) {
   ++attempts_;
   const QString temporary = remote + kTemporarySuffix;
   const qint64 size = QFileInfo(local).size();
@@ -355,9 +354,8 @@ bool UploadSession::putFile(const QString& local, const QString& remote) {
   }
   if (!confirmSize(temporary, size) || !renameIntoPlace(temporary, remote)) {
     removeRemote(temporary);
-    return failed(remote, problem_);
+    failed(remote, problem_);
   }
-  return true;
 }
 
 bool UploadSession::store(const QString& local, const QString& temporary) {
@@ -381,7 +379,7 @@ bool UploadSession::confirmSize(const QString& temporary, qint64 size) {
     problem_ = e.description();
     return false;
   }
-  if (code != 213) return !cancelled_;
+  if (code != 213) return true;
   const qint64 stored = reply.trimmed().toLongLong();
   if (stored == size) return true;
   problem_ = "the server holds " + QString::number(stored) + " of " + QString::number(size) + " bytes";
@@ -391,6 +389,10 @@ bool UploadSession::confirmSize(const QString& temporary, qint64 size) {
 // Servers that will not rename over an existing file get the old copy removed first; the old
 // copy is never removed unless the stored file is ready to take its place.
 bool UploadSession::renameIntoPlace(const QString& temporary, const QString& remote) {
+  if (cancelled_) {
+    problem_ = ftpErrorText(ftpErrCancelled);
+    return false;  // after a cancel nothing is put in place any more
+  }
   renameFromCode_ = 0;
   if (await([&] { client_.Rename(temporary, remote); })) return true;
   if (cancelled_ || renameFromCode_ != 350 || !client_.Connected()) return false;
@@ -405,12 +407,11 @@ void UploadSession::removeRemote(const QString& name) {
   problem_ = problem;
 }
 
-bool UploadSession::failed(const QString& remote, const QString& reason) {
+void UploadSession::failed(const QString& remote, const QString& reason) {
   ++failures_;
   QString name = remote;
   name.replace('\r', "\\r").replace('\n', "\\n");
   addStatus("Not uploaded: " + name + (reason.isEmpty() ? QString() : " - " + reason));
-  return false;
 }
 
 void UploadSession::waitWhileBusy() {

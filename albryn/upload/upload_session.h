@@ -68,6 +68,7 @@ class UploadSession : public QObject {
   QString statusText() const { return status_; }
   int connectState() const { return connectState_; }
   bool ftpFatal() const { return ftpFatal_; }
+  // Whether the CWD into the whole remote folder succeeded.
   bool dirReady() const { return dirReady_; }
 
   // The remote folder in its normal form: "/" in front and at the end, empty stays empty.
@@ -91,18 +92,18 @@ class UploadSession : public QObject {
   void endSession(const QString& text, ui::MessageIcon icon, const QString& caption);
   QString seeLog() const;
   bool guarded(const std::function<void()>& call);
-  // Stores local as remote; false (with the file listed as not uploaded) when it did not arrive.
-  bool putFile(const QString& local, const QString& remote);
+  // Stores local as remote; a file that did not arrive is listed as not uploaded.
+  void putFile(const QString& local, const QString& remote);
   bool store(const QString& local, const QString& temporary);
   bool confirmSize(const QString& temporary, qint64 size);
   bool renameIntoPlace(const QString& temporary, const QString& remote);
   void removeRemote(const QString& name);
-  bool failed(const QString& remote, const QString& reason);
+  void failed(const QString& remote, const QString& reason);
   // Runs one control call and waits for its end; false when it failed or could not start.
   bool await(const std::function<void()>& call);
   void waitWhileBusy();
   bool createFolder(const QString& folder);
-  bool sendPicture(const UploadInput& input, const webgen::ImageRecord& record);
+  void sendPicture(const UploadInput& input, const webgen::ImageRecord& record);
   void deleteGenerated(const UploadInput& input);
   void showBusy(bool on);
 
