@@ -13,6 +13,7 @@
 
 #include "frm_ftp_session.h"
 #include "ftp_client.h"
+#include "ftp_settings_store.h"
 
 namespace albryn::upload {
 
@@ -41,16 +42,14 @@ FrameFtpUpload::FrameFtpUpload(FtpClient& client, SettingsStore& store,
                "/Albryn"),
       sites_(store) {
   setObjectName("FrameFtpUpload");
-  FtpSettings settings = client_.settings();
+  // The advanced settings as the user left them at the last run.
+  FtpSettings settings = LoadFtpSettings(store, client_.settings());
   settings.logFile = scratch_ + "/FtpLog.log";
   client_.setSettings(settings);
   buildControls();
   UploadHooks hooks{dialogs_, resize_, scratch_,
                     [this](bool on) { enableFtpControls(on); },
-                    [this](int i, int n, const QString&) {
-                      lblImage_->setText("Uploading " + QString::number(i + 1) + " of " +
-                                         QString::number(n));
-                    },
+                    [this](int i, int n, const QString& path) { pictureShower_(i, n, path); },
                     [this](const QString& folder) { txtFtpUrlPath_->setText(folder); },
                     [this] { SaveUrlList(); }};
   session_ = std::make_unique<UploadSession>(client_, hooks);
@@ -145,9 +144,6 @@ void FrameFtpUpload::buildControls() {
   grid->addWidget(lblFtpStatus_, 7, 0, 1, 3);
   cmdFtpSessionView_ = button("cmdFtpSessionView", "...", "View FTP Session Log.");
   grid->addWidget(cmdFtpSessionView_, 7, 3);
-  lblImage_ = new QLabel(this);
-  lblImage_->setObjectName("lblImage");
-  grid->addWidget(lblImage_, 8, 0, 1, 4);
 
   for (QLineEdit* edit : {txtFtpUserName_, txtFtpPassword_, txtFtpUrlPath_})
     edit->installEventFilter(this);
@@ -157,6 +153,7 @@ void FrameFtpUpload::buildControls() {
   connect(cmdSaveUrl_, &QPushButton::clicked, this, &FrameFtpUpload::saveClicked);
   connect(cmdFtpSessionView_, &QPushButton::clicked, this, &FrameFtpUpload::showSessionLog);
   connect(txtFtpUrl_, &QComboBox::activated, this, &FrameFtpUpload::siteChosen);
+  connect(txtFilePath_, &QLineEdit::textChanged, this, &FrameFtpUpload::pagePathChanged);
 }
 
 bool FrameFtpUpload::eventFilter(QObject* watched, QEvent* event) {
@@ -241,8 +238,14 @@ void FrameFtpUpload::enableFtpControls(bool enabled) {
   windowEnabler_(enabled);
   cmdBeginFtpUpload_->setEnabled(enabled);
   cmdCancelFtpUpload_->setEnabled(!enabled);
-  lblImage_->clear();
+  // "&Manage Website" gets back the state it had, since it may not be available at all.
+  if (!enabled) manageWasEnabled_ = cmdManageWebsite_->isEnabled();
+  cmdManageWebsite_->setEnabled(enabled && manageWasEnabled_);
 }
+
+QString FrameFtpUpload::pagePath() const { return txtFilePath_->text(); }
+
+void FrameFtpUpload::setPagePath(const QString& path) { txtFilePath_->setText(path); }
 
 void FrameFtpUpload::showSessionLog() {
   FrmFtpSession log(txtFtpUrl_->currentText(), lblFtpStatus_->toPlainText(), this);

@@ -13,7 +13,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -39,8 +38,16 @@ class FrameFtpUpload : public QGroupBox {
 
   // Prepares the panel when step 5 opens it; genhtml is the path bag's "genhtml" entry.
   void prepare(const QString& genhtml);
-  // The main window's own part of enabling for a transfer (its buttons and menus).
+  // The main window's own part of enabling for a transfer (its buttons and menus, and its
+  // preview box back to the logo).
   void setWindowEnabler(std::function<void(bool)> enable) { windowEnabler_ = std::move(enable); }
+  // Shows the picture being sent (index from 0 of count) in the main window.
+  void setPictureShower(std::function<void(int index, int count, const QString& path)> show) {
+    pictureShower_ = std::move(show);
+  }
+  // The "Uploading:" box: the generated page the upload sends.
+  QString pagePath() const;
+  void setPagePath(const QString& path);
   // Where the shrunk copies of the pictures go (the per-user cache folder by default).
   void setScratchFolder(const QString& folder) { scratch_ = folder; }
 
@@ -56,6 +63,9 @@ class FrameFtpUpload : public QGroupBox {
   // Opens the session log window with the status box's text.
   void showSessionLog();
 
+ Q_SIGNALS:
+  void pagePathChanged(const QString& path);
+
  private:
   void buildControls();
   void beginUpload();
@@ -69,6 +79,7 @@ class FrameFtpUpload : public QGroupBox {
   webgen::ResizeFunction resize_;
   std::function<UploadInput()> album_;
   std::function<void(bool)> windowEnabler_ = [](bool) {};
+  std::function<void(int, int, const QString&)> pictureShower_ = [](int, int, const QString&) {};
   QString scratch_;
   FtpSiteList sites_;
   std::unique_ptr<UploadSession> session_;
@@ -84,9 +95,9 @@ class FrameFtpUpload : public QGroupBox {
   QPushButton* cmdBeginFtpUpload_;
   QPushButton* cmdCancelFtpUpload_;
   QPushButton* cmdManageWebsite_;
+  bool manageWasEnabled_ = false;
   QPlainTextEdit* lblFtpStatus_;
   QPushButton* cmdFtpSessionView_;
-  QLabel* lblImage_;
 };
 
 }  // namespace albryn::upload

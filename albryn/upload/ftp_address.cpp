@@ -63,27 +63,6 @@ std::optional<quint16> parseEpsvReply(const QString& text) {
   return quint16(port);
 }
 
-namespace {
-
-// An address reachable across the internet: not unspecified, loopback, link-local, unique-local
-// or one of the IPv4 private and shared ranges (10/8, 172.16/12, 192.168/16, 100.64/10).
-bool isPublic(const QHostAddress& a) {
-  if (!a.isGlobal() || a.isUniqueLocalUnicast()) return false;
-  bool isV4 = false;
-  const quint32 v4 = a.toIPv4Address(&isV4);
-  if (!isV4) return true;
-  return (v4 >> 24) != 10 && (v4 >> 20) != 0xAC1 && (v4 >> 16) != 0xC0A8 && (v4 >> 22) != 0x191 &&
-         v4 != 0;
-}
-
-}  // namespace
-
-QHostAddress chooseDataAddress(const QHostAddress& named, const QHostAddress& peer) {
-  if (named.isNull() || named.isEqual(peer, QHostAddress::TolerantConversion)) return peer;
-  if (isPublic(named) && isPublic(peer)) return named;
-  return peer;
-}
-
 QString parseQuotedPath(const QString& text) {
   const qsizetype open = text.indexOf('"');
   if (open < 0) return QString();

@@ -1,6 +1,6 @@
 #pragma once
-// Addresses of the FTP protocol: the host as the user types it, the data port of a passive
-// reply, and the address a data connection really goes to.
+// Addresses of the FTP protocol: the host as the user types it and the data port of a passive
+// reply.
 #include <QHostAddress>
 #include <QString>
 #include <optional>
@@ -26,12 +26,6 @@ struct FtpPassiveAddress {
 std::optional<FtpPassiveAddress> parsePasvReply(const QString& text);
 // The port of a 229 reply ("Entering Extended Passive Mode (|||port|)").
 std::optional<quint16> parseEpsvReply(const QString& text);
-
-// Where a passive data connection goes. The address the server named is used when it is the
-// control connection's peer or both are public addresses; an unspecified, private, loopback or
-// link-local address that does not match the peer (a server behind address translation, or one
-// that names an inner interface) cannot be reached from here and is replaced by the peer.
-QHostAddress chooseDataAddress(const QHostAddress& named, const QHostAddress& peer);
 
 // The folder of a 257 reply: the text between the first quote and its closing quote, a doubled
 // quote standing for one. Empty when the reply quotes nothing.

@@ -353,13 +353,17 @@ void FtpClient::onControlConnected() {
 void FtpClient::onControlReadyRead() {
   const quint64 epoch = epoch_;
   const auto replies = reader_.feed(control_.readAll());
-  if (replyTimer_.isActive()) replyTimer_.start(settings_.replyTimeoutMs);  // the server is alive
+  // The time limit is for a complete reply: only a reply that is complete starts a fresh limit
+  // for the next one, so a server that trickles its bytes cannot hold the control past it.
+  if (!replies.empty()) replyTimer_.stop();
   for (const FtpReply& reply : replies) {
     handleReply(reply);
     if (epoch != epoch_) return;  // the connection was closed meanwhile
   }
   if (reader_.broken())
     loseConnection(lostNumber(), "The server sent text that is not an FTP reply.");
+  else
+    updateTimers();
 }
 
 void FtpClient::handleReply(const FtpReply& reply) {
@@ -512,7 +516,7 @@ void FtpClient::openDataConnection() {
     send("EPSV", [this](const FtpReply& r) {
       if (cancelled()) return;
       const auto port = r.code == 229 ? parseEpsvReply(r.text) : std::nullopt;
-      if (port) return openPassive(QHostAddress(), *port);
+      if (port) return openPassive(*port);
       if (r.code < 500 && r.code != 229)
         return failTransfer(ftpErrDataConnection, "EPSV: " + r.text);
       epsvRefused_ = true;  // not offered or not understood: PASV from now on
@@ -524,12 +528,15 @@ void FtpClient::openDataConnection() {
     if (cancelled()) return;
     const auto named = r.code == 227 ? parsePasvReply(r.text) : std::nullopt;
     if (!named) return failTransfer(ftpErrDataConnection, "PASV: " + r.text);
-    openPassive(named->address, named->port);
+    openPassive(named->port);
   });
 }
 
-void FtpClient::openPassive(const QHostAddress& named, quint16 port) {
-  const QHostAddress address = chooseDataAddress(named, control_.peerAddress());
+// The data connection always goes to the control connection's peer. The address a PASV reply
+// names is not followed: a server could steer the connection to a third host with it, and one
+// behind address translation names an address that cannot be reached from here anyway.
+void FtpClient::openPassive(quint16 port) {
+  const QHostAddress address = control_.peerAddress();
   auto* socket = new QTcpSocket(this);
   adoptDataSocket(socket);
   connect(socket, &QTcpSocket::connected, this, [this] {
@@ -646,6 +653,11 @@ void FtpClient::onDataReadyRead() {
   t.moved += bytes.size();
   stallTimer_.start(settings_.dataStallTimeoutMs);
   if (t.kind == TransferKind::List) {
+    if (t.listing.size() + bytes.size() > settings_.listingLimitBytes) {
+      t.listing.clear();
+      return failTransfer(ftpErrTooLarge, QString("The listing is larger than %1 bytes; it was not read.")
+                                              .arg(settings_.listingLimitBytes));
+    }
     t.listing += bytes;
   } else if (t.kind == TransferKind::Get) {
     if (t.target->write(bytes) != bytes.size())
@@ -662,7 +674,7 @@ void FtpClient::onDataClosed() {
   if (t.kind == TransferKind::Put && !t.sourceDone)
     return failTransfer(ftpErrDataConnection, "The server closed the data connection early.");
   t.dataClosed = true;
-  if (t.kind != TransferKind::List) reportProgress(true);
+  if (t.kind == TransferKind::Get) reportProgress(true);
   endTransferIfDone();
 }
 
@@ -718,6 +730,8 @@ void FtpClient::endTransferIfDone() {
     else
       t.target->cancelWriting();
   }
+  // A put counts as wholly transferred only once the server confirmed it.
+  if (ok && t.kind == TransferKind::Put) reportProgress(true);
   if (t.kind != TransferKind::List) return finish(ok);
   const QString listing = decodeControlText(t.listing);
   hostSystemType_ = hostSystemTypeAfterListing(hostSystemType_, listing);

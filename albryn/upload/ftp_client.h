@@ -4,7 +4,8 @@
 // time: a call made while Busy raises ftpErrBusy, a call that needs a connection when there is
 // none raises ftpErrNotConnected. Every wait has a time limit (see FtpSettings); when one runs
 // out the control reports OnError, fails the operation, closes what must be closed and can be
-// used again.
+// used again. The reply limit is a deadline for a whole reply, however slowly its bytes come;
+// memory is bounded too (see ListDir).
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
@@ -84,7 +85,10 @@ class FtpClient : public QObject {
   void PutFile();
   // Fetches a remote file; the local file is replaced only after a complete transfer.
   void GetFile(const QString& remoteName, const QString& localPath);
-  // Lists a folder (the current one when path is empty); the text arrives by OnDirList.
+  // Lists a folder (the current one when path is empty); the text arrives by OnDirList. A
+  // listing larger than FtpSettings::listingLimitBytes (256 MB unless set otherwise) is not
+  // kept: the data connection is reset, OnError reports ftpErrTooLarge and OnDirList brings an
+  // empty, incomplete listing.
   void ListDir(const QString& path = QString());
   // Sends one command and waits (running the event loop) for its final reply: returns the code
   // and puts the reply text into reply. A time limit that runs out raises ftpErrTimedOut.
@@ -150,7 +154,7 @@ class FtpClient : public QObject {
 
   void startTransfer(std::unique_ptr<Transfer> transfer);
   void openDataConnection();
-  void openPassive(const QHostAddress& address, quint16 port);
+  void openPassive(quint16 port);
   void openActive();
   void sendTransferCommand();
   void onTransferStarted(const FtpReply& reply);

@@ -14,6 +14,7 @@ QString ftpErrorText(int number) {
     case ftpErrCommandRefused: return "The FTP server refused the command.";
     case ftpErrCancelled: return "The FTP operation was cancelled.";
     case ftpErrBadArgument: return "A name or command for the FTP server holds a line break.";
+    case ftpErrTooLarge: return "The FTP listing is larger than the control accepts.";
     case ftpErrBusy: return "The FTP control is still busy with the previous operation.";
     default: return "FTP error.";
   }

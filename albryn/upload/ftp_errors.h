@@ -30,6 +30,8 @@ enum FtpErrorNumber : int {
   // Raised by a call whose name, path or command holds a line break (it would smuggle a second
   // command to the server).
   ftpErrBadArgument = 35759,
+  // A listing was larger than the control accepts (see FtpSettings::listingLimitBytes).
+  ftpErrTooLarge = 35760,
   // Raised by a call made while the previous operation is still running: the connection is
   // slow, the caller may wait and go on.
   ftpErrBusy = 35764,

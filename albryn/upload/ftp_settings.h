@@ -16,6 +16,8 @@ struct FtpSettings {
   int connectTimeoutMs = 30000;
   int replyTimeoutMs = 60000;
   int dataStallTimeoutMs = 60000;
+  // The largest listing a ListDir keeps; a server that sends more fails the listing.
+  qint64 listingLimitBytes = qint64(256) * 1024 * 1024;
   // The protocol log (see ftp_log.h); empty keeps none.
   QString logFile;
 };

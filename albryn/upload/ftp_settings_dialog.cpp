@@ -7,6 +7,7 @@
 
 #include "caption_width.h"
 #include "ftp_client.h"
+#include "ftp_settings_store.h"
 
 namespace albryn::upload {
 
@@ -60,9 +61,15 @@ FtpSettings FtpSettingsDialog::settings() const {
   return s;
 }
 
-void ShowSettings(FtpClient& client, QWidget* parent) {
+bool ShowSettings(FtpClient& client, QWidget* parent) {
   FtpSettingsDialog dialog(client.settings(), parent);
-  if (dialog.exec() == QDialog::Accepted) client.setSettings(dialog.settings());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  client.setSettings(dialog.settings());
+  return true;
+}
+
+void ShowSettings(FtpClient& client, SettingsStore& store, QWidget* parent) {
+  if (ShowSettings(client, parent)) SaveFtpSettings(store, client.settings());
 }
 
 }  // namespace albryn::upload

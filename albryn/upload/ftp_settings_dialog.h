@@ -1,9 +1,9 @@
 #pragma once
 // The FTP control's own settings dialog: passive mode, the default port and the time limits.
-// The values last as long as the control; they are not saved.
 #include <QDialog>
 
 #include "ftp_settings.h"
+#include "settings_store.h"
 
 class QCheckBox;
 class QSpinBox;
@@ -28,7 +28,10 @@ class FtpSettingsDialog : public QDialog {
   QSpinBox* stallSeconds_;
 };
 
-// Shows the dialog modally and gives the control the new values when the user presses OK.
-void ShowSettings(FtpClient& client, QWidget* parent);
+// Shows the dialog modally and gives the control the new values when the user presses OK
+// (the result tells whether it was pressed).
+bool ShowSettings(FtpClient& client, QWidget* parent);
+// The same, and the new values are also kept in store for the next run.
+void ShowSettings(FtpClient& client, SettingsStore& store, QWidget* parent);
 
 }  // namespace albryn::upload

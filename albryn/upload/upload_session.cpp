@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "ftp_client.h"
 #include "paths.h"
+#include "upload_album.h"
 
 namespace albryn::upload {
 
@@ -34,6 +36,7 @@ UploadSession::UploadSession(FtpClient& client, UploadHooks hooks, QObject* pare
   connect(&client_, &FtpClient::OnResponse, this, &UploadSession::onResponse);
   connect(&client_, &FtpClient::OnError, this, [this](int number, const QString& text) {
     addStatus("FTP Error: " + QString::number(number) + ":" + text);
+    problem_ = text;
   });
   connect(&client_, &FtpClient::OnProgress, this, [this](qint64 size, qint64 bytes, const QString&) {
     addStatus("FileSize: " + QString::number(size) + "  Bytes Transferred: " + QString::number(bytes));
@@ -54,18 +57,20 @@ QString UploadSession::normalizeRemoteFolder(const QString& folder) {
 bool UploadSession::isFatalReply(int code, const QString& command) {
   static const QList<int> always = {400, 401, 403, 404, 421, 425, 426, 450, 451, 452};
   static const QList<int> refusals = {500, 502, 503, 504, 530, 532, 551, 552, 553};
-  // CWD and MKD fail for folders that exist or cannot be made and REST is optional; EPSV and
-  // SYST are the control's own probes, which it does without when a server refuses them.
-  static const QStringList exempt = {"CWD", "MKD", "REST", "EPSV", "SYST"};
+  // CWD and MKD fail for folders that exist or cannot be made and REST is optional; EPSV, SYST
+  // and SIZE are probes that are done without when a server refuses them; RNFR, RNTO and DELE
+  // put a stored file in place or clear one away, and the session handles their refusals.
+  static const QStringList exempt = {"CWD", "MKD", "REST", "EPSV", "SYST", "SIZE", "RNFR", "RNTO", "DELE"};
   if (always.contains(code)) return true;
   if (exempt.contains(command)) return false;
-  // A picture or page the server refused to store must not end as "FTP Upload Complete.".
-  return refusals.contains(code) || (code == 550 && command == "STOR");
+  return refusals.contains(code);
 }
 
 void UploadSession::onResponse(int code, const QString& command, const QString& text) {
-  if (!dirReady_ && (code == 250 || code == 521)) dirReady_ = true;
   addStatus("Code:" + QString::number(code) + " Command:" + command + " Response:" + text);
+  if (command == "RNFR") renameFromCode_ = code;
+  if (command == "STOR") storeAnswered_ = true;
+  if (code >= 400) problem_ = QString::number(code) + " " + text;
   if (isFatalReply(code, command)) ftpFatal_ = true;
 }
 
@@ -95,10 +100,14 @@ void UploadSession::begin(UploadInput& input) {
 }
 
 void UploadSession::run(UploadInput& input) {
-  using ui::MessageButtons;
   using ui::MessageIcon;
   ftpFatal_ = false;
   dirReady_ = false;
+  cancelled_ = false;
+  ended_ = false;
+  failures_ = 0;
+  attempts_ = 0;
+  unshrunk_.clear();
   if (input.host.isEmpty()) {
     hooks_.dialogs.message("An FTP URL must be entered.", MessageIcon::Critical);
     return;
@@ -109,18 +118,32 @@ void UploadSession::run(UploadInput& input) {
                            MessageIcon::Critical);
     return;
   }
+  const QStringList pages = GeneratedPages(input.pagePath, input.outputBaseName);
+  if (pages.isEmpty()) {
+    hooks_.dialogs.message("The generated page " + input.pagePath +
+                               " cannot be read.\r\nGenerate the Web Page again, then upload it.",
+                           MessageIcon::Critical);
+    return;
+  }
   hooks_.enableControls(false);
   status_.clear();
   emit statusChanged(status_);
   input.remoteFolder = normalizeRemoteFolder(input.remoteFolder);
   hooks_.showRemoteFolder(input.remoteFolder);
-  const QString& p = input.remoteFolder;
-  const QString d = FolderOf(input.pagePath);
   hooks_.saveSites();
 
-  // Connect. A connection left open by a cancelled or stopped session is closed first, so
-  // that every session starts from the login folder and sees its own OnConnect.
+  if (!connectToServer(input)) return;
+  showBusy(true);
+  if (!input.remoteFolder.isEmpty() && !enterFolder(input.remoteFolder)) return;
+  if (!sendFiles(input, pages)) return;
+  finishSession(input);
+}
+
+// Connects afresh: a connection left open by an earlier session is closed first, so that every
+// session starts from the login folder and sees its own OnConnect.
+bool UploadSession::connectToServer(const UploadInput& input) {
   connectState_ = 1;
+  problem_.clear();
   addStatus("Connecting to: " + input.host);
   processPendingEvents();
   client_.setHost(input.host);
@@ -131,38 +154,35 @@ void UploadSession::run(UploadInput& input) {
         client_.Disconnect();
         client_.Connect();
       }))
-    return;
+    return false;
   while (connectState_ == 1 && client_.Busy())
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  if (connectState_ != -1) {
-    connectState_ = 0;
-    hooks_.dialogs.message("FTP Connect Failed!");
-    hooks_.enableControls(true);
-    return;
+  if (connectState_ == -1) return true;
+  connectState_ = 0;
+  if (cancelled_) {
+    endSession("FTP Upload Cancelled.", ui::MessageIcon::Information, kAlbumCaption);
+    return false;
   }
-  showBusy(true);
+  // The reason (a refused login, a refused connection) goes on a second line.
+  hooks_.dialogs.message("FTP Connect Failed!" + (problem_.isEmpty() ? QString() : "\r\n" + problem_));
+  hooks_.enableControls(true);
+  return false;
+}
 
-  if (!p.isEmpty()) {
-    if (!createFolder(p)) return;
-    if (!guarded([&] { client_.ChangeDir(p); })) return;
-    waitWhileBusy();
-    if (!dirReady_) {
-      hooks_.dialogs.message("Create Directory " + p + " Failed!\r\n" + kSeeLog,
-                             MessageIcon::Critical, MessageButtons::Ok, kFtpCaption);
-      cancel();
-      return;
-    }
-  }
+// The folder counts as ready only once the CWD into its full path succeeded.
+bool UploadSession::enterFolder(const QString& folder) {
+  if (!createFolder(folder)) return false;
+  dirReady_ = await([&] { client_.ChangeDir(folder); });
+  if (!checkpoint(false)) return false;
+  if (dirReady_) return true;
+  endSession("Create Directory " + folder + " Failed!\r\n" + seeLog(), ui::MessageIcon::Critical,
+             kFtpCaption);
+  return false;
+}
 
-  const QString n = input.outputBaseName;
-  for (const QString& page : {n + ".html", n + "Link.html", n + "Main.html"}) {
-    if (!checkpoint(true)) return;
-    addStatus("Executing FTP Transfer of " + page);
-    processPendingEvents();
-    putFile(d + page, page);
-  }
-  if (!checkpoint(false)) return;
-
+// The backgrounds and the sound, each picture with its thumbnail, and the pages last, so that a
+// live page never points at pictures that are not there yet.
+bool UploadSession::sendFiles(const UploadInput& input, const QStringList& pages) {
   for (const QString* field : {&input.mainBackground, &input.linkBackground, &input.sound}) {
     if (field->trimmed().isEmpty()) continue;
     const QString m = FileNameOf(*field);
@@ -170,7 +190,7 @@ void UploadSession::run(UploadInput& input) {
     addStatus("Executing FTP Transfer of " + m);
     processPendingEvents();
     putFile(*field, MakeWebName(m, input.autoSpaceReplacement));
-    if (!checkpoint(false)) return;
+    if (!checkpoint(false)) return false;
   }
 
   const int count = int(input.records.size());
@@ -180,23 +200,48 @@ void UploadSession::run(UploadInput& input) {
     if (hooks_.showPicture) hooks_.showPicture(i, count, record.sourcePath());
     processPendingEvents();
     sendPicture(input, record);
+    if (!checkpoint(false)) return false;
     if (record.hasThumbnail())
       putFile(input.outputFolder + record.thumbnailBase + record.extension,
               record.thumbnailBase + record.extension);
-    if (!checkpoint(false)) return;
+    if (!checkpoint(false)) return false;
   }
 
-  showBusy(false);
-  client_.Disconnect();
-  addStatus("FTP Upload Complete.");
-  hooks_.dialogs.message("FTP Upload Complete.\r\nWeb Page: " + p + n + ".html\r\nCreated at: " +
-                             input.host,
-                         MessageIcon::Information, MessageButtons::Ok, kAlbumCaption);
-  hooks_.enableControls(true);
+  const QString d = FolderOf(input.pagePath);
+  for (const QString& page : pages) {
+    addStatus("Executing FTP Transfer of " + page);
+    processPendingEvents();
+    putFile(d + page, page);
+    if (!checkpoint(true)) return false;
+  }
+  return true;
+}
 
-  if (input.deleteAfterUpload &&
+void UploadSession::finishSession(const UploadInput& input) {
+  using ui::MessageIcon;
+  QString text;
+  MessageIcon icon = MessageIcon::Information;
+  if (failures_ == 0) {
+    addStatus("FTP Upload Complete.");
+    text = "FTP Upload Complete.";
+  } else {
+    const QString counted =
+        QString::number(failures_) + " of " + QString::number(attempts_) + " files failed.";
+    addStatus("FTP Upload Incomplete: " + counted);
+    text = "FTP Upload Incomplete: " + counted + "\r\nThe status box lists the files that did not arrive.";
+    icon = MessageIcon::Warning;
+  }
+  text += "\r\nWeb Page: " + input.remoteFolder + input.outputBaseName + ".html\r\nCreated at: " +
+          input.host;
+  if (!unshrunk_.isEmpty())
+    text += "\r\nResize Failed: " + QString::number(unshrunk_.size()) +
+            " pictures were sent at full size.";
+  if (failures_ != 0) text += "\r\n" + seeLog();
+  endSession(text, icon, kAlbumCaption);
+
+  if (failures_ == 0 && input.deleteAfterUpload &&
       hooks_.dialogs.message("Delete Generated HTML and Thumbnail Files from Hard Drive?",
-                             MessageIcon::Question, MessageButtons::YesNo,
+                             MessageIcon::Question, ui::MessageButtons::YesNo,
                              "Delete Generated Files After FTP Upload") == ui::Answer::Yes) {
     ui::BusyPointer hourglass(hooks_.dialogs, ui::BusyKind::Hourglass);
     deleteGenerated(input);
@@ -209,17 +254,16 @@ void UploadSession::sendPicture(const UploadInput& input, const webgen::ImageRec
   if (input.resizePercent == "100") return putFile(local, remote);
   bool isNumber = false;
   const double percent = input.resizePercent.trimmed().toDouble(&isNumber);
-  if (!isNumber) {
-    addStatus("Resize Failed: " + local + " (the image size \"" + input.resizePercent +
-              "\" is not a number; the picture is sent unshrunk)");
-    return putFile(local, remote);
-  }
   const QString shrunk =
       QDir(hooks_.scratchFolder).absoluteFilePath("Rsize" + record.baseName + record.extension);
-  QDir().mkpath(hooks_.scratchFolder);
-  const QString result = hooks_.resize(local, shrunk, percent / 100.0, 0, 0);
+  QString result = "the image size \"" + input.resizePercent + "\" is not a number";
+  if (isNumber) {
+    QDir().mkpath(hooks_.scratchFolder);
+    result = hooks_.resize(local, shrunk, percent / 100.0, 0, 0);
+  }
   if (!result.isEmpty()) {
-    addStatus("Resize Failed: " + local);
+    addStatus("Resize Failed: " + local + " (" + result + "); the full-size picture is sent.");
+    unshrunk_ << local;
     QFile::remove(shrunk);
     return putFile(local, remote);
   }
@@ -229,25 +273,44 @@ void UploadSession::sendPicture(const UploadInput& input, const webgen::ImageRec
 }
 
 bool UploadSession::checkpoint(bool firstForm) {
+  if (ended_) return false;
+  if (cancelled_) {
+    endSession("FTP Upload Cancelled.", ui::MessageIcon::Information, kAlbumCaption);
+    return false;
+  }
   // A connection the control lost (the server went silent or dropped it) stops the session
   // like a fatal reply: nothing after it can arrive, so it must not end as complete.
   if (!client_.Connected()) ftpFatal_ = true;
   if (!ftpFatal_) return true;
-  hooks_.dialogs.message(QString(firstForm ? "Fatal FTP Error Occurred!" : "Fatal FTP Error occurred!") +
-                             "\r\n" + kSeeLog,
-                         ui::MessageIcon::Critical, ui::MessageButtons::Ok, kFtpCaption);
-  cancel();
+  endSession(QString(firstForm ? "Fatal FTP Error Occurred!" : "Fatal FTP Error occurred!") + "\r\n" +
+                 seeLog(),
+             ui::MessageIcon::Critical, kFtpCaption);
   return false;
 }
 
-void UploadSession::cancel() {
-  client_.CancelOperation();
-  ftpFatal_ = true;
-  addStatus("FTP Upload Cancelled.");
+// Every way out of a started session: the connection is closed, the one closing message shown
+// and the window enabled again.
+void UploadSession::endSession(const QString& text, ui::MessageIcon icon, const QString& caption) {
+  ended_ = true;
   showBusy(false);
-  hooks_.dialogs.message("FTP Upload Cancelled.", ui::MessageIcon::Information,
-                         ui::MessageButtons::Ok, kAlbumCaption);
+  client_.Disconnect();
+  if (cancelled_) addStatus("FTP Upload Cancelled.");
+  hooks_.dialogs.message(text, icon, ui::MessageButtons::Ok, caption);
   hooks_.enableControls(true);
+}
+
+QString UploadSession::seeLog() const {
+  const QString log = client_.settings().logFile;
+  return kSeeLog + (log.isEmpty() ? QString() : "\r\n" + log);
+}
+
+// Stops at once: the running transfer is aborted and its data connection reset; the session
+// then removes the cut temporary file, closes the connection and says so once.
+void UploadSession::cancel() {
+  if (!running_ || cancelled_ || ended_) return;
+  cancelled_ = true;
+  ftpFatal_ = true;
+  client_.CancelOperation();
 }
 
 // Runs a control call. An error it raises is shown; 35754 (no connection) ends the session
@@ -261,6 +324,7 @@ bool UploadSession::guarded(const std::function<void()>& call) {
                                ? QString("Slow FTP Connection: Click OK to Continue.")
                                : QString::number(e.number()) + " - " + e.description());
     if (e.number() != ftpErrNotConnected) return true;
+    ended_ = true;
     showBusy(false);
     client_.Disconnect();
     hooks_.enableControls(true);
@@ -268,24 +332,94 @@ bool UploadSession::guarded(const std::function<void()>& call) {
   }
 }
 
-// Errors of the put's own calls are left out without a message; the control's events report
-// what happened.
-void UploadSession::putFile(const QString& local, const QString& remote) {
-  client_.setLocalFile(local);
-  client_.setRemoteFile(remote);
-  client_.setTransferOption(true);
+bool UploadSession::await(const std::function<void()>& call) {
   try {
-    client_.PutFile();
-  } catch (const FtpError&) {
+    call();
+  } catch (const FtpError& e) {
+    problem_ = e.description();
+    return false;
   }
   waitWhileBusy();
+  return client_.LastOperationOk();
+}
+
+void UploadSession::putFile(const QString& local, const QString& remote) {
+  ++attempts_;
+  const QString temporary = remote + kTemporarySuffix;
+  const qint64 size = QFileInfo(local).size();
+  storeAnswered_ = false;
+  if (!store(local, temporary)) {
+    if (storeAnswered_) removeRemote(temporary);  // a cut file, also after a cancel
+    return failed(remote, problem_);
+  }
+  if (!confirmSize(temporary, size) || !renameIntoPlace(temporary, remote)) {
+    removeRemote(temporary);
+    failed(remote, problem_);
+  }
+}
+
+bool UploadSession::store(const QString& local, const QString& temporary) {
+  problem_.clear();
+  client_.setLocalFile(local);
+  client_.setRemoteFile(temporary);
+  client_.setTransferOption(true);
+  if (await([this] { client_.PutFile(); })) return true;
+  if (problem_.isEmpty()) problem_ = "the transfer did not complete";
+  return false;
+}
+
+// The server's own count of what it stored must be the file's size; servers without SIZE are
+// trusted on their transfer reply.
+bool UploadSession::confirmSize(const QString& temporary, qint64 size) {
+  QString reply;
+  int code = 0;
+  try {
+    code = client_.SendCommand("SIZE " + temporary, reply);
+  } catch (const FtpError& e) {
+    problem_ = e.description();
+    return false;
+  }
+  if (code != 213) return true;
+  const qint64 stored = reply.trimmed().toLongLong();
+  if (stored == size) return true;
+  problem_ = "the server holds " + QString::number(stored) + " of " + QString::number(size) + " bytes";
+  return false;
+}
+
+// Servers that will not rename over an existing file get the old copy removed first; the old
+// copy is never removed unless the stored file is ready to take its place.
+bool UploadSession::renameIntoPlace(const QString& temporary, const QString& remote) {
+  if (cancelled_) {
+    problem_ = ftpErrorText(ftpErrCancelled);
+    return false;  // after a cancel nothing is put in place any more
+  }
+  renameFromCode_ = 0;
+  if (await([&] { client_.Rename(temporary, remote); })) return true;
+  if (cancelled_ || renameFromCode_ != 350 || !client_.Connected()) return false;
+  await([&] { client_.DeleteFile(remote); });
+  return await([&] { client_.Rename(temporary, remote); });
+}
+
+void UploadSession::removeRemote(const QString& name) {
+  if (!client_.Connected()) return;
+  const QString problem = problem_;
+  await([&] { client_.DeleteFile(name); });
+  problem_ = problem;
+}
+
+void UploadSession::failed(const QString& remote, const QString& reason) {
+  ++failures_;
+  QString name = remote;
+  name.replace('\r', "\\r").replace('\n', "\\n");
+  addStatus("Not uploaded: " + name + (reason.isEmpty() ? QString() : " - " + reason));
 }
 
 void UploadSession::waitWhileBusy() {
   while (client_.Busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// Makes and enters each segment of the folder in turn, starting from the login folder.
+// Makes and enters each segment of the folder in turn, starting from the login folder. A
+// segment that exists already makes MKD fail; the CWD still enters it.
 bool UploadSession::createFolder(const QString& folder) {
   QString segment;
   for (qsizetype i = 1; i < folder.size(); ++i) {
@@ -293,10 +427,10 @@ bool UploadSession::createFolder(const QString& folder) {
       segment += folder[i];
       continue;
     }
-    if (!guarded([&] { client_.MakeDir(segment); })) return false;
-    waitWhileBusy();
-    if (!guarded([&] { client_.ChangeDir(segment); })) return false;
-    waitWhileBusy();
+    await([&] { client_.MakeDir(segment); });
+    if (!checkpoint(false)) return false;
+    await([&] { client_.ChangeDir(segment); });
+    if (!checkpoint(false)) return false;
     segment.clear();
   }
   return true;

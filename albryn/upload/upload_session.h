@@ -1,9 +1,12 @@
 #pragma once
 // One upload of a generated album over the FTP control: connect, make and enter the remote
-// folder, send the pages, backgrounds, sound, pictures (shrunk on the way when asked) and
-// thumbnails, disconnect, report, and on request delete the generated files. The session runs
-// on the caller's thread and waits for the control in loops that process pending events, so
-// that Cancel (and the control's events) run while it waits.
+// folder, send the backgrounds, sound, pictures (shrunk on the way when asked), thumbnails and
+// then the pages, disconnect, report, and on request delete the generated files. Each file is
+// stored under a temporary name in the target folder and renamed into place only after the
+// server confirmed it, so a visitor never gets a cut file. Every put's outcome is checked; the
+// files that did not arrive are listed in the status and counted in the closing message. The
+// session runs on the caller's thread and waits for the control in loops that process pending
+// events, so that Cancel (and the control's events) run while it waits.
 #include <QObject>
 #include <functional>
 #include <vector>
@@ -59,10 +62,13 @@ class UploadSession : public QObject {
   void cancel();
 
   bool running() const { return running_; }
+  // The suffix of the temporary name a file is stored under before it is renamed into place.
+  static inline const QString kTemporarySuffix = QStringLiteral(".part");
   // The status box: the newest line first, lines ended by CR LF.
   QString statusText() const { return status_; }
   int connectState() const { return connectState_; }
   bool ftpFatal() const { return ftpFatal_; }
+  // Whether the CWD into the whole remote folder succeeded.
   bool dirReady() const { return dirReady_; }
 
   // The remote folder in its normal form: "/" in front and at the end, empty stays empty.
@@ -75,11 +81,26 @@ class UploadSession : public QObject {
 
  private:
   void run(UploadInput& input);
+  bool connectToServer(const UploadInput& input);
+  bool enterFolder(const QString& folder);
+  bool sendFiles(const UploadInput& input, const QStringList& pages);
+  void finishSession(const UploadInput& input);
   void addStatus(const QString& line);
   void onResponse(int code, const QString& command, const QString& text);
+  // Whether the session may go on; when not, it has been ended with its one message.
   bool checkpoint(bool firstForm);
+  void endSession(const QString& text, ui::MessageIcon icon, const QString& caption);
+  QString seeLog() const;
   bool guarded(const std::function<void()>& call);
+  // Stores local as remote; a file that did not arrive is listed as not uploaded.
   void putFile(const QString& local, const QString& remote);
+  bool store(const QString& local, const QString& temporary);
+  bool confirmSize(const QString& temporary, qint64 size);
+  bool renameIntoPlace(const QString& temporary, const QString& remote);
+  void removeRemote(const QString& name);
+  void failed(const QString& remote, const QString& reason);
+  // Runs one control call and waits for its end; false when it failed or could not start.
+  bool await(const std::function<void()>& call);
   void waitWhileBusy();
   bool createFolder(const QString& folder);
   void sendPicture(const UploadInput& input, const webgen::ImageRecord& record);
@@ -92,8 +113,16 @@ class UploadSession : public QObject {
   int connectState_ = 0;
   bool dirReady_ = false;
   bool ftpFatal_ = false;
+  bool cancelled_ = false;
+  bool ended_ = false;
   bool running_ = false;
   bool busyShown_ = false;
+  QString problem_;       // what went wrong with the running call, for the status
+  int renameFromCode_ = 0;  // the reply to the last RNFR
+  bool storeAnswered_ = false;  // the server answered the running STOR
+  int attempts_ = 0;
+  int failures_ = 0;
+  QStringList unshrunk_;  // pictures sent at full size because shrinking failed
 };
 
 }  // namespace albryn::upload

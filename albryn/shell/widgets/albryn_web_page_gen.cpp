@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include "project_commands.h"
 #include "project_state.h"
 #include "step_area.h"
+#include "upload_album.h"
 
 namespace albryn::shell {
 namespace {
@@ -123,7 +125,8 @@ void AlbrynWebPageGen::embedUploadPanel(ui::DialogServices& dialogs) {
   // What the last generation left, at the moment the upload begins.
   const auto album = [&s] {
     upload::UploadInput input;
-    input.records = s.generation.records;
+    input.records = upload::RecordsForUpload(s.generation.records, s.imageList.paths(), s.imageList.names(),
+                                             s.generation.outputFolder, s.options[Option::AutoSpace]);
     input.outputFolder = s.generation.outputFolder;
     input.outputBaseName = s.generation.outputBaseName;
     input.mainBackground = s.pageAttributes.display.backgroundText;
@@ -138,8 +141,26 @@ void AlbrynWebPageGen::embedUploadPanel(ui::DialogServices& dialogs) {
                                             webgen::ResizeFunction(ResizeImageFile), album);
   panelArea_->setContent(Panel::FtpUpload, uploadPanel_);
   controller_.hooks().prepareUploadPanel = [this, &s] { uploadPanel_->prepare(s.pathBag.value("genhtml")); };
+  uploadPanel_->setWindowEnabler([this](bool enabled) { enableFtpControls(enabled); });
+  uploadPanel_->setPictureShower([this](int index, int count, const QString& path) {
+    stepArea_->previewCaption()->setText("Uploading " + QString::number(index + 1) + " of " + QString::number(count));
+    stepArea_->preview()->showPicture(path);
+  });
+  // The "Uploading:" box is the page path the project file keeps.
+  connect(uploadPanel_, &upload::FrameFtpUpload::pagePathChanged, this,
+          [&s](const QString& path) { s.upload.pagePath = path; });
   menus_.advancedFtp->setEnabled(true);
-  connect(menus_.advancedFtp, &QAction::triggered, this, [this] { upload::ShowSettings(*ftpClient_, this); });
+  connect(menus_.advancedFtp, &QAction::triggered, this,
+          [this] { upload::ShowSettings(*ftpClient_, controller_.settings(), this); });
+}
+
+// While an upload runs, the steps, "&Edit HTML", the drive list button and the menus are out of
+// reach; at both ends the preview box shows the logo again.
+void AlbrynWebPageGen::enableFtpControls(bool enabled) {
+  setStepButtonsEnabled(enabled);
+  for (QMenu* menu : {menus_.file, menus_.webPage, menus_.edit, menus_.options, menus_.help})
+    menu->menuAction()->setEnabled(enabled);
+  stepArea_->resetPreview();
 }
 
 void AlbrynWebPageGen::saveProject(ui::DialogServices& dialogs) {
@@ -161,6 +182,7 @@ void AlbrynWebPageGen::loadProject(ui::DialogServices& dialogs) {
     return;
   }
   ApplyProjectData(data, s);
+  uploadPanel_->setPagePath(s.upload.pagePath);
   pageAttributesPanel_->refresh();
   showCountLabel(data.countLabel);  // as the file has it, not recomputed
 }

@@ -89,6 +89,7 @@ class AlbrynWebPageGen : public QMainWindow, private ShellView {
   // The image list's count label shows text instead of the recomputed count.
   void showCountLabel(const QString& text);
   void embedUploadPanel(ui::DialogServices& dialogs);
+  void enableFtpControls(bool enabled);
   void setHeightUnits(int units);
   // Places the areas for the menu bar's height: everything below the collapsed height is the
   // panel area, the browser starts at the expanded height.

@@ -21,6 +21,7 @@ def main():
     parser.add_argument("--no-epsv", action="store_true", help="refuse EPSV")
     parser.add_argument("--masquerade", default="", help="the address PASV names")
     parser.add_argument("--throttle", type=int, default=0, help="upload bytes per second")
+    parser.add_argument("--refuse", default="", help="NAME:REPLY, answer STOR NAME with REPLY")
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -34,6 +35,9 @@ def main():
             if args.log:
                 with open(args.log, "a", encoding="utf-8") as log:
                     log.write(("PASS ****" if cmd == "PASS" else line) + "\n")
+            if args.refuse and cmd == "STOR" and arg == args.refuse.split(":", 1)[0]:
+                self.respond(args.refuse.split(":", 1)[1])
+                return
             super().pre_process_command(line, cmd, arg)
 
         def ftp_SYST(self, line):

@@ -1,6 +1,14 @@
 #include "ftp_test_servers.h"
 
+#include <fcntl.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -73,7 +81,7 @@ QByteArray randomBytes(qsizetype size, quint32 seed) {
 
 PyFtpServer::PyFtpServer(const QString& root, const QString& user, const QString& password,
                          const QStringList& extraArgs)
-    : log_(QDir(root).absoluteFilePath("../pyftpd-" + QString::number(quintptr(this)) + ".log")) {
+    : log_(QDir::cleanPath(QDir(root).absolutePath()) + ".commands.log") {  // one per server root
   QStringList args{ALBRYN_FTP_SERVER_SCRIPT, "--root", root, "--log", log_};
   if (!user.isEmpty()) args << "--user" << user << "--password" << password;
   process_.start("/usr/bin/python3", args + extraArgs);
@@ -164,11 +172,13 @@ QStringList Vsftpd::commands() const { return readLog(log_, "FTP command: Client
 
 // ---- scripted server ------------------------------------------------------------------------
 
-ScriptedFtpServer::ScriptedFtpServer(QByteArray greeting, Script script, DataHandler onData)
+ScriptedFtpServer::ScriptedFtpServer(QByteArray greeting, Script script, DataHandler onData,
+                                     const QHostAddress& at)
     : greeting_(std::move(greeting)), script_(std::move(script)), onData_(std::move(onData)) {
-  server_.listen(QHostAddress::LocalHost, 0);
+  server_.listen(at, 0);
   connect(&server_, &QTcpServer::newConnection, this, [this] {
     QTcpSocket* control = server_.nextPendingConnection();
+    lastControl_ = control;
     if (!greeting_.isEmpty()) control->write(greeting_);
     connect(control, &QTcpSocket::readyRead, this, [this, control] {
       while (control->canReadLine()) onCommand(control, control->readLine().trimmed());
@@ -178,6 +188,12 @@ ScriptedFtpServer::ScriptedFtpServer(QByteArray greeting, Script script, DataHan
     data_ = dataServer_.nextPendingConnection();
     if (waiting_ && onData_) onData_(data_, std::exchange(waiting_, nullptr));
   });
+}
+
+void ScriptedFtpServer::listenForData(quint16 port) {
+  dataServer_.close();
+  data_ = nullptr;
+  dataServer_.listen(server_.serverAddress(), port);
 }
 
 void ScriptedFtpServer::onCommand(QTcpSocket* control, const QByteArray& line) {
@@ -193,11 +209,17 @@ void ScriptedFtpServer::onCommand(QTcpSocket* control, const QByteArray& line) {
     else if (verb == "TYPE") reply = "200 Type set.\r\n";
     else if (verb == "NOOP") reply = "200 NOOP ok.\r\n";
     else if (verb == "EPSV") {
-      dataServer_.close();
-      data_ = nullptr;
-      dataServer_.listen(QHostAddress::LocalHost, 0);
+      listenForData(0);
       reply = "229 Entering Extended Passive Mode (|||" +
               QByteArray::number(dataServer_.serverPort()) + "|)\r\n";
+    } else if (verb == "PASV") {
+      listenForData(pasvPort_);
+      const quint32 ip = (pasvNamed_.isNull() ? server_.serverAddress() : pasvNamed_).toIPv4Address();
+      const quint16 port = dataServer_.serverPort();
+      reply = QString("227 Entering Passive Mode (%1,%2,%3,%4,%5,%6).\r\n")
+                  .arg(ip >> 24).arg((ip >> 16) & 255).arg((ip >> 8) & 255).arg(ip & 255)
+                  .arg(port >> 8).arg(port & 255)
+                  .toUtf8();
     } else reply = "502 Not implemented.\r\n";
   }
   control->write(reply);
@@ -207,6 +229,44 @@ void ScriptedFtpServer::onCommand(QTcpSocket* control, const QByteArray& line) {
     else
       waiting_ = control;  // handed over when the client has made the data connection
   }
+}
+
+// ---- private network ------------------------------------------------------------------------
+
+PrivateNetwork::PrivateNetwork(const QStringList& addresses) {
+  if (::geteuid() != 0) {
+    error_ = "a network of its own needs root";
+    return;
+  }
+  former_ = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+  if (former_ < 0 || ::unshare(CLONE_NEWNET) != 0) {
+    error_ = QString("no network namespace: ") + std::strerror(errno);
+    return;
+  }
+  const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ifreq request{};
+  std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+  bool ok = s >= 0 && ::ioctl(s, SIOCGIFFLAGS, &request) == 0;
+  request.ifr_flags = short(request.ifr_flags | IFF_UP);
+  ok = ok && ::ioctl(s, SIOCSIFFLAGS, &request) == 0;
+  // Each extra address goes on an alias of loopback ("lo:1", "lo:2", ...).
+  for (qsizetype i = 0; ok && i < addresses.size(); ++i) {
+    ifreq alias{};
+    std::strncpy(alias.ifr_name, qPrintable("lo:" + QString::number(i + 1)), IFNAMSIZ - 1);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(QHostAddress(addresses[i]).toIPv4Address());
+    std::memcpy(&alias.ifr_addr, &address, sizeof address);
+    ok = ::ioctl(s, SIOCSIFADDR, &alias) == 0;
+  }
+  if (!ok) error_ = QString("cannot set up loopback: ") + std::strerror(errno);
+  if (s >= 0) ::close(s);
+}
+
+PrivateNetwork::~PrivateNetwork() {
+  if (former_ < 0) return;
+  if (::setns(former_, CLONE_NEWNET) != 0) qFatal("cannot return to the former network");
+  ::close(former_);
 }
 
 }  // namespace albryn::upload::testing

@@ -64,30 +64,58 @@ class Vsftpd {
 
 // A server that follows a script: every command line gets the reply the script returns
 // ("" = no reply at all). It logs in anyone, answers SYST and PWD, and opens a data listener
-// for EPSV. What happens on the data connection is up to onData (called with the server's
-// data socket once a transfer command has been answered with a 1xx reply).
+// for EPSV and PASV. What happens on the data connection is up to onData (called with the
+// server's data socket once a transfer command has been answered with a 1xx reply).
 class ScriptedFtpServer : public QObject {
   Q_OBJECT
 
  public:
   using Script = std::function<QByteArray(const QString& verb, const QString& line)>;
   using DataHandler = std::function<void(QTcpSocket* data, QTcpSocket* control)>;
-  ScriptedFtpServer(QByteArray greeting, Script script, DataHandler onData = {});
+  ScriptedFtpServer(QByteArray greeting, Script script, DataHandler onData = {},
+                    const QHostAddress& at = QHostAddress::LocalHost);
   quint16 port() const { return server_.serverPort(); }
-  QString address() const { return "127.0.0.1:" + QString::number(port()); }
+  QString address() const { return server_.serverAddress().toString() + ":" + QString::number(port()); }
   QStringList commands() const { return commands_; }
+  // The control connection accepted last (null before the first).
+  QTcpSocket* lastControl() const { return lastControl_; }
+  // PASV answers with this address and data port (the server still listens on its own address
+  // at that port); by default it names its own address and a free port.
+  void namePassiveAddress(const QHostAddress& named, quint16 port) {
+    pasvNamed_ = named;
+    pasvPort_ = port;
+  }
 
  private:
   void onCommand(QTcpSocket* control, const QByteArray& line);
+  void listenForData(quint16 port);
 
   QTcpServer server_;
   QTcpServer dataServer_;
   QTcpSocket* data_ = nullptr;
   QTcpSocket* waiting_ = nullptr;  // control connection whose transfer waits for data_
+  QTcpSocket* lastControl_ = nullptr;
+  QHostAddress pasvNamed_;
+  quint16 pasvPort_ = 0;
   QByteArray greeting_;
   Script script_;
   DataHandler onData_;
   QStringList commands_;
+};
+
+// A network of this thread's own, with loopback up and the given extra addresses on it, so that
+// a test can play hosts with public addresses. The thread returns to its former network when
+// the object ends. Needs root; ready() is false, with error() saying why, when it cannot be made.
+class PrivateNetwork {
+ public:
+  explicit PrivateNetwork(const QStringList& addresses);
+  ~PrivateNetwork();
+  bool ready() const { return error_.isEmpty(); }
+  QString error() const { return error_; }
+
+ private:
+  int former_ = -1;
+  QString error_;
 };
 
 }  // namespace albryn::upload::testing

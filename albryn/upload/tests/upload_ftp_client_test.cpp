@@ -558,6 +558,111 @@ class FtpClientTest : public QObject {
     QCOMPARE(readFile(local), bytes);  // the local file is untouched
   }
 
+  // A reply sent one byte at a time still has to be complete within the reply limit.
+  void tricklingReplyRunsIntoTheTimeLimit() {
+    ScriptedFtpServer* server = nullptr;
+    QTimer trickle;
+    QByteArray rest;
+    ScriptedFtpServer slow("220 Hello\r\n", [&](const QString& verb, const QString&) {
+      if (verb != "MKD") return QByteArray();
+      rest = "257 \"x\" created.\r\n";
+      trickle.start(200);
+      return QByteArray("");
+    });
+    server = &slow;
+    QObject::connect(&trickle, &QTimer::timeout, [&] {
+      if (rest.isEmpty() || !server->lastControl()) return trickle.stop();
+      server->lastControl()->write(rest.left(1));
+      rest.remove(0, 1);
+    });
+    Harness h;
+    QVERIFY(h.connectTo(slow.address(), "a", "b"));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!h.run([&] { h.client.MakeDir("x"); }));
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(h.lastError(), int(ftpErrTimedOut));
+    QVERIFY(!h.client.Connected());
+  }
+
+  // A listing larger than the limit is cut off: a clear error, no text kept, and the replies
+  // stay in step.
+  void listingOverTheLimitFails() {
+    constexpr qsizetype kSent = 32 * 1024 * 1024;
+    ScriptedFtpServer flood(
+        "220 Hello\r\n",
+        [](const QString& verb, const QString&) {
+          return verb == "LIST" ? QByteArray("150 Here it comes.\r\n") : QByteArray();
+        },
+        [](QTcpSocket* data, QTcpSocket* control) {
+          const QByteArray line = "-rw-r--r-- 1 a a 1 Jan  1 00:00 name\r\n";
+          const QByteArray chunk = line.repeated(2000);
+          auto sent = std::make_shared<qsizetype>(0);
+          const auto more = [=] {
+            if (data->state() != QAbstractSocket::ConnectedState) return;
+            if (*sent >= kSent) {
+              if (data->bytesToWrite() == 0) {
+                data->disconnectFromHost();
+                control->write("226 Done.\r\n");
+              }
+              return;
+            }
+            data->write(chunk);
+            *sent += chunk.size();
+          };
+          QObject::connect(data, &QTcpSocket::bytesWritten, data, more);
+          QObject::connect(data, &QTcpSocket::disconnected, control, [=] {
+            if (*sent < kSent) control->write("426 Transfer aborted.\r\n");
+          });
+          more();
+        });
+    Harness h;
+    FtpSettings small = h.client.settings();
+    small.listingLimitBytes = 1024 * 1024;
+    h.client.setSettings(small);
+    QVERIFY(h.connectTo(flood.address(), "a", "b"));
+    QVERIFY(!h.run([&] { h.client.ListDir(); }));
+    QCOMPARE(h.lastError(), int(ftpErrTooLarge));
+    QCOMPARE(h.listings.size(), 1);
+    QCOMPARE(h.listings[0][0].toString(), QString());
+    QVERIFY(!h.listings[0][1].toBool());
+    QString reply;
+    QCOMPARE(h.client.SendCommand("NOOP", reply), 200);
+  }
+
+  // A PASV reply that names another public host: the data connection still goes to the host the
+  // control connection is with. The test plays both hosts on a network of its own.
+  void passiveAddressOfAnotherHostIsNotFollowed() {
+    PrivateNetwork network({"198.51.100.7", "203.0.113.9"});
+    if (!network.ready()) QSKIP(qPrintable(network.error()));
+    QTcpServer thirdHost;
+    QVERIFY(thirdHost.listen(QHostAddress("203.0.113.9"), 0));
+    int steered = 0;
+    QObject::connect(&thirdHost, &QTcpServer::newConnection, [&] {
+      ++steered;
+      thirdHost.nextPendingConnection()->abort();
+    });
+    ScriptedFtpServer server(
+        "220 Hello\r\n",
+        [](const QString& verb, const QString&) {
+          if (verb == "EPSV") return QByteArray("502 No EPSV here.\r\n");
+          return verb == "LIST" ? QByteArray("150 Here it comes.\r\n") : QByteArray();
+        },
+        [](QTcpSocket* data, QTcpSocket* control) {
+          data->write("-rw-r--r-- 1 a a 1 Jan  1 00:00 arrived.jpg\r\n");
+          data->disconnectFromHost();
+          control->write("226 Done.\r\n");
+        },
+        QHostAddress("198.51.100.7"));
+    server.namePassiveAddress(QHostAddress("203.0.113.9"), thirdHost.serverPort());
+    Harness h;
+    QVERIFY(h.connectTo(server.address(), "a", "b"));
+    QVERIFY(h.run([&] { h.client.ListDir(); }));
+    QVERIFY(h.listings[0][0].toString().contains("arrived.jpg"));
+    QVERIFY(server.commands().contains("PASV"));
+    QCOMPARE(steered, 0);
+  }
+
   void garbageFromTheServerClosesTheConnection() {
     ScriptedFtpServer garbage("HELLO THERE\r\n", [](const QString&, const QString&) {
       return QByteArray();

@@ -88,30 +88,6 @@ TEST(UploadFtpAddresses, PassiveReplies) {
   EXPECT_FALSE(parseEpsvReply("Entering Extended Passive Mode (|!|6446|)"));
 }
 
-TEST(UploadFtpAddresses, UnreachablePassiveAddressesAreReplacedByThePeer) {
-  struct Case {
-    const char* named;
-    const char* peer;
-    const char* used;
-  } cases[] = {
-      {"127.0.0.1", "127.0.0.1", "127.0.0.1"},
-      {"203.0.113.9", "127.0.0.1", "127.0.0.1"},   // a public address seen over loopback
-      {"0.0.0.0", "198.51.100.7", "198.51.100.7"},  // unspecified
-      {"192.168.1.5", "198.51.100.7", "198.51.100.7"},  // behind address translation
-      {"10.1.2.3", "198.51.100.7", "198.51.100.7"},
-      {"172.20.0.4", "198.51.100.7", "198.51.100.7"},
-      {"100.64.0.9", "198.51.100.7", "198.51.100.7"},
-      {"169.254.3.3", "198.51.100.7", "198.51.100.7"},
-      {"198.51.100.8", "198.51.100.7", "198.51.100.8"},  // a second public host is trusted
-      {"192.168.1.6", "192.168.1.5", "192.168.1.5"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(chooseDataAddress(QHostAddress(c.named), QHostAddress(c.peer)),
-              QHostAddress(c.used))
-        << c.named << " via " << c.peer;
-  EXPECT_EQ(chooseDataAddress(QHostAddress(), QHostAddress("::1")), QHostAddress("::1"));
-}
-
 TEST(UploadFtpAddresses, QuotedPathsAndActiveCommands) {
   EXPECT_EQ(parseQuotedPath("\"/home/ann\" is the current directory"), "/home/ann");
   EXPECT_EQ(parseQuotedPath("\"/a \"\"b\"\"\" created"), "/a \"b\"");

@@ -10,8 +10,10 @@
 #include "ftp_test_servers.h"
 #include "image_operations.h"
 #include "paths.h"
+#include "project_file.h"
 #include "sandbox.h"
 #include "scripted_dialog_services.h"
+#include "upload_album.h"
 #include "upload_session.h"
 
 Q_DECLARE_METATYPE(albryn::webgen::PageStyle)
@@ -37,9 +39,13 @@ void writeJpeg(const QString& path, int width, int height) {
 
 const Message kCancelled{"FTP Upload Cancelled.", "Albryn Web Page FTP Upload",
                          MessageIcon::Information, MessageButtons::Ok};
-Message fatal(bool firstForm) {
+// The closing messages that point to the FTP log name the log's file.
+QString seeLog(const FtpClient& client) {
+  return "See the FTP Log for details.\r\n" + client.settings().logFile;
+}
+Message fatal(const FtpClient& client, bool firstForm) {
   return {QString(firstForm ? "Fatal FTP Error Occurred!" : "Fatal FTP Error occurred!") +
-              "\r\nSee the FTP Log for details.",
+              "\r\n" + seeLog(client),
           "Albryn FTP Upload", MessageIcon::Critical, MessageButtons::Ok};
 }
 
@@ -61,7 +67,7 @@ struct Album {
     input.outputBaseName = "album";
     input.autoSpaceReplacement = true;
     for (const QString page : {"album.html", "albumLink.html", "albumMain.html"}) {
-      const QByteArray text = "<HTML>" + page.toUtf8() + "</HTML>\r\n";
+      const QByteArray text = "<HTML><FRAMESET>" + page.toUtf8() + "</FRAMESET></HTML>\r\n";
       writeFile(out + "/" + page, text);
       expected[page] = text;
     }
@@ -112,6 +118,7 @@ struct Window {
                                             [](const QString&) {}, [] {}}};
   explicit Window(int replyMs = 3000) {
     FtpSettings limits;
+    limits.logFile = scratch + "/FtpLog.log";
     limits.connectTimeoutMs = 3000;
     limits.replyTimeoutMs = replyMs;
     limits.dataStallTimeoutMs = 3000;
@@ -121,9 +128,12 @@ struct Window {
 };
 
 QStringList folderAndStoreCommands(const QStringList& commands) {
-  static const QRegularExpression wanted("^(MKD|CWD|STOR) ");
+  static const QRegularExpression wanted("^(MKD|CWD|STOR|RNTO) ");
   return commands.filter(wanted);
 }
+
+// The commands that store name under its temporary name and rename it into place.
+QStringList stored(const QString& name) { return {"STOR " + name + ".part", "RNTO " + name}; }
 
 }  // namespace
 
@@ -139,7 +149,9 @@ class UploadSessionTest : public QObject {
     QCOMPARE(UploadSession::normalizeRemoteFolder(""), "");
     QVERIFY(UploadSession::isFatalReply(421, "CWD"));
     QVERIFY(UploadSession::isFatalReply(530, "STOR"));
-    QVERIFY(UploadSession::isFatalReply(550, "STOR"));
+    QVERIFY(UploadSession::isFatalReply(553, "STOR"));
+    for (const int listed : {501, 550, 554}) QVERIFY(!UploadSession::isFatalReply(listed, "STOR"));
+    for (const char* own : {"SIZE", "RNFR", "RNTO", "DELE"}) QVERIFY(!UploadSession::isFatalReply(502, own));
     QVERIFY(!UploadSession::isFatalReply(550, "CWD"));
     QVERIFY(!UploadSession::isFatalReply(550, "DELE"));
     QVERIFY(!UploadSession::isFatalReply(550, "MKD"));
@@ -195,10 +207,10 @@ class UploadSessionTest : public QObject {
     const QStringList commands = kind == "vsftpd" ? vs->commands() : py->commands();
     QStringList expected;
     if (kind == "vsftpd") expected << "MKD pub" << "CWD pub";
-    expected << "MKD pics" << "CWD pics" << "MKD 2000" << "CWD 2000"
-             << "CWD /" + top + "pics/2000/" << "STOR album.html" << "STOR albumLink.html"
-             << "STOR albumMain.html" << "STOR Sky_Back.jpg" << "STOR tune.mid"
-             << "STOR My_Pic_1.jpg" << "STOR thumbMy_Pic_1.jpg" << "STOR second.jpg";
+    expected << "MKD pics" << "CWD pics" << "MKD 2000" << "CWD 2000" << "CWD /" + top + "pics/2000/";
+    for (const char* name : {"Sky_Back.jpg", "tune.mid", "My_Pic_1.jpg", "thumbMy_Pic_1.jpg",
+                             "second.jpg", "album.html", "albumLink.html", "albumMain.html"})
+      expected << stored(name);
     QCOMPARE(folderAndStoreCommands(commands), expected);
     QTRY_COMPARE((kind == "vsftpd" ? vs->commands() : py->commands()).last(), "QUIT");
   }
@@ -220,34 +232,62 @@ class UploadSessionTest : public QObject {
     QCOMPARE(QImage(root + "/second.jpg").size(), QSize(100, 50));
     QCOMPARE(readFile(root + "/thumbMy_Pic_1.jpg"), album.expected["thumbMy_Pic_1.jpg"]);
     QVERIFY(w.session.statusText().contains("Resize OK: " + album.pictures + "/second.jpg\r\n"));
-    QVERIFY(QDir(w.scratch).entryList(QDir::Files).isEmpty());
+    QVERIFY(QDir(w.scratch).entryList({"Rsize*"}, QDir::Files).isEmpty());
     QVERIFY(album.snapshot() == before);
     QVERIFY(!server.commands().filter(QRegularExpression("^(MKD|CWD)")).size());
   }
 
-  void percentageThatIsNoNumberSendsUnshrunk() {
+  // Pictures that cannot be shrunk go up at full size, and the closing message says so.
+  void shrinkFailureIsReported_data() {
+    QTest::addColumn<QString>("percent");
+    QTest::addColumn<int>("unshrunk");
+    QTest::newRow("not a number") << "half" << 2;
+    QTest::newRow("broken picture") << "50" << 1;
+  }
+  void shrinkFailureIsReported() {
+    QFETCH(QString, percent);
+    QFETCH(int, unshrunk);
     const QString root = newFolder("server");
     PyFtpServer server(root, "ann", "s3cret");
     QVERIFY2(server.running(), qPrintable(server.error()));
     Album album(server.address(), "ann", "s3cret");
-    album.input.resizePercent = "half";
+    writeFile(album.pictures + "/second.jpg", "not a picture at all");
+    album.expected["second.jpg"] = "not a picture at all";
+    album.input.resizePercent = percent;
     Window w;
     w.session.begin(album.input);
-    QCOMPARE(readFile(root + "/My_Pic_1.jpg"), album.expected["My_Pic_1.jpg"]);
-    QVERIFY(w.session.statusText().contains("Resize Failed: " + album.pictures + "/second.jpg"));
-    QVERIFY(w.dialogs.messages().last().text.startsWith("FTP Upload Complete."));
+    QCOMPARE(readFile(root + "/second.jpg"), album.expected["second.jpg"]);
+    QVERIFY(w.session.statusText().contains("Resize Failed: " + album.pictures + "/second.jpg ("));
+    QCOMPARE(w.dialogs.messages().size(), 1);
+    const QString text = w.dialogs.messages()[0].text;
+    QVERIFY2(text.startsWith("FTP Upload Complete.") &&
+                 text.endsWith("\r\nResize Failed: " + QString::number(unshrunk) +
+                               " pictures were sent at full size."),
+             qPrintable(text));
   }
 
-  void wrongPasswordFailsTheConnect() {
+  // The reason of a failed connect is on the message's second line.
+  void failedConnectSaysWhy_data() {
+    QTest::addColumn<bool>("serverRuns");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("wrong password") << true << "530 ";
+    QTest::newRow("stopped server") << false << "Connection refused";
+  }
+  void failedConnectSaysWhy() {
+    QFETCH(bool, serverRuns);
+    QFETCH(QString, reason);
     PyFtpServer server(newFolder("server"), "ann", "s3cret");
     QVERIFY2(server.running(), qPrintable(server.error()));
-    Album album(server.address(), "ann", "wrong");
+    const QString address = serverRuns ? server.address() : "127.0.0.1:" + QString::number(freePort());
+    Album album(address, "ann", "wrong");
     const auto before = album.snapshot();
     Window w(8000);  // pyftpdlib takes 3 s to refuse a password
     w.session.begin(album.input);
-    const Message failed{"FTP Connect Failed!", ui::kDefaultCaption, MessageIcon::None,
-                         MessageButtons::Ok};
-    QCOMPARE(w.dialogs.messages(), QList<Message>{failed});
+    QCOMPARE(w.dialogs.messages().size(), 1);
+    const Message shown = w.dialogs.messages()[0];
+    QVERIFY2(shown.text.startsWith("FTP Connect Failed!\r\n") && shown.text.contains(reason),
+             qPrintable(shown.text));
+    QCOMPARE(shown.icon, MessageIcon::None);
     QCOMPARE(w.enabled, QList<bool>({false, true}));
     QVERIFY(w.session.statusText().startsWith("Connect FAILED!\r\n"));
     QVERIFY(album.snapshot() == before);
@@ -268,24 +308,116 @@ class UploadSessionTest : public QObject {
     QVERIFY(w.enabled.isEmpty());
   }
 
-  // Refused stores (530 and 550) stop the session at the next checkpoint.
-  void refusedStoreStopsTheSession_data() {
-    QTest::addColumn<QByteArray>("refusal");
-    QTest::newRow("530") << QByteArray("530 Not logged in.\r\n");
-    QTest::newRow("550") << QByteArray("550 Permission denied.\r\n");
-  }
-  void refusedStoreStopsTheSession() {
-    QFETCH(QByteArray, refusal);
-    ScriptedFtpServer refusing("220 Hi\r\n", [refusal](const QString& verb, const QString&) {
-      return verb == "STOR" ? refusal : QByteArray();
+  // A fatal refusal (530) stops the session at the next checkpoint, with one message.
+  void fatalRefusalStopsTheSession() {
+    ScriptedFtpServer refusing("220 Hi\r\n", [](const QString& verb, const QString&) {
+      return verb == "STOR" ? QByteArray("530 Not logged in.\r\n") : QByteArray();
     });
     Album album(refusing.address(), "ann", "x");
     Window w;
     w.session.begin(album.input);
-    QCOMPARE(w.dialogs.messages(), QList<Message>({fatal(true), kCancelled}));
+    QCOMPARE(w.dialogs.messages(), QList<Message>({fatal(w.client, false)}));
     QCOMPARE(refusing.commands().filter("STOR").size(), 1);
+    QVERIFY(w.session.statusText().contains("Not uploaded: Sky_Back.jpg - 530 Not logged in."));
     QCOMPARE(w.enabled, QList<bool>({false, true}));
     QCOMPARE(w.dialogs.busyDepth(), 0);
+    QTRY_COMPARE(refusing.commands().last(), "QUIT");
+  }
+
+  // One file that does not arrive: every other file still does, the status names the one that
+  // did not, and the closing message counts it instead of saying "Complete".
+  void fileThatDoesNotArriveIsCounted_data() {
+    QTest::addColumn<QString>("refusal");  // pyftpdlib's answer to storing second.jpg
+    QTest::addColumn<QString>("missing");  // the remote name that does not arrive
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("refused 501") << "501 Syntax error." << "second.jpg" << "501 Syntax error.";
+    QTest::newRow("refused 554") << "554 Not allowed." << "second.jpg" << "554 Not allowed.";
+    QTest::newRow("refused 550") << "550 No permission." << "second.jpg" << "550 No permission.";
+    QTest::newRow("vanished picture") << "" << "second.jpg" << "cannot be read";
+    QTest::newRow("line break in a name") << "" << "line\\nbreak.jpg" << "line break";
+  }
+  void fileThatDoesNotArriveIsCounted() {
+    QFETCH(QString, refusal);
+    QFETCH(QString, missing);
+    QFETCH(QString, reason);
+    const QString root = newFolder("server");
+    QStringList args;
+    if (!refusal.isEmpty()) args << "--refuse" << "second.jpg.part:" + refusal;
+    PyFtpServer server(root, "ann", "s3cret", args);
+    QVERIFY2(server.running(), qPrintable(server.error()));
+    Album album(server.address(), "ann", "s3cret");
+    if (missing == "second.jpg" && refusal.isEmpty()) QFile::remove(album.pictures + "/second.jpg");
+    if (missing.startsWith("line")) {
+      writeJpeg(album.pictures + "/line\nbreak.jpg", 20, 20);
+      album.input.records.push_back(
+          {"Broken", album.pictures + "/", "line\nbreak", ".jpg", "line\nbreak", "line\nbreak"});
+    }
+    album.input.deleteAfterUpload = true;  // not offered after a failure
+    Window w;
+    w.session.begin(album.input);
+
+    const int files = int(album.input.records.size()) + 6;  // pictures, a thumbnail, 3 pages, 2 more
+    const QString counted = "1 of " + QString::number(files) + " files failed.";
+    QCOMPARE(w.dialogs.messages(),
+             QList<Message>({{"FTP Upload Incomplete: " + counted +
+                                  "\r\nThe status box lists the files that did not arrive.\r\n"
+                                  "Web Page: album.html\r\nCreated at: " + server.address() + "\r\n" +
+                                  seeLog(w.client),
+                              "Albryn Web Page FTP Upload", MessageIcon::Warning, MessageButtons::Ok}}));
+    const QString status = w.session.statusText();
+    QVERIFY2(status.startsWith("FTP Upload Incomplete: " + counted + "\r\n"), qPrintable(status.left(300)));
+    QVERIFY2(status.contains(QRegularExpression("Not uploaded: " + QRegularExpression::escape(missing) +
+                                                " - [^\r]*" + reason)),
+             qPrintable(status));
+    for (const auto& [name, bytes] : album.expected)
+      if (name != missing) QVERIFY2(readFile(root + "/" + name) == bytes, qPrintable(name));
+    QVERIFY(!QFile::exists(root + "/" + missing));
+    QCOMPARE(QDir(root).entryList({"*.part"}, QDir::Files), QStringList());
+    QCOMPARE(w.enabled, QList<bool>({false, true}));
+  }
+
+  // The server confirms a transfer but holds fewer bytes than were sent: the file is not put
+  // in place under its name, its temporary copy is removed, and it counts as not uploaded.
+  void shortStoredFileIsNotPutInPlace() {
+    ScriptedFtpServer shortening(
+        "220 Hi\r\n",
+        [](const QString& verb, const QString&) {
+          if (verb == "STOR") return QByteArray("150 Go.\r\n");
+          if (verb == "SIZE") return QByteArray("213 5\r\n");
+          if (verb == "DELE") return QByteArray("250 Deleted.\r\n");
+          return verb == "RNFR" ? QByteArray("350 Ready.\r\n") : QByteArray();
+        },
+        [](QTcpSocket* data, QTcpSocket* control) {
+          QObject::connect(data, &QTcpSocket::readyRead, data, [data] { data->readAll(); });
+          QObject::connect(data, &QTcpSocket::disconnected, control,
+                           [control] { control->write("226 Stored.\r\n"); });
+        });
+    Album album(shortening.address(), "ann", "x");
+    Window w;
+    w.session.begin(album.input);
+    QVERIFY(w.dialogs.messages().last().text.startsWith("FTP Upload Incomplete: 8 of 8 files failed."));
+    QVERIFY(w.session.statusText().contains("Not uploaded: tune.mid - the server holds 5 of 10 bytes"));
+    QCOMPARE(shortening.commands().filter(QRegularExpression("^(RNFR|RNTO) ")), QStringList());
+    QVERIFY(shortening.commands().contains("DELE tune.mid.part"));
+  }
+
+  // A folder that can be neither made nor entered: nothing is stored anywhere, one message.
+  void folderThatCannotBeMadeStopsBeforeStoring() {
+    const QString root = newFolder("server");
+    writeFile(root + "/pics", "a file where the folder should be");
+    PyFtpServer server(root, "ann", "s3cret");
+    QVERIFY2(server.running(), qPrintable(server.error()));
+    Album album(server.address(), "ann", "s3cret");
+    album.input.remoteFolder = "pics/2000";
+    Window w;
+    w.session.begin(album.input);
+    QCOMPARE(w.dialogs.messages(),
+             QList<Message>({{"Create Directory /pics/2000/ Failed!\r\n" + seeLog(w.client),
+                              "Albryn FTP Upload", MessageIcon::Critical, MessageButtons::Ok}}));
+    QVERIFY(!w.session.dirReady());
+    QCOMPARE(server.commands().filter(QRegularExpression("^(STOR|RNTO|DELE) ")), QStringList());
+    QTRY_COMPARE(server.commands().last(), "QUIT");
+    QCOMPARE(w.enabled, QList<bool>({false, true}));
   }
 
   // The server stops answering, or drops the connection, during a picture.
@@ -300,7 +432,7 @@ class UploadSessionTest : public QObject {
         "220 Hi\r\n",
         [](const QString& verb, const QString& line) {
           if (verb != "STOR") return QByteArray();
-          return line.endsWith(".jpg") ? QByteArray("150 Go.\r\n") : QByteArray("226 Ok.\r\n");
+          return line.contains(".jpg") ? QByteArray("150 Go.\r\n") : QByteArray("226 Ok.\r\n");
         },
         [drop](QTcpSocket* data, QTcpSocket* control) {
           QObject::connect(data, &QTcpSocket::readyRead, control, [=] {
@@ -312,30 +444,43 @@ class UploadSessionTest : public QObject {
     const auto before = album.snapshot();
     Window w(1500);
     w.session.begin(album.input);
-    QCOMPARE(w.dialogs.messages(), QList<Message>({fatal(false), kCancelled}));
+    QCOMPARE(w.dialogs.messages(), QList<Message>({fatal(w.client, false)}));
     QVERIFY(w.session.statusText().contains("FTP Error: "));
     QCOMPARE(w.enabled.last(), true);
     QVERIFY(album.snapshot() == before);
   }
 
+  // Cancel during a slow picture: the transfer stops at once, nothing more is stored, no cut
+  // file is left, the connection is closed and the user is told once.
   void cancelDuringAPicture() {
     const QString root = newFolder("server");
     PyFtpServer server(root, "ann", "s3cret", {"--throttle", "1000000"});
     QVERIFY2(server.running(), qPrintable(server.error()));
     Album album(server.address(), "ann", "s3cret", 24 * 1024 * 1024);
+    writeFile(root + "/My_Pic_1.jpg", "the good copy of an earlier upload");
     const auto before = album.snapshot();
     Window w(10000);
     w.onPicture = [&](int index) {
       if (index != 0) return;
       QTimer::singleShot(500, &w.session, [&] {
         w.session.cancel();
+        w.session.cancel();  // a second press changes nothing
         w.session.begin(album.input);  // refused: the cancelled session is still stopping
       });
     };
     w.session.begin(album.input);
-    QCOMPARE(w.dialogs.messages(), QList<Message>({kCancelled, fatal(false), kCancelled}));
-    QCOMPARE(w.count("FTP Upload Cancelled."), 2);
+    QCOMPARE(w.dialogs.messages(), QList<Message>({kCancelled}));
+    QCOMPARE(w.count("FTP Upload Cancelled."), 1);
     QCOMPARE(w.count("Please wait: the cancelled FTP upload is still stopping."), 1);
+    QCOMPARE(w.enabled, QList<bool>({false, true}));
+    QVERIFY(!w.client.Connected());
+    QTRY_COMPARE(server.commands().last(), "QUIT");
+    const QStringList commands = server.commands();
+    const qsizetype abort = commands.indexOf("ABOR");
+    QVERIFY2(abort > 0, qPrintable(commands.join(" | ")));
+    QCOMPARE(commands.mid(abort).filter(QRegularExpression("^(STOR|RNFR|RNTO) ")), QStringList());
+    QCOMPARE(readFile(root + "/My_Pic_1.jpg"), QByteArray("the good copy of an earlier upload"));
+    QCOMPARE(QDir(root).entryList({"*.part"}, QDir::Files), QStringList());
     QVERIFY(!QFile::exists(root + "/second.jpg"));
     QVERIFY(album.snapshot() == before);
     QVERIFY(!w.session.running());
@@ -348,13 +493,19 @@ class UploadSessionTest : public QObject {
 
   // A generated album of every page style arrives whole: every file its pages name exists on
   // the server with the bytes of its local file.
+  // After a project is saved and loaded again (no new generation), the same album arrives.
+  // Only the pages the style wrote are sent.
   void everyPageStyleArrivesWhole_data() {
     QTest::addColumn<webgen::PageStyle>("style");
+    QTest::addColumn<bool>("afterLoad");
     for (const webgen::PageStyle style : webgen::kAllStyles)
-      QTest::newRow(qPrintable(webgen::StyleWord(style))) << style;
+      for (const bool afterLoad : {false, true})
+        QTest::addRow("%s%s", qPrintable(webgen::StyleWord(style)), afterLoad ? " after load" : "")
+            << style << afterLoad;
   }
   void everyPageStyleArrivesWhole() {
     QFETCH(webgen::PageStyle, style);
+    QFETCH(bool, afterLoad);
     const QString root = newFolder("server");
     PyFtpServer server(root, "ann", "s3cret");
     QVERIFY2(server.running(), qPrintable(server.error()));
@@ -394,9 +545,28 @@ class UploadSessionTest : public QObject {
     input.linkBackground = album.attributes.link.backgroundText;
     input.sound = album.attributes.soundPath;
     input.autoSpaceReplacement = true;
+    if (afterLoad) {
+      webgen::ProjectData saved;
+      saved.attributes = album.attributes;
+      saved.uploadFilePath = genhtml;
+      saved.outputFolder = state.outputFolder;
+      saved.outputBaseName = state.outputBaseName;
+      saved.paths = album.paths;
+      saved.displayNames = album.displayNames;
+      const QString project = newFolder("project") + "/album.alb";
+      QVERIFY(!webgen::WriteProjectFile(project, saved));
+      webgen::ProjectData loaded;
+      QCOMPARE(webgen::ReadProjectFile(project, loaded).outcome, webgen::LoadOutcome::Loaded);
+      input.pagePath = loaded.uploadFilePath;
+      input.outputFolder = loaded.outputFolder;
+      input.outputBaseName = loaded.outputBaseName;
+      input.records = RecordsForUpload({}, loaded.paths, loaded.displayNames, loaded.outputFolder, true);
+    }
     Window w;
     w.session.begin(input);
-    QVERIFY(w.dialogs.messages().last().text.startsWith("FTP Upload Complete."));
+    QCOMPARE(w.dialogs.messages().size(), 1);
+    QVERIFY2(w.dialogs.messages()[0].text.startsWith("FTP Upload Complete."),
+             qPrintable(w.session.statusText()));
 
     // The local file behind each remote name: pictures by their web names, the rest as
     // generated in the output folder.
@@ -431,6 +601,10 @@ class UploadSessionTest : public QObject {
     for (const auto& r : state.records)
       QVERIFY2(files.contains(r.webBase + r.extension), qPrintable(files.join(" ")));
     QVERIFY(files.contains("Main_Back.jpg"));
+    // Nothing else reached the server: no page of another style, no temporary file.
+    const QStringList sent = seen + files + QStringList{"Our_Tune.mid"};
+    const QStringList onServer = QDir(site).entryList(QDir::Files);
+    QCOMPARE(QSet<QString>(onServer.begin(), onServer.end()), QSet<QString>(sent.begin(), sent.end()));
   }
 
   void deletesGeneratedFilesOnlyWhenAsked_data() {
