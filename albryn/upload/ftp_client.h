@@ -20,7 +20,6 @@
 #include "ftp_settings.h"
 
 class QFile;
-class QSaveFile;
 class QTcpServer;
 
 namespace albryn::upload {
