@@ -163,18 +163,19 @@ std::vector<Entry> ProjectEntries(const ProjectData& data) {
   return entries;
 }
 
+// What the first value holding a line break is (such as "the display name of picture 3").
+std::optional<QString> EntryWithLineBreak(const ProjectData& data) {
+  for (const Entry& entry : ProjectEntries(data))
+    if (entry.value.contains(u'\r') || entry.value.contains(u'\n')) return entry.label;
+  return std::nullopt;
+}
+
 }  // namespace
 
 QStringList ProjectLines(const ProjectData& data) {
   QStringList lines;
   for (const Entry& entry : ProjectEntries(data)) lines << entry.value;
   return lines;
-}
-
-std::optional<QString> EntryWithLineBreak(const ProjectData& data) {
-  for (const Entry& entry : ProjectEntries(data))
-    if (entry.value.contains(u'\r') || entry.value.contains(u'\n')) return entry.label;
-  return std::nullopt;
 }
 
 std::optional<WriteFailure> WriteProjectFile(const QString& path, const ProjectData& data) {

@@ -31,10 +31,6 @@ struct ProjectData {
 // The lines of the file for data.
 QStringList ProjectLines(const ProjectData& data);
 
-// What the first value holding a line break is (such as "the display name of picture 3"), or
-// nothing when every value fits on its line.
-std::optional<QString> EntryWithLineBreak(const ProjectData& data);
-
 // Writes the file; an existing file is replaced only once the new one is complete. A value with a
 // line break is refused (number 380), since the file could not be read back.
 std::optional<WriteFailure> WriteProjectFile(const QString& path, const ProjectData& data);
