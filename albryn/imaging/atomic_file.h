@@ -5,10 +5,11 @@
 
 namespace albryn::imaging {
 
-// Writes the bytes to a new temporary file in the destination's folder and renames it over the
-// destination (through a symbolic link to the file it names). A replaced file's permissions are
-// kept, and the new one is flushed to disk before it takes the old one's place. Throws ImageFailure{WriteFailed} and removes the temporary file
-// when any step fails; the destination is then untouched.
+// Writes the bytes through the program's safe file writer (SafeFileWriter): a temporary file
+// beside the destination, every write and the flush checked, then one rename over the
+// destination (through a symbolic link to the file it names). A replaced file keeps its
+// permissions. Throws ImageFailure{WriteFailed} when any step fails or the destination is
+// read-only or not a regular file; the destination is then untouched and no temporary file stays.
 void ReplaceFileAtomically(const QString& destination, const void* bytes, std::size_t size);
 
 }  // namespace albryn::imaging

@@ -1,19 +1,61 @@
 #include "settings_store.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include "dialog_services.h"
+#include "file_failure.h"
 
 namespace albryn {
 namespace {
 
 QString keyPath(const QString& section, const QString& key) { return section + '/' + key; }
 
+QString DefaultFileName() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         "/Albryn/Albryn.conf";
+}
+
+// Makes the file and, when missing, its folder readable by their owner only; the folder's mode
+// is repaired too when repairFolder. QSettings keeps an existing file's mode when it rewrites it.
+void KeepPrivate(const QString& fileName, bool repairFolder) {
+  const QFileInfo info(fileName);
+  const QByteArray folder = QFile::encodeName(info.absolutePath());
+  QDir().mkpath(QFileInfo(info.absolutePath()).absolutePath());
+  if (::mkdir(folder.constData(), 0700) != 0 && repairFolder) ::chmod(folder.constData(), 0700);
+  const QByteArray file = QFile::encodeName(info.absoluteFilePath());
+  const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+  ::chmod(file.constData(), 0600);
+}
+
+// QSettings says only that it could not write; the likely system reason is found afterwards.
+int LikelyReason(const QString& fileName) {
+  const QFileInfo info(fileName);
+  const QByteArray folder = QFile::encodeName(info.absolutePath());
+  struct statvfs space {};
+  if (::statvfs(folder.constData(), &space) == 0 && space.f_bavail == 0) return ENOSPC;
+  if (::access(folder.constData(), W_OK) != 0) return errno;
+  if (::access(QFile::encodeName(fileName).constData(), W_OK) != 0 && errno != ENOENT) return errno;
+  return EIO;
+}
+
 }  // namespace
 
-SettingsStore::SettingsStore()
-    : fileName_(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                "/Albryn/Albryn.conf") {}
+SettingsStore::SettingsStore() : fileName_(DefaultFileName()) { KeepPrivate(fileName_, true); }
+
+SettingsStore::SettingsStore(QString fileName) : fileName_(std::move(fileName)) {
+  KeepPrivate(fileName_, false);
+}
 
 std::optional<QString> SettingsStore::find(const QString& section, const QString& key) const {
   // QSettings objects on one file share their data within the process, so a fresh one per call
@@ -28,14 +70,29 @@ QString SettingsStore::read(const QString& section, const QString& key) const {
   return find(section, key).value_or(QStringLiteral("1"));
 }
 
-void SettingsStore::write(const QString& section, const QString& key, const QString& text) {
+bool SettingsStore::write(const QString& section, const QString& key, const QString& text) {
+  // The file may have been removed or loosened since the start.
+  KeepPrivate(fileName_, false);
   QSettings settings(fileName_, QSettings::IniFormat);
   settings.setValue(keyPath(section, key), text);
+  // QSettings writes through a temporary file and reports a failed write (a full disk among
+  // them) as an access error, keeping the old file.
   settings.sync();
+  const bool saved = settings.status() == QSettings::NoError;
+  if (!saved && !lastWriteFailed_) reportFailure();
+  lastWriteFailed_ = !saved;
+  return saved;
 }
 
-void SettingsStore::writeBool(const QString& section, const QString& key, bool value) {
-  write(section, key, value ? QStringLiteral("True") : QStringLiteral("False"));
+void SettingsStore::reportFailure() {
+  if (!dialogs_) return;
+  const WriteFailure failure = FailureOfSystemError(LikelyReason(fileName_), fileName_);
+  dialogs_->message(FailureText(QStringLiteral("Error Saving Settings!"), failure),
+                    ui::MessageIcon::Warning);
+}
+
+bool SettingsStore::writeBool(const QString& section, const QString& key, bool value) {
+  return write(section, key, value ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
 bool SettingsStore::readBool(const QString& section, const QString& key, bool fallback) const {

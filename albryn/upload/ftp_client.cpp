@@ -5,12 +5,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTcpServer>
 
 #include "ftp_address.h"
 #include "ftp_system_type.h"
 #include "paths.h"
+#include "safe_file_writer.h"
 #include "socket_queue.h"
 
 namespace albryn::upload {
@@ -56,7 +56,7 @@ struct FtpClient::Transfer {
   QString name;     // the file name OnProgress reports, or the folder a listing is of
   QChar type;
   std::unique_ptr<QFile> source;
-  std::unique_ptr<QSaveFile> target;
+  std::unique_ptr<SafeFileWriter> target;
   QByteArray listing;
   qint64 size = 0;
   qint64 moved = 0;          // bytes received, or bytes handed to the system for a put
@@ -256,8 +256,8 @@ void FtpClient::PutFile() {
 void FtpClient::GetFile(const QString& remoteName, const QString& localPath) {
   requireIdleConnection();
   requireOneLine(remoteName);
-  auto file = std::make_unique<QSaveFile>(localPath);
-  if (localPath.isEmpty() || !file->open(QIODevice::WriteOnly)) {
+  auto file = std::make_unique<SafeFileWriter>(localPath);
+  if (localPath.isEmpty() || !file->open()) {
     refuseLocalFile(localPath);
     return;
   }
@@ -660,8 +660,7 @@ void FtpClient::onDataReadyRead() {
     }
     t.listing += bytes;
   } else if (t.kind == TransferKind::Get) {
-    if (t.target->write(bytes) != bytes.size())
-      return failTransfer(ftpErrLocalFile, t.target->errorString() + " " + t.target->fileName());
+    if (!t.target->write(bytes)) return failTransfer(ftpErrLocalFile, t.target->errorString());
     reportProgress(false);
   }
 }
@@ -728,7 +727,7 @@ void FtpClient::endTransferIfDone() {
     if (ok)
       ok = t.target->commit();
     else
-      t.target->cancelWriting();
+      t.target->cancel();
   }
   // A put counts as wholly transferred only once the server confirmed it.
   if (ok && t.kind == TransferKind::Put) reportProgress(true);

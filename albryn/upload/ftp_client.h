@@ -21,7 +21,6 @@
 #include "ftp_settings.h"
 
 class QFile;
-class QSaveFile;
 class QTcpServer;
 
 namespace albryn::upload {

@@ -36,13 +36,16 @@ void FtpLog::write(const QString& line) {
       QFile::rename(path_, path_ + ".old");
     }
     file_.setFileName(path_);
-    if (!file_.open(QIODevice::Append | QIODevice::Text)) return;
+    // Unbuffered, so that a write the disk refuses fails here, where it is checked.
+    if (!file_.open(QIODevice::Append | QIODevice::Unbuffered)) return;
   }
   // Reply texts may span lines; each logged line stays one line.
   QString flat = line;
   flat.replace("\r\n", " | ").replace('\n', " | ").replace('\r', ' ');
-  file_.write((QDateTime::currentDateTime().toString(Qt::ISODate) + " " + flat + "\n").toUtf8());
-  file_.flush();
+  const QByteArray entry = (QDateTime::currentDateTime().toString(Qt::ISODate) + " " + flat + "\n").toUtf8();
+  const qint64 end = file_.size();
+  // A line the disk took only in part is cut off again, so the log holds whole lines only.
+  if (file_.write(entry) != entry.size()) file_.resize(end);
 }
 
 }  // namespace albryn::upload

@@ -3,7 +3,8 @@
 // hidden), each reply and each error, one time-stamped line each, appended to the file the
 // control's settings name. A log past 1 MB is moved aside to "<file>.old" and begun afresh, so
 // it never grows without bound. Writing the log never disturbs the transfer: a log
-// that cannot be written is simply not written.
+// that cannot be written is simply not written, and a line the disk cannot take whole is left
+// out whole.
 #include <QFile>
 #include <QString>
 

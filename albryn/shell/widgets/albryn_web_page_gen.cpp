@@ -43,6 +43,7 @@ constexpr double kMsPerUnit = 0.1;
 AlbrynWebPageGen::AlbrynWebPageGen(ui::DialogServices& dialogs, ShellHooks hooks, const QString& commandLine,
                                    SettingsStore store)
     : controller_(*this, std::move(hooks), std::move(store)) {
+  controller_.settings().reportFailuresTo(dialogs);
   setObjectName("AlbrynWebPageGen");
   setWindowTitle(ui::kDefaultCaption);
   setWindowIcon(QIcon(":/pictures/icon.png"));

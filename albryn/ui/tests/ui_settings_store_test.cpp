@@ -1,11 +1,28 @@
-// The settings store: the per-user file, absent keys, Boolean texts and sharing between readers.
+// The settings store: the per-user file, absent keys, Boolean texts, sharing between readers,
+// an owner-only file and failed writes shown to the user.
+#include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <sys/stat.h>
 
+#include "scripted_dialog_services.h"
 #include "settings_store.h"
 
 using albryn::SettingsStore;
 using albryn::StoredTextToBool;
+using albryn::ui::Message;
+using albryn::ui::MessageButtons;
+using albryn::ui::MessageIcon;
+
+namespace {
+
+int ModeOf(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+  return int(st.st_mode & 07777);
+}
+
+}  // namespace
 
 class UiSettingsStoreTest : public QObject {
   Q_OBJECT
@@ -62,6 +79,61 @@ class UiSettingsStoreTest : public QObject {
     store.write("Options", "tooltips", "maybe");
     QVERIFY(store.readBool("Options", "tooltips", true));
     QVERIFY(!store.readBool("Options", "tooltips", false));
+  }
+
+  // The file holds FTP passwords: it and its folder are kept for their owner alone, also when
+  // an older run left them open to everyone.
+  void fileAndFolderAreOwnerOnly() {
+    const QString file = SettingsStore().fileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    QVERIFY(QDir(folder).removeRecursively());
+    SettingsStore fresh;
+    QCOMPARE(ModeOf(folder), 0700);
+    QCOMPARE(ModeOf(file), 0600);
+    QVERIFY(fresh.write("ftp", "FtpPassword1", "secret"));
+    QCOMPARE(ModeOf(file), 0600);
+
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), 0644) == 0);
+    SettingsStore atStart;
+    QCOMPARE(ModeOf(folder), 0700);
+    QCOMPARE(ModeOf(file), 0600);
+    QCOMPARE(atStart.find("ftp", "FtpPassword1"), std::optional<QString>("secret"));
+
+    // A file removed while the program runs comes back private.
+    QVERIFY(QFile::remove(file));
+    QVERIFY(atStart.write("ftp", "FtpPassword2", "other"));
+    QCOMPARE(ModeOf(file), 0600);
+  }
+
+  // A write that fails is shown once, with the file and the reason, until one succeeds again.
+  void failedWritesAreShown() {
+    const QString root = QDir::tempPath() + "/settings-failure";
+    QDir(root).removeRecursively();
+    QVERIFY(QDir().mkpath(root));
+    QFile blocker(root + "/Albryn");  // a file where the folder should be
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString file = root + "/Albryn/Albryn.conf";
+    albryn::ui::ScriptedDialogServices dialogs;
+    SettingsStore store(file);
+    store.reportFailuresTo(dialogs);
+
+    QVERIFY(!store.write("Options", "sounds", "True"));
+    QVERIFY(!store.writeBool("Options", "sounds", false));
+    const Message shown{"Error Saving Settings!\r\n76\r\nPath not found: " + file + " (Not a directory)",
+                        "Albryn Web Page Generator", MessageIcon::Warning, MessageButtons::Ok};
+    QCOMPARE(dialogs.messages(), QList<Message>{shown});
+
+    QVERIFY(QFile::remove(root + "/Albryn"));
+    QVERIFY(QDir().mkdir(root + "/Albryn"));
+    QVERIFY(store.write("Options", "sounds", "True"));
+    QVERIFY(QDir(root + "/Albryn").removeRecursively());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY(!store.write("Options", "sounds", "False"));
+    QCOMPARE(dialogs.messages(), (QList<Message>{shown, shown}));
+    QDir(root).removeRecursively();
   }
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 // Copies the background pictures and the sound next to the generated pages.
 #include <QString>
+#include <optional>
 
+#include "file_failure.h"
 #include "page_attributes.h"
 
 namespace albryn::webgen {
@@ -12,18 +14,24 @@ struct BackgroundValues {
   bool operator==(const BackgroundValues&) const = default;
 };
 
+struct PreparedBackgrounds {
+  BackgroundValues values;
+  std::optional<WriteFailure> failure;  // the copy that could not be made; none after it is tried
+};
+
 // For an image background, the web name of its file (copied into outputFolder under that name);
 // for a colour text or an empty text, the text itself without surrounding spaces. The sound is
-// copied under its web name too. A copy that fails is skipped silently: the pages still name the
-// file.
-BackgroundValues PrepareBackgrounds(const PageAttributes& attributes, const QString& outputFolder,
-                                    bool autoSpaceReplacement);
+// copied under its web name too. A file that does not exist is not copied, and the pages still
+// name it (it may already be on the site); a copy that fails is reported.
+PreparedBackgrounds PrepareBackgrounds(const PageAttributes& attributes, const QString& outputFolder,
+                                       bool autoSpaceReplacement);
 
 // The name under which the sound is copied and which the pages embed.
 QString SoundWebName(const QString& soundPath, bool autoSpaceReplacement);
 
 // Copies source over destination through a temporary file, so that an existing destination is
-// replaced only by a complete copy. Copying a file onto itself does nothing and succeeds.
-bool CopyFileOver(const QString& source, const QString& destination);
+// replaced only by a complete copy; nothing on success. Copying a file onto itself does nothing
+// and succeeds.
+std::optional<WriteFailure> CopyFileOver(const QString& source, const QString& destination);
 
 }  // namespace albryn::webgen

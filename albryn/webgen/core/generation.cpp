@@ -65,9 +65,18 @@ bool GenerateWebPage(PageStyle style, const AlbumInput& input, GenerationState& 
   state.flags = FlagsForStyle(style, state.flags);
   const FontTags tags = BuildFontTags(input.attributes);
   if (!ChooseOutputFile(dialogs, genhtmlEntry, state)) return false;
-  const BackgroundValues backgrounds = PrepareBackgrounds(input.attributes, state.outputFolder,
-                                                          input.options.autoSpaceReplacement);
-  const PageJob job = MakeJob(input, state, tags, backgrounds);
+  const auto showFailure = [&](const WriteFailure& failure) {
+    dialogs.message(
+        FailureText(QStringLiteral("Error Generating ") + kAlbumWord + QStringLiteral("!"), failure),
+        ui::MessageIcon::Warning);
+  };
+  const PreparedBackgrounds backgrounds = PrepareBackgrounds(input.attributes, state.outputFolder,
+                                                             input.options.autoSpaceReplacement);
+  if (backgrounds.failure) {
+    showFailure(*backgrounds.failure);
+    return false;
+  }
+  const PageJob job = MakeJob(input, state, tags, backgrounds.values);
 
   const ThumbnailStep makeThumbnails = [&](std::vector<ImageRecord>& records) {
     ui::BusyPointer busy(dialogs, ui::BusyKind::Hourglass);
@@ -76,9 +85,7 @@ bool GenerateWebPage(PageStyle style, const AlbumInput& input, GenerationState& 
   };
   const ShowMessage show = [&](const QString& text) { dialogs.message(text); };
   if (const WriteOutcome failure = WriteStylePages(style, job, state.records, makeThumbnails, show)) {
-    dialogs.message(
-        FailureText(QStringLiteral("Error Generating ") + kAlbumWord + QStringLiteral("!"), *failure),
-        ui::MessageIcon::Warning);
+    showFailure(*failure);
     return false;
   }
   dialogs.message(QStringLiteral("Creation of ") + kAlbumWord + QStringLiteral(" Completed!"),

@@ -6,25 +6,17 @@
 #include <QStringList>
 #include <optional>
 
+#include "file_failure.h"
+
 namespace albryn::webgen {
 
-// A failure as the messages show it: a classic error number and its description.
-struct WriteFailure {
-  int number = 0;
-  QString description;
-  bool operator==(const WriteFailure&) const = default;
-};
-
-// A failure message: the text, the error number and its description on three lines.
-QString FailureText(const QString& text, const WriteFailure& failure);
+using albryn::FailureText;
+using albryn::WriteFailure;
 
 // The bytes of a page (lines joined with CR LF, each line ended by one).
 QByteArray EncodePage(const QStringList& lines);
 
-// Writes bytes to path, replacing an existing file only once the new one is complete.
-std::optional<WriteFailure> WriteWholeFile(const QString& path, const QByteArray& bytes);
-
-// Writes the page to path (see WriteWholeFile).
+// Writes the page to path; an existing file is replaced only by the complete new page.
 std::optional<WriteFailure> WritePage(const QString& path, const QStringList& lines);
 
 }  // namespace albryn::webgen

@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <vector>
+
+#include "safe_file_writer.h"
 
 namespace albryn::webgen {
 
@@ -116,31 +119,71 @@ void ReadFont(LineReader& in, FontSettings& font) {
 QString Bool(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 QString Check(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 
-void AppendArea(QStringList& lines, const AreaLook& look) {
-  lines << look.backgroundText << QString::number(look.backgroundSwatch) << Bool(look.backIsColor)
-        << look.font.name << look.font.size << Check(look.font.underline) << Check(look.font.bold)
-        << Check(look.font.italic) << look.font.colorText;
+// One line of the file and what it holds, as a message names it.
+struct Entry {
+  QString value;
+  QString label;
+};
+
+void AppendArea(std::vector<Entry>& entries, const AreaLook& look, const QString& area) {
+  const QString font = area + QStringLiteral(" font");
+  entries.insert(entries.end(), {{look.backgroundText, area + QStringLiteral(" background")},
+                                 {QString::number(look.backgroundSwatch), {}},
+                                 {Bool(look.backIsColor), {}},
+                                 {look.font.name, font},
+                                 {look.font.size, font + QStringLiteral(" size")},
+                                 {Check(look.font.underline), {}},
+                                 {Check(look.font.bold), {}},
+                                 {Check(look.font.italic), {}},
+                                 {look.font.colorText, font + QStringLiteral(" colour")}});
+}
+
+std::vector<Entry> ProjectEntries(const ProjectData& data) {
+  std::vector<Entry> entries{{data.attributes.title, QStringLiteral("the title")},
+                             {data.attributes.soundPath, QStringLiteral("the sound file")}};
+  AppendArea(entries, data.attributes.display, QStringLiteral("the display area's"));
+  entries.push_back({data.uploadFilePath, QStringLiteral("the file to upload")});
+  AppendArea(entries, data.attributes.link, QStringLiteral("the link area's"));
+  entries.insert(entries.end(), {{data.reservedName, QStringLiteral("the reserved name")},
+                                 {data.outputFolder, QStringLiteral("the output folder")},
+                                 {data.outputBaseName, QStringLiteral("the output file name")},
+                                 {data.countLabel, QStringLiteral("the image count")}});
+  for (qsizetype i = 0; i < kProjectPathKeys.size(); ++i)
+    entries.push_back({data.pathEntries.value(i),
+                       QStringLiteral("the remembered \"") + kProjectPathKeys[i] + QStringLiteral("\" path")});
+  if (!data.paths.isEmpty()) {
+    entries.push_back({kListStart, {}});
+    for (qsizetype i = 0; i < data.paths.size(); ++i) {
+      const QString picture = QStringLiteral(" of picture ") + QString::number(i + 1);
+      entries.push_back({data.paths[i], QStringLiteral("the path") + picture});
+      entries.push_back({data.displayNames.value(i), QStringLiteral("the display name") + picture});
+    }
+  }
+  entries.push_back({kListEnd, {}});
+  return entries;
+}
+
+// What the first value holding a line break is (such as "the display name of picture 3").
+std::optional<QString> EntryWithLineBreak(const ProjectData& data) {
+  for (const Entry& entry : ProjectEntries(data))
+    if (entry.value.contains(u'\r') || entry.value.contains(u'\n')) return entry.label;
+  return std::nullopt;
 }
 
 }  // namespace
 
 QStringList ProjectLines(const ProjectData& data) {
-  QStringList lines{data.attributes.title, data.attributes.soundPath};
-  AppendArea(lines, data.attributes.display);
-  lines << data.uploadFilePath;
-  AppendArea(lines, data.attributes.link);
-  lines << data.reservedName << data.outputFolder << data.outputBaseName << data.countLabel;
-  for (qsizetype i = 0; i < kProjectPathKeys.size(); ++i) lines << data.pathEntries.value(i);
-  if (!data.paths.isEmpty()) {
-    lines << kListStart;
-    for (qsizetype i = 0; i < data.paths.size(); ++i)
-      lines << data.paths[i] << data.displayNames.value(i);
-  }
-  lines << kListEnd;
+  QStringList lines;
+  for (const Entry& entry : ProjectEntries(data)) lines << entry.value;
   return lines;
 }
 
 std::optional<WriteFailure> WriteProjectFile(const QString& path, const ProjectData& data) {
+  // The file has one value a line and no escape: a line break inside a value would shift every
+  // line after it, and the file could not be read back.
+  if (const std::optional<QString> entry = EntryWithLineBreak(data))
+    return WriteFailure{380, QStringLiteral("Invalid property value: ") + *entry +
+                                 QStringLiteral(" contains a line break, which an Albryn File cannot hold")};
   QString text;
   for (const QString& line : ProjectLines(data)) text += line + QStringLiteral("\r\n");
   return WriteWholeFile(path, text.toUtf8());

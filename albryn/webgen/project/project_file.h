@@ -31,7 +31,8 @@ struct ProjectData {
 // The lines of the file for data.
 QStringList ProjectLines(const ProjectData& data);
 
-// Writes the file; an existing file is replaced only once the new one is complete.
+// Writes the file; an existing file is replaced only once the new one is complete. A value with a
+// line break is refused (number 380), since the file could not be read back.
 std::optional<WriteFailure> WriteProjectFile(const QString& path, const ProjectData& data);
 
 // The text of a project file's bytes: UTF-8 (a byte order mark is skipped) when they are valid

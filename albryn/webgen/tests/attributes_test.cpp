@@ -88,7 +88,7 @@ TEST(webgen_Backgrounds, ImagesColoursAndSound) {
     a.display.backIsColor = false;
     a.link.backgroundText = pics + "Side (1).gif";
     a.soundPath = pics + "Tune 1.mid";
-    const BackgroundValues v = PrepareBackgrounds(a, out, autoSpace);
+    const BackgroundValues v = PrepareBackgrounds(a, out, autoSpace).values;
     const QString sky = autoSpace ? "My_Sky.jpg" : "My Sky.jpg";
     const QString side = autoSpace ? "Side_1.gif" : "Side (1).gif";
     EXPECT_EQ(v.mainBackValue, sky);
@@ -101,7 +101,7 @@ TEST(webgen_Backgrounds, ImagesColoursAndSound) {
   // Colour texts and cleared backgrounds are named as they are; nothing is copied.
   PageAttributes a = InitialPageAttributes();
   a.link.backgroundText = " ";
-  const BackgroundValues v = PrepareBackgrounds(a, out, true);
+  const BackgroundValues v = PrepareBackgrounds(a, out, true).values;
   EXPECT_EQ(v.mainBackValue, "0080FF");
   EXPECT_EQ(v.linkBackValue, "");
 }
@@ -111,13 +111,15 @@ TEST(webgen_Backgrounds, MissingFilesAreNamedAndOwnFilesSurvive) {
   PageAttributes a = InitialPageAttributes();
   a.display.backgroundText = out + "gone.jpg";
   a.soundPath = out + "gone.mid";
-  EXPECT_EQ(PrepareBackgrounds(a, out, true).mainBackValue, "gone.jpg");
+  const PreparedBackgrounds missing = PrepareBackgrounds(a, out, true);
+  EXPECT_EQ(missing.values.mainBackValue, "gone.jpg");
+  EXPECT_EQ(missing.failure, std::nullopt);
   EXPECT_TRUE(QDir(out).isEmpty());
 
   // A background that already lies in the output folder under its web name is left intact.
   WriteFile(out + "sky.jpg", "picture");
   a.display.backgroundText = out + "sky.jpg";
-  EXPECT_EQ(PrepareBackgrounds(a, out, true).mainBackValue, "sky.jpg");
+  EXPECT_EQ(PrepareBackgrounds(a, out, true).values.mainBackValue, "sky.jpg");
   EXPECT_EQ(albryn::webgen::testing::ReadBytes(out + "sky.jpg"), "picture");
   EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 1);
 
@@ -125,6 +127,14 @@ TEST(webgen_Backgrounds, MissingFilesAreNamedAndOwnFilesSurvive) {
   const QString pics = NewFolder();
   WriteFile(pics + "sky.jpg", "newer");
   a.display.backgroundText = pics + "sky.jpg";
-  PrepareBackgrounds(a, out, true);
+  EXPECT_EQ(PrepareBackgrounds(a, out, true).failure, std::nullopt);
   EXPECT_EQ(albryn::webgen::testing::ReadBytes(out + "sky.jpg"), "newer");
+
+  // A copy that cannot be written is reported with the file it was for.
+  a.display.backgroundText.clear();
+  a.soundPath = pics + "sky.jpg";
+  const std::optional<albryn::WriteFailure> failure = PrepareBackgrounds(a, out + "gone/", true).failure;
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->number, 76);
+  EXPECT_TRUE(failure->description.startsWith("Path not found: " + out + "gone/sky.jpg"));
 }

@@ -134,10 +134,10 @@ TEST(webgen_Generation, UnwritableOutputFolder) {
     QList<Message> messages;
   } cases[] = {
       {PageStyle::Thumb,
-       {Plain("Error Generating Thumbnails: 76 - Path not found"),
-        Warning("Error Generating Albryn Web Page!\r\n76\r\nPath not found")}},
-      {PageStyle::UDScroll, {Warning("Error Generating Albryn Web Page!\r\n76\r\nPath not found")}},
-      {PageStyle::LinkThumb, {Warning("Error Generating Albryn Web Page!\r\n76\r\nPath not found")}},
+       {Plain("Error Generating Thumbnails: 76 - Path not found: @PAGE@"),
+        Warning("Error Generating Albryn Web Page!\r\n76\r\nPath not found: @PAGE@")}},
+      {PageStyle::UDScroll, {Warning("Error Generating Albryn Web Page!\r\n76\r\nPath not found: @PAGE@")}},
+      {PageStyle::LinkThumb, {Warning("Error Generating Albryn Web Page!\r\n76\r\nPath not found: @PAGE@")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(StyleWord(c.style).toStdString());
@@ -145,7 +145,11 @@ TEST(webgen_Generation, UnwritableOutputFolder) {
     const QString missing = NewFolder() + "gone/";
     f.dialogs.queueFile(missing + "album.html");
     EXPECT_FALSE(f.Generate(c.style));
-    EXPECT_EQ(f.dialogs.messages(), c.messages);
+    // The failure names the page that could not be written.
+    QList<Message> expected = c.messages;
+    for (Message& m : expected)
+      m.text.replace("@PAGE@", missing + "album.html (No such file or directory)");
+    EXPECT_EQ(f.dialogs.messages(), expected);
     EXPECT_FALSE(QFile::exists(missing));
   }
 }

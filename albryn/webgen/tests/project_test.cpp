@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <functional>
 #include <QRandomGenerator>
 
 #include "golden.h"
@@ -228,9 +230,45 @@ TEST(webgen_Project, SaveMessages) {
 
   dialogs.queueFile("  ");
   EXPECT_FALSE(SaveProject(d, dialogs, {}));
-  dialogs.queueFile(NewFolder() + "missing/album.alb");
+  const QString missing = NewFolder() + "missing/album.alb";
+  dialogs.queueFile(missing);
   EXPECT_FALSE(SaveProject(d, dialogs, {}));
   EXPECT_EQ(dialogs.messages(),
             (QList<Message>{Warning("Save Albryn File Cancelled!"),
-                            Warning("Error Saving Albryn File!\r\n76\r\nPath not found")}));
+                            Warning("Error Saving Albryn File!\r\n76\r\nPath not found: " + missing +
+                                    " (No such file or directory)")}));
+}
+
+// The file holds one value a line: a value with a line break is refused, naming the entry, and
+// the file already there stays as it was.
+TEST(webgen_Project, LineBreaksAreRefusedNamingTheEntry) {
+  const struct {
+    const char* label;
+    std::function<void(ProjectData&)> adjust;
+    QString typedName;
+  } cases[] = {
+      {"the title", [](ProjectData& d) { d.attributes.title = "Summer\nin Zürich"; }, "album"},
+      {"the display name of picture 2", [](ProjectData& d) { d.displayNames[1] = "A\r\nB"; }, "album"},
+      {"the path of picture 3", [](ProjectData& d) { d.paths[2] = "/pics/new\nline.jpg"; }, "album"},
+      {"the link area's font", [](ProjectData& d) { d.attributes.link.font.name = "Ver\rdana"; }, "album"},
+      {"the sound file", [](ProjectData& d) { d.attributes.soundPath = "/m/a\n.mid"; }, "album"},
+      // The name chosen in the dialog is remembered in the file too.
+      {"the remembered \"alb\" path", [](ProjectData&) {}, "al\nbum"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const QString folder = NewFolder();
+    WriteFile(folder + "album.alb", "old project");
+    ProjectData d = SampleProject();
+    c.adjust(d);
+    albryn::ui::ScriptedDialogServices dialogs;
+    dialogs.queueFile(folder + c.typedName);
+    dialogs.queueAnswer(albryn::ui::Answer::Yes);  // replace album.alb
+    EXPECT_FALSE(SaveProject(d, dialogs, {}));
+    EXPECT_EQ(dialogs.messages().constLast(),
+              Warning(QString("Error Saving Albryn File!\r\n380\r\nInvalid property value: ") + c.label +
+                      " contains a line break, which an Albryn File cannot hold"));
+    EXPECT_EQ(ReadBytes(folder + "album.alb"), "old project");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"album.alb"});
+  }
 }

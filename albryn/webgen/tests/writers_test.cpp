@@ -52,7 +52,7 @@ Generated Generate(const Scenario& s, const QString& folder) {
   job.outputFolder = folder;
   job.baseName = "album";
   job.tags = BuildFontTags(attributes);
-  job.backgrounds = PrepareBackgrounds(attributes, folder, s.autoSpace);
+  job.backgrounds = PrepareBackgrounds(attributes, folder, s.autoSpace).values;
   job.mainBackIsColor = attributes.display.backIsColor;
   job.linkBackIsColor = attributes.link.backIsColor;
   job.linkFontColor = attributes.link.font.colorText;
@@ -181,8 +181,10 @@ TEST(webgen_Writers, FailuresAreReportedAndEarlierPagesStay) {
     int number;
     QStringList messages;
   } cases[] = {
-      {PageStyle::Thumb, true, 76, {"Error Generating Thumbnails: 76 - Path not found"}},
-      {PageStyle::Thumb, false, 75, {"Error Generating Thumbnails: 75 - Path/File access error"}},
+      {PageStyle::Thumb, true, 76,
+       {"Error Generating Thumbnails: 76 - Path not found: @PAGE@ (No such file or directory)"}},
+      {PageStyle::Thumb, false, 75,
+       {"Error Generating Thumbnails: 75 - Path/File access error: @PAGE@ (not a regular file)"}},
       {PageStyle::UDScroll, true, 76, {}},
       {PageStyle::LRScroll, false, 75, {}},
       {PageStyle::Frame, true, 76, {}},
@@ -198,7 +200,7 @@ TEST(webgen_Writers, FailuresAreReportedAndEarlierPagesStay) {
     const Generated g = Generate({"", c.style, kExamplePaths, kExampleNames}, folder);
     ASSERT_TRUE(g.outcome.has_value());
     EXPECT_EQ(g.outcome->number, c.number);
-    EXPECT_EQ(g.messages, c.messages);
+    EXPECT_EQ(g.messages, QStringList(c.messages).replaceInStrings("@PAGE@", folder + "album.html"));
   }
 
   // The display page cannot be written: the index page stays, the link page is not started.
