@@ -67,7 +67,7 @@ TEST(webgen_Thumbnails, SameResultWhateverOrderThreadsFinish) {
     EXPECT_EQ(records[i].thumbnailBase, QStringLiteral("thumbpic_%1").arg(i % 8));
   EXPECT_FALSE(records[24].hasThumbnail());
   EXPECT_FALSE(records[25].hasThumbnail());
-  EXPECT_EQ(failures, std::vector<ThumbnailFailure>{{"/p/bad one.jpg", "Error: 12"}});
+  EXPECT_EQ(failures, (std::vector<ThumbnailFailure>{{"/p/bad one.jpg", "Error: 12"}}));
   // A file written by several pictures holds the last one in list order, as a one-by-one run
   // leaves it.
   for (int k = 0; k < 8; ++k) {
@@ -100,7 +100,7 @@ TEST(webgen_Thumbnails, NeverOverwriteAPictureOfTheAlbum) {
   auto records = BuildImageRecords({"/pics/b.jpg", out + "thumbb.jpg"}, {"b", "thumb b"}, true);
   SlowResize resize;
   EXPECT_EQ(MakeThumbnails(records, out, true, std::ref(resize)),
-            std::vector<ThumbnailFailure>{{"/pics/b.jpg", kThumbnailNameTaken}});
+            (std::vector<ThumbnailFailure>{{"/pics/b.jpg", kThumbnailNameTaken}}));
   EXPECT_FALSE(records[0].hasThumbnail());
   EXPECT_EQ(records[1].thumbnailBase, "thumbthumbb");
   EXPECT_EQ(albryn::webgen::testing::ReadBytes(out + "thumbb.jpg"), "the user's picture");
