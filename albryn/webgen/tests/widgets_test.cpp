@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QApplication>
 #include <QDir>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QImage>
 #include <QProgressBar>
 #include <QThread>
@@ -16,6 +18,7 @@
 #include "generate_command.h"
 #include "image_operations.h"
 #include "page_attributes_panel.h"
+#include "qt_dialog_services.h"
 #include "sandbox.h"
 #include "scripted_dialog_services.h"
 #include "style_chooser.h"
@@ -201,6 +204,32 @@ class WebgenWidgetsTest : public QObject {
                             "Albryn Web Page Generator", MessageIcon::Warning, MessageButtons::Ok};
     QCOMPARE(f.dialogs.messages(), QList<Message>{fontError});
     QVERIFY(f.attributes == before);
+  }
+
+  // The real font dialog opens at the panel's font, size and style, also for a family this
+  // machine lacks ("Arial" here), and OK without a change keeps them.
+  void fontDialogOpensAtThePanelFont() {
+    PageAttributes attributes = InitialPageAttributes();
+    attributes.display.font.name = "Arial";
+    albryn::ui::QtDialogServices dialogs;
+    PageAttributesPanel panel(attributes, dialogs, {[](const QString&) { return QString(); },
+                                                    [](const QString&, const QString&) {}});
+    panel.show();
+    QFont shown;
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      auto* fonts = dialog ? dialog->findChild<QFontDialog*>() : nullptr;
+      if (fonts) shown = fonts->currentFont();
+      if (dialog) QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    QTest::mouseClick(panel.findChild<QPushButton*>("cmdFontBack"), Qt::LeftButton);
+    QCOMPARE(shown.family(), QFontInfo(QFont("Arial")).family());
+    QCOMPARE(shown.pointSizeF(), 24.0);
+    QVERIFY(shown.bold() && shown.italic());
+    const FontSettings& font = attributes.display.font;
+    QCOMPARE(font.name, "Arial");
+    QCOMPARE(font.size, "6");
+    QVERIFY(font.bold && font.italic && !font.underline);
   }
 
   void soundChoice() {
