@@ -335,8 +335,9 @@ class WebgenWidgetsTest : public QObject {
     // under the update that shows it.
     const ThumbnailProgress again = ProgressDialogFor(&owner);
     again(0, 3);
-    QMetaObject::invokeMethod(&owner, [&] { again(3, 3); }, Qt::QueuedConnection);
     again(1, 3);
+    QMetaObject::invokeMethod(&owner, [&] { again(3, 3); }, Qt::QueuedConnection);
+    again(2, 3);
     QCoreApplication::processEvents();
     QVERIFY(!owner.findChild<QDialog*>("thumbnailProgress"));
   }
