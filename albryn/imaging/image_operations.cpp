@@ -1,5 +1,6 @@
 #include "image_operations.h"
 
+#include <QFile>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -74,6 +75,34 @@ QString ResizeImageFile(const QString& source, const QString& destination, doubl
     CheckResultSize(newWidth, newHeight);
     WriteJpeg(picture.thumbnail(static_cast<int>(newWidth), static_cast<int>(newHeight)),
               destination);
+  });
+}
+
+QString ThumbnailImageFile(const QString& source, const QString& destination, int width,
+                           int height) {
+  const QString result = ResizeImageFile(source, destination, 0, width, height);
+  if (result != ErrorText(ImageError::NotJpeg)) return result;
+  // Only a regular file that was read and found not to be a JPEG gets here.
+  return Run([&] {
+    CheckResultSize(width, height);
+    const QByteArray path = QFile::encodeName(source);
+    const auto load = VImage::option()->set("fail_on", VIPS_FAIL_ON_ERROR);
+    VImage picture;
+    try {
+      picture = VImage::new_from_file(path.constData(), load);
+    } catch (const vips::VError&) {
+      vips_error_clear();
+      fail(ImageError::NotJpeg);
+    }
+    CheckResultSize(picture.width(), picture.height());
+    VImage thumbnail = VImage::thumbnail(path.constData(), width,
+                                         VImage::option()
+                                             ->set("height", height)
+                                             ->set("size", VIPS_SIZE_FORCE)
+                                             ->set("fail_on", VIPS_FAIL_ON_ERROR));
+    if (thumbnail.has_alpha())
+      thumbnail = thumbnail.flatten(VImage::option()->set("background", std::vector<double>{255}));
+    WriteJpeg(thumbnail.colourspace(VIPS_INTERPRETATION_sRGB), destination);
   });
 }
 

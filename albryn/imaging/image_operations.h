@@ -62,6 +62,12 @@ class ImageLibrary {
 QString ResizeImageFile(const QString& source, const QString& destination, double fraction,
                         int width, int height);
 
+// The album's thumbnail: ResizeImageFile with the explicit size for a JPEG, and the same for any
+// other picture libvips reads whole (a PNG named ".jpg", say), flattened onto white and written
+// as a JPEG. A source that is neither gives NotJpeg; the other checks are ResizeImageFile's.
+QString ThumbnailImageFile(const QString& source, const QString& destination, int width,
+                           int height);
+
 // Turns the picture: code 0 right by 90 degrees, 1 by 180 degrees, 2 left by 90 degrees.
 QString RotateImageFile(const QString& source, const QString& destination, int code);
 

@@ -5,7 +5,9 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -57,12 +59,18 @@ Answer fromQt(int button, MessageButtons buttons) {
 class FontAndColourDialog : public QDialog {
  public:
   FontAndColourDialog(const FontChoice& initial, QWidget* parent)
-      : QDialog(parent), colour_(initial.colour) {
+      : QDialog(parent), colour_(initial.colour), askedFamily_(initial.family) {
     setWindowTitle(QObject::tr("Font"));
     fonts_ = new QFontDialog(this);
     fonts_->setWindowFlags(Qt::Widget);
     fonts_->setOptions(QFontDialog::NoButtons);
     QFont font(initial.family);
+    // A family this machine lacks ("Arial") would open at the dialog's first family in its
+    // plain style: open at the family that stands in for it, with the size and style asked for.
+    if (!QFontDatabase::hasFamily(initial.family)) {
+      standIn_ = QFontInfo(font).family();
+      font.setFamily(standIn_);
+    }
     if (initial.pointSize > 0) font.setPointSizeF(initial.pointSize);
     font.setBold(initial.bold);
     font.setItalic(initial.italic);
@@ -89,7 +97,9 @@ class FontAndColourDialog : public QDialog {
 
   FontChoice choice() const {
     const QFont f = fonts_->currentFont();
-    return FontChoice{f.family(), f.pointSizeF(), f.bold(), f.italic(), f.underline(), f.strikeOut(), colour_};
+    // Keeping the stand-in keeps the family asked for.
+    const QString family = !standIn_.isEmpty() && f.family() == standIn_ ? askedFamily_ : f.family();
+    return FontChoice{family, f.pointSizeF(), f.bold(), f.italic(), f.underline(), f.strikeOut(), colour_};
   }
 
  private:
@@ -101,6 +111,8 @@ class FontAndColourDialog : public QDialog {
 
   QFontDialog* fonts_ = nullptr;
   QColor colour_;
+  QString askedFamily_;
+  QString standIn_;  // the family shown for an asked family this machine lacks
 };
 
 }  // namespace

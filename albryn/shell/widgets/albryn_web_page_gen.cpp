@@ -209,7 +209,6 @@ void AlbrynWebPageGen::generatePages(ui::DialogServices& dialogs) {
   webgen::GenerateCommand command{
       .owner = this,
       .dialogs = dialogs,
-      .resize = webgen::ResizeFunction(ResizeImageFile),
       .setAutoSpace =
           [this](bool on) {
             if (controller_.state().options[Option::AutoSpace] != on) controller_.toggleOption(Option::AutoSpace);

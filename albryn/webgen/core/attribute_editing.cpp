@@ -1,6 +1,9 @@
 #include "attribute_editing.h"
 
 #include <QColor>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 
 #include "page_file.h"
 
@@ -37,9 +40,43 @@ void ChooseBackground(const QString& word, AreaLook& area, ui::DialogServices& d
   }
 }
 
+namespace {
+
+// The point sizes of the page font sizes 1 to 7.
+constexpr double kPagePoints[] = {8, 10, 12, 14, 18, 24, 36};
+constexpr int kNormalPageSize = 3;
+
+}  // namespace
+
+double PointsOfPageFontSize(double pageSize, bool relative) {
+  const double size = relative ? kNormalPageSize + pageSize : pageSize;
+  return kPagePoints[std::clamp(qRound(size), 1, 7) - 1];
+}
+
+int PageFontSizeOfPoints(double points) {
+  int nearest = 1;
+  for (int size = 2; size <= 7; ++size)
+    if (std::abs(kPagePoints[size - 1] - points) < std::abs(kPagePoints[nearest - 1] - points))
+      nearest = size;
+  return nearest;
+}
+
+bool IsPageFontSize(const QString& size) {
+  static const QRegularExpression kSize(QStringLiteral("^([1-7]|[+-][1-6])?$"));
+  return kSize.match(size).hasMatch();
+}
+
+QString FamilyWithoutFoundry(const QString& name) {
+  static const QRegularExpression kFoundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
+  return QString(name).remove(kFoundry);
+}
+
 void ChooseFont(FontSettings& font, ui::DialogServices& dialogs) {
   bool isNumber = false;
-  const double size = font.size.trimmed().toDouble(&isNumber);
+  const QString sizeText = font.size.trimmed();
+  // An empty size (no SIZE tag) opens at the normal size.
+  const double size = sizeText.isEmpty() ? (isNumber = true, kNormalPageSize)
+                                         : sizeText.toDouble(&isNumber);
   if (!isNumber) {
     dialogs.message(FailureText(QStringLiteral("Error Selecting Font.!"),
                                 {13, QStringLiteral("Type mismatch")}),
@@ -48,15 +85,16 @@ void ChooseFont(FontSettings& font, ui::DialogServices& dialogs) {
   }
   ui::FontChoice start;
   start.family = font.name;
-  start.pointSize = size;
+  const bool relative = sizeText.startsWith(u'+') || sizeText.startsWith(u'-');
+  start.pointSize = PointsOfPageFontSize(size, relative);
   start.underline = font.underline;
   start.bold = font.bold;
   start.italic = font.italic;
   start.colour = ToQColor(font.color);
   const std::optional<ui::FontChoice> chosen = dialogs.chooseFont(start);
   if (!chosen) return;
-  font.name = chosen->family;
-  font.size = QString::number(chosen->pointSize);
+  font.name = FamilyWithoutFoundry(chosen->family);
+  font.size = QString::number(PageFontSizeOfPoints(chosen->pointSize));
   font.underline = chosen->underline;
   font.bold = chosen->bold;
   font.italic = chosen->italic;

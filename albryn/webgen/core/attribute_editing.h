@@ -27,9 +27,24 @@ quint32 FromQColor(const QColor& color);
 void ChooseBackground(const QString& word, AreaLook& area, ui::DialogServices& dialogs,
                       QString& pathEntry);
 
-// The font dialog for one area, starting from its values. A size text that is not a number
-// gives the font error message and changes nothing.
+// The font dialog for one area, starting from its values: the page's font size (1 to 7, or +n
+// / -n from the normal size 3) opens as the point size a browser shows it at, and the chosen
+// point size comes back as the nearest page size. The name kept is the family alone, without the
+// foundry that Qt appends ("Nimbus Sans [urw]" is kept as "Nimbus Sans"). A size text that is not
+// a number gives the font error message and changes nothing.
 void ChooseFont(FontSettings& font, ui::DialogServices& dialogs);
+
+// Whether a font size text is one a page can use: empty (no size), 1 to 7, or +1 to +6 and -1 to
+// -6 (relative to the normal size 3).
+bool IsPageFontSize(const QString& size);
+
+// The point size a browser shows a page font size at (1: 8, 2: 10, 3: 12, 4: 14, 5: 18, 6: 24,
+// 7: 36); sizes beyond the range count as its ends. And the nearest page size of a point size.
+double PointsOfPageFontSize(double pageSize, bool relative);
+int PageFontSizeOfPoints(double points);
+
+// A font family without the foundry Qt appends in brackets.
+QString FamilyWithoutFoundry(const QString& name);
 
 // Asks for the background sound (starting at midiEntry, which then holds the sound chosen).
 void ChooseSound(QString& soundPath, ui::DialogServices& dialogs, QString& midiEntry);

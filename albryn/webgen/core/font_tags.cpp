@@ -1,17 +1,20 @@
 #include "font_tags.h"
 
+#include "html_escape.h"
+
 namespace albryn::webgen {
 
 namespace {
 
 void BuildFontOpen(const FontSettings& font, bool withColor, QString& open, QString& close) {
   if (!font.name.isEmpty()) {
-    open = QStringLiteral("<FONT FACE=") + font.name + QStringLiteral("> ");
+    open = QStringLiteral("<FONT FACE=") + BareOrQuotedAttribute(font.name) + QStringLiteral("> ");
     close = QStringLiteral("</FONT>");
   }
-  if (!font.size.isEmpty()) open += QStringLiteral(" <FONT SIZE=") + font.size + QStringLiteral("> ");
+  if (!font.size.isEmpty())
+    open += QStringLiteral(" <FONT SIZE=") + BareOrQuotedAttribute(font.size) + QStringLiteral("> ");
   if (withColor && !font.colorText.isEmpty())
-    open += QStringLiteral(" <FONT COLOR=") + font.colorText + QStringLiteral("> ");
+    open += QStringLiteral(" <FONT COLOR=") + BareOrQuotedAttribute(font.colorText) + QStringLiteral("> ");
 }
 
 void BuildStyle(const FontSettings& font, QString& open, QString& close) {

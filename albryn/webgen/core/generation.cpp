@@ -25,6 +25,19 @@ PageJob MakeJob(const AlbumInput& input, const GenerationState& state, const Fon
   return job;
 }
 
+// The warning that names the pictures without a thumbnail, a bounded list of them.
+QString ThumbnailFailureText(const std::vector<ThumbnailFailure>& failures) {
+  constexpr size_t kListed = 20;
+  QString text = QStringLiteral("No thumbnail could be made for these pictures; the page shows "
+                                "them at full size:");
+  for (size_t i = 0; i < failures.size() && i < kListed; ++i)
+    text += QStringLiteral("\r\n") + failures[i].source + QStringLiteral(" (") +
+            failures[i].reason + QStringLiteral(")");
+  if (failures.size() > kListed)
+    text += QStringLiteral("\r\nand %1 more.").arg(failures.size() - kListed);
+  return text;
+}
+
 }  // namespace
 
 std::optional<QString> ChooseOutputFile(ui::DialogServices& dialogs, QString& genhtmlEntry,
@@ -78,10 +91,11 @@ bool GenerateWebPage(PageStyle style, const AlbumInput& input, GenerationState& 
   }
   const PageJob job = MakeJob(input, state, tags, backgrounds.values);
 
+  std::vector<ThumbnailFailure> thumbnailFailures;
   const ThumbnailStep makeThumbnails = [&](std::vector<ImageRecord>& records) {
     ui::BusyPointer busy(dialogs, ui::BusyKind::Hourglass);
-    MakeThumbnails(records, job.outputFolder, job.autoSpaceReplacement, services.resize,
-                   services.progress);
+    thumbnailFailures = MakeThumbnails(records, job.outputFolder, job.autoSpaceReplacement,
+                                       services.resize, services.progress);
   };
   const ShowMessage show = [&](const QString& text) { dialogs.message(text); };
   if (const WriteOutcome failure = WriteStylePages(style, job, state.records, makeThumbnails, show)) {
@@ -90,6 +104,8 @@ bool GenerateWebPage(PageStyle style, const AlbumInput& input, GenerationState& 
   }
   dialogs.message(QStringLiteral("Creation of ") + kAlbumWord + QStringLiteral(" Completed!"),
                   ui::MessageIcon::Information);
+  if (!thumbnailFailures.empty())
+    dialogs.message(ThumbnailFailureText(thumbnailFailures), ui::MessageIcon::Warning);
   return true;
 }
 

@@ -43,7 +43,7 @@ struct AlbumInput {
 
 struct GenerationServices {
   ui::DialogServices& dialogs;
-  ResizeFunction resize;         // the image operation that writes a thumbnail
+  ResizeFunction resize;         // the image operation that writes a thumbnail (required)
   ThumbnailProgress progress;    // shows how many thumbnails are done (may be empty)
 };
 
@@ -60,7 +60,8 @@ bool GenerateAlbum(PageStyle style, const AlbumInput& input, GenerationState& st
                    QString& genhtmlEntry, const GenerationServices& services);
 
 // One generation with the records already built: the empty-list message, the style's flags, the
-// font tags, the output file, the background copies, the writer and the closing message.
+// font tags, the output file, the background copies, the writer and the closing message, then
+// one warning that lists the pictures that got no thumbnail (when any).
 bool GenerateWebPage(PageStyle style, const AlbumInput& input, GenerationState& state,
                      QString& genhtmlEntry, const GenerationServices& services);
 

@@ -2,12 +2,14 @@
 
 #include <QStringList>
 
+#include "html_escape.h"
+
 namespace albryn::webgen {
 
 namespace {
 
 QString Head(const PageJob& job) {
-  return QStringLiteral("<TITLE>") + job.title + QStringLiteral("</TITLE><NOBANNER>");
+  return QStringLiteral("<TITLE>") + HtmlText(job.title) + QStringLiteral("</TITLE><NOBANNER>");
 }
 
 void AppendHead(QStringList& page, const PageJob& job) {
@@ -15,9 +17,10 @@ void AppendHead(QStringList& page, const PageJob& job) {
        << QStringLiteral("</HEAD>");
 }
 
+// A colour background is named by its colour text, an image background by its file.
 QString BodyOpen(bool isColor, const QString& value) {
-  return (isColor ? QStringLiteral("<BODY BGCOLOR = '") : QStringLiteral("<BODY BACKGROUND = '")) +
-         value;
+  return isColor ? QStringLiteral("<BODY BGCOLOR = '") + HtmlAttribute(value)
+                 : QStringLiteral("<BODY BACKGROUND = '") + UrlAttribute(value);
 }
 
 // Lines 1 to 10 of the display page and of the single-page styles.
@@ -26,7 +29,7 @@ void AppendDisplayTop(QStringList& page, const PageJob& job) {
   page << BodyOpen(job.mainBackIsColor, job.backgrounds.mainBackValue) +
               QStringLiteral("' bgproperties='fixed'>")
        << job.tags.backFontOpen << job.tags.backStyleOpen << QStringLiteral("<CENTER>")
-       << QStringLiteral(" ") + job.title + QStringLiteral(" ") << QStringLiteral("<HR>");
+       << QStringLiteral(" ") + HtmlText(job.title) + QStringLiteral(" ") << QStringLiteral("<HR>");
 }
 
 QString CreditLine(const QString& target) {
@@ -40,15 +43,17 @@ void AppendDisplayClose(QStringList& page, const PageJob& job) {
 
 void AppendSound(QStringList& page, const PageJob& job) {
   if (job.soundPath.isEmpty()) return;
-  page << QStringLiteral("<embed src='") + SoundWebName(job.soundPath, job.autoSpaceReplacement) +
+  page << QStringLiteral("<embed src='") +
+              UrlAttribute(SoundWebName(job.soundPath, job.autoSpaceReplacement)) +
               QStringLiteral("' width=70 height=45>");
 }
 
 void AppendEnd(QStringList& page) { page << QStringLiteral("</BODY>") << QStringLiteral("</HTML>"); }
 
 QString ThumbnailLine(const ImageRecord& r, const PageJob& job, const QString& target) {
-  return QStringLiteral("<A HREF='") + LinkRef(r, job) + QStringLiteral("'") + target +
-         QStringLiteral("><IMG SRC='") + ImgRef(r, job) + QStringLiteral("' border=0 width=") +
+  return QStringLiteral("<A HREF='") + UrlAttribute(LinkRef(r, job)) + QStringLiteral("'") + target +
+         QStringLiteral("><IMG SRC='") + UrlAttribute(ImgRef(r, job)) +
+         QStringLiteral("' border=0 width=") +
          QString::number(r.thumbnailWidth) + QStringLiteral(" height=") +
          QString::number(r.thumbnailHeight) + QStringLiteral("></A>");
 }
@@ -65,10 +70,12 @@ QStringList IndexPage(const PageJob& job) {
   QStringList page;
   AppendHead(page, job);
   page << QStringLiteral("<FRAMESET COLS=150,*>")
-       << QStringLiteral("<FRAME SCROLLING='AUTO' SRC='") + job.baseName +
-              QStringLiteral("Link.html' NAME='linkframe'>")
-       << QStringLiteral("<FRAME SCROLLING='AUTO' SRC='") + job.baseName +
-              QStringLiteral("Main.html' NAME='mainframe'>")
+       << QStringLiteral("<FRAME SCROLLING='AUTO' SRC='") +
+              UrlAttribute(job.baseName + QStringLiteral("Link.html")) +
+              QStringLiteral("' NAME='linkframe'>")
+       << QStringLiteral("<FRAME SCROLLING='AUTO' SRC='") +
+              UrlAttribute(job.baseName + QStringLiteral("Main.html")) +
+              QStringLiteral("' NAME='mainframe'>")
        << QStringLiteral("</FRAMESET>") << QStringLiteral("</HTML>");
   return page;
 }
@@ -94,11 +101,13 @@ QStringList LinkPage(const PageJob& job, std::vector<ImageRecord>& records,
   QStringList page;
   AppendHead(page, job);
   page << BodyOpen(job.linkBackIsColor, job.backgrounds.linkBackValue) +
-              QStringLiteral("' LINK =") + job.linkFontColor + QStringLiteral(" VLINK =") +
-              job.linkFontColor + QStringLiteral(" bgproperties='fixed'>")
+              QStringLiteral("' LINK =") + BareOrQuotedAttribute(job.linkFontColor) +
+              QStringLiteral(" VLINK =") + BareOrQuotedAttribute(job.linkFontColor) +
+              QStringLiteral(" bgproperties='fixed'>")
        << job.tags.linkFontOpen << job.tags.linkStyleOpen
-       << QStringLiteral("<CENTER><A HREF='") + job.baseName + QStringLiteral("Main.html") +
-              QStringLiteral("'") + kMainTarget + QStringLiteral(">") + job.title +
+       << QStringLiteral("<CENTER><A HREF='") +
+              UrlAttribute(job.baseName + QStringLiteral("Main.html")) + QStringLiteral("'") +
+              kMainTarget + QStringLiteral(">") + HtmlText(job.title) +
               QStringLiteral("</A></CENTER><BR>")
        << QStringLiteral("<HR>");
   if (job.flags.thumbsInLinks) {
@@ -107,8 +116,9 @@ QStringList LinkPage(const PageJob& job, std::vector<ImageRecord>& records,
     page << QStringLiteral("<HR>");
   } else {
     for (const ImageRecord& r : records)
-      page << QStringLiteral("<A HREF='") + LinkRef(r, job) + QStringLiteral("'") + kMainTarget +
-                  QStringLiteral(">") + r.displayName + QStringLiteral("</A><BR>");
+      page << QStringLiteral("<A HREF='") + UrlAttribute(LinkRef(r, job)) + QStringLiteral("'") +
+                  kMainTarget + QStringLiteral(">") + HtmlText(r.displayName) +
+                  QStringLiteral("</A><BR>");
   }
   page << job.tags.linkStyleClose << job.tags.linkFontClose << QStringLiteral("<HR>")
        << QStringLiteral("<A HREF='") + kHomePage + QStringLiteral("'") + kMainTarget +
@@ -164,7 +174,8 @@ WriteOutcome WriteThumbnailPage(const PageJob& job, std::vector<ImageRecord>& re
 WriteOutcome WriteHorizontalScrollPage(const PageJob& job, const std::vector<ImageRecord>& records) {
   QStringList middle{QStringLiteral("<TABLE>"), QStringLiteral("<TR>")};
   for (const ImageRecord& r : records)
-    middle << QStringLiteral("<TD><CENTER><IMG SRC='") + LinkRef(r, job) + QStringLiteral("' border=0></TD>");
+    middle << QStringLiteral("<TD><CENTER><IMG SRC='") + UrlAttribute(LinkRef(r, job)) +
+                  QStringLiteral("' border=0></TD>");
   middle << QStringLiteral("</TR>") << QStringLiteral("</TABLE>");
   return WritePage(job.indexPagePath(), SinglePage(job, middle));
 }
@@ -172,7 +183,8 @@ WriteOutcome WriteHorizontalScrollPage(const PageJob& job, const std::vector<Ima
 WriteOutcome WriteVerticalScrollPage(const PageJob& job, const std::vector<ImageRecord>& records) {
   QStringList middle;
   for (const ImageRecord& r : records)
-    middle << QStringLiteral("<IMG SRC='") + LinkRef(r, job) + QStringLiteral("' border=0><BR><HR>");
+    middle << QStringLiteral("<IMG SRC='") + UrlAttribute(LinkRef(r, job)) +
+                  QStringLiteral("' border=0><BR><HR>");
   return WritePage(job.indexPagePath(), SinglePage(job, middle));
 }
 

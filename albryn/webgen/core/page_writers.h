@@ -45,7 +45,7 @@ using ShowMessage = std::function<void(const QString& text)>;
 
 using WriteOutcome = std::optional<WriteFailure>;  // nothing on success
 
-// The full-size picture as the pages name it.
+// The full-size picture as the pages name it (the page writes it URL-encoded).
 QString LinkRef(const ImageRecord& r, const PageJob& job);
 // The picture shown in a thumbnail line: the thumbnail when the record has one, else LinkRef.
 QString ImgRef(const ImageRecord& r, const PageJob& job);

@@ -6,9 +6,11 @@
 #include <QFutureWatcher>
 #include <QSet>
 #include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <atomic>
 #include <map>
+#include <optional>
 
 #include "paths.h"
 
@@ -22,8 +24,10 @@ struct ThumbnailJob {
   std::vector<size_t> records;
 };
 
+// The jobs, and in `taken` the records whose thumbnail would replace a picture of the album.
 std::vector<ThumbnailJob> PlanJobs(const std::vector<ImageRecord>& records,
-                                   const QString& outputFolder, bool autoSpace) {
+                                   const QString& outputFolder, bool autoSpace,
+                                   std::vector<char>& taken) {
   std::vector<ThumbnailJob> jobs;
   std::map<QString, size_t> jobOf;
   QSet<QString> pictures;
@@ -33,7 +37,10 @@ std::vector<ThumbnailJob> PlanJobs(const std::vector<ImageRecord>& records,
     if (r.extension.toLower() == QStringLiteral(".gif")) continue;
     const QString destination = outputFolder + ThumbnailBaseFor(r, autoSpace) + r.extension;
     // A thumbnail never replaces a picture of the album itself.
-    if (pictures.contains(QDir::cleanPath(destination))) continue;
+    if (pictures.contains(QDir::cleanPath(destination))) {
+      taken[i] = 1;
+      continue;
+    }
     auto [it, added] = jobOf.try_emplace(destination, jobs.size());
     if (added) jobs.push_back({destination, {}});
     jobs[it->second].records.push_back(i);
@@ -64,31 +71,45 @@ QString ThumbnailBaseFor(const ImageRecord& record, bool autoSpaceReplacement) {
   return MakeWebName(QStringLiteral("thumb") + record.baseName, autoSpaceReplacement);
 }
 
-void MakeThumbnails(std::vector<ImageRecord>& records, const QString& outputFolder,
-                    bool autoSpaceReplacement, const ResizeFunction& resize,
-                    const ThumbnailProgress& progress) {
-  std::vector<ThumbnailJob> jobs = PlanJobs(records, outputFolder, autoSpaceReplacement);
+std::vector<ThumbnailFailure> MakeThumbnails(std::vector<ImageRecord>& records,
+                                             const QString& outputFolder, bool autoSpaceReplacement,
+                                             const ResizeFunction& resize,
+                                             const ThumbnailProgress& progress) {
+  std::vector<char> taken(records.size(), 0);
+  std::vector<ThumbnailJob> jobs = PlanJobs(records, outputFolder, autoSpaceReplacement, taken);
   int total = 0;
   for (const ThumbnailJob& job : jobs) total += int(job.records.size());
   if (progress) progress(0, total);
 
-  // Each worker touches only its own records' entries of `made`.
-  std::vector<char> made(records.size(), 0);
+  // Each worker touches only its own records' entries of `results` (empty: made).
+  std::vector<std::optional<QString>> results(records.size());
   std::atomic<int> done = 0;
   const auto work = [&](const ThumbnailJob& job) {
     for (const size_t i : job.records) {
       const ImageRecord& r = records[i];
-      made[i] = resize && resize(r.sourcePath(), job.destination, 0.0, r.thumbnailWidth,
-                                 r.thumbnailHeight).isEmpty();
+      results[i] =
+          resize(r.sourcePath(), job.destination, 0.0, r.thumbnailWidth, r.thumbnailHeight);
       ++done;
     }
   };
-  QFuture<void> future = QtConcurrent::map(jobs, work);
+  // A pool of their own: Qt paints with the global pool's threads, and a window waiting for
+  // them while thumbnails fill that pool would not be drawn until all are made.
+  QThreadPool pool;
+  pool.setMaxThreadCount(QThread::idealThreadCount());
+  QFuture<void> future = QtConcurrent::map(&pool, jobs, work);
   WaitWithProgress(future, done, total, progress);
   if (progress) progress(done.load(), total);
 
-  for (size_t i = 0; i < records.size(); ++i)
-    if (made[i]) records[i].thumbnailBase = ThumbnailBaseFor(records[i], autoSpaceReplacement);
+  std::vector<ThumbnailFailure> failures;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (taken[i]) failures.push_back({records[i].sourcePath(), kThumbnailNameTaken});
+    if (!results[i]) continue;  // a GIF, or not made
+    if (results[i]->isEmpty())
+      records[i].thumbnailBase = ThumbnailBaseFor(records[i], autoSpaceReplacement);
+    else
+      failures.push_back({records[i].sourcePath(), *results[i]});
+  }
+  return failures;
 }
 
 }  // namespace albryn::webgen

@@ -75,6 +75,19 @@ TEST(webgen_FontTags, EffectsEmptyNameAndEmptySize) {
   EXPECT_EQ(tags.backStyleClose, "</U></I>");
 }
 
+// A font field that is not one plain word is written quoted and escaped; plain ones stay bare.
+TEST(webgen_FontTags, NamesThatAreNotOneWordAreQuoted) {
+  PageAttributes a = InitialPageAttributes();
+  a.display.font.name = "Nimbus Sans";
+  a.display.font.size = "+2";
+  a.display.font.colorText = "0><script>";
+  a.link.font.name = "Tom's \"Font\" & Co";
+  const FontTags tags = BuildFontTags(a);
+  EXPECT_EQ(tags.backFontOpen,
+            "<FONT FACE=\"Nimbus Sans\">  <FONT SIZE=\"+2\">  <FONT COLOR=\"0&gt;&lt;script&gt;\"> ");
+  EXPECT_EQ(tags.linkFontOpen, "<FONT FACE=\"Tom&#39;s &quot;Font&quot; &amp; Co\">  <FONT SIZE=3> ");
+}
+
 TEST(webgen_Backgrounds, ImagesColoursAndSound) {
   const QString pics = NewFolder();
   const QString out = NewFolder();

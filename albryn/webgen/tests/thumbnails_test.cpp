@@ -53,7 +53,7 @@ TEST(webgen_Thumbnails, SameResultWhateverOrderThreadsFinish) {
   auto records = BuildImageRecords(paths, names, true);
   SlowResize resize;
   QList<QPair<int, int>> progress;
-  MakeThumbnails(records, out, true, std::ref(resize), [&](int done, int total) {
+  const auto failures = MakeThumbnails(records, out, true, std::ref(resize), [&](int done, int total) {
     EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
     progress << qMakePair(done, total);
   });
@@ -67,6 +67,7 @@ TEST(webgen_Thumbnails, SameResultWhateverOrderThreadsFinish) {
     EXPECT_EQ(records[i].thumbnailBase, QStringLiteral("thumbpic_%1").arg(i % 8));
   EXPECT_FALSE(records[24].hasThumbnail());
   EXPECT_FALSE(records[25].hasThumbnail());
+  EXPECT_EQ(failures, (std::vector<ThumbnailFailure>{{"/p/bad one.jpg", "Error: 12"}}));
   // A file written by several pictures holds the last one in list order, as a one-by-one run
   // leaves it.
   for (int k = 0; k < 8; ++k) {
@@ -98,7 +99,8 @@ TEST(webgen_Thumbnails, NeverOverwriteAPictureOfTheAlbum) {
   albryn::webgen::testing::WriteFile(out + "thumbb.jpg", "the user's picture");
   auto records = BuildImageRecords({"/pics/b.jpg", out + "thumbb.jpg"}, {"b", "thumb b"}, true);
   SlowResize resize;
-  MakeThumbnails(records, out, true, std::ref(resize));
+  EXPECT_EQ(MakeThumbnails(records, out, true, std::ref(resize)),
+            (std::vector<ThumbnailFailure>{{"/pics/b.jpg", kThumbnailNameTaken}}));
   EXPECT_FALSE(records[0].hasThumbnail());
   EXPECT_EQ(records[1].thumbnailBase, "thumbthumbb");
   EXPECT_EQ(albryn::webgen::testing::ReadBytes(out + "thumbb.jpg"), "the user's picture");

@@ -3,14 +3,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
-#include <QProgressDialog>
+#include <QApplication>
+#include <QDir>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QImage>
+#include <QProgressBar>
+#include <QThread>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "background_chooser.h"
 #include "generate_command.h"
+#include "image_operations.h"
 #include "page_attributes_panel.h"
+#include "qt_dialog_services.h"
 #include "sandbox.h"
 #include "scripted_dialog_services.h"
 #include "style_chooser.h"
@@ -22,6 +30,26 @@ using albryn::ui::MessageButtons;
 using albryn::ui::MessageIcon;
 
 namespace {
+
+QString NewFolder() {
+  return QString::fromStdString(albryn::testing::sandbox().newFolder().string()) + u'/';
+}
+
+// Records the text of the thumbnail progress dialog's label each time the label is painted.
+class PaintWatcher : public QObject {
+ public:
+  explicit PaintWatcher(QStringList& painted) : painted_(painted) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (event->type() == QEvent::Paint && label &&
+        label->window()->objectName() == "thumbnailProgress")
+      painted_ << label->text();
+    return false;
+  }
+
+ private:
+  QStringList& painted_;
+};
 
 struct PanelFixture {
   PageAttributes attributes = InitialPageAttributes();
@@ -71,9 +99,24 @@ class WebgenWidgetsTest : public QObject {
     title->clear();
     QTest::keyClicks(title, "Tom's \"Trip\"");
     QCOMPARE(f.attributes.title, "Toms Trip");
+    // The size box takes only sizes a page can use; a lone sign does not stay.
     QLineEdit* size = f.child<QLineEdit>("txtLinkFontSize");
+    const struct {
+      const char* typed;
+      const char* kept;
+    } sizes[] = {{"abc", "3"}, {"9", "3"}, {"0", "3"}, {"+7", "3"}, {"3.5", "3"}, {"12", "1"}};
+    for (const auto& c : sizes) {
+      size->selectAll();
+      QTest::keyClicks(size, c.typed);
+      QCOMPARE(f.attributes.link.font.size, c.kept);
+    }
     size->selectAll();
     QTest::keyClicks(size, "+2");
+    QCOMPARE(f.attributes.link.font.size, "+2");
+    size->selectAll();
+    QTest::keyClicks(size, "-");
+    QTest::keyClick(size, Qt::Key_Return);
+    QCOMPARE(size->text(), "+2");
     QCOMPARE(f.attributes.link.font.size, "+2");
     QTest::mouseClick(f.child<QCheckBox>("txtLinkFontItalic"), Qt::LeftButton);
     QVERIFY(f.attributes.link.font.italic);
@@ -132,7 +175,7 @@ class WebgenWidgetsTest : public QObject {
   void fontChoices() {
     PanelFixture f;
     FontChoice chosen;
-    chosen.family = "Times";
+    chosen.family = "Nimbus Sans [urw]";  // Qt names the foundry of a family several foundries make
     chosen.pointSize = 10.5;
     chosen.underline = true;
     chosen.colour = QColor(255, 0, 0);
@@ -140,16 +183,16 @@ class WebgenWidgetsTest : public QObject {
     f.click("cmdFontBack");
     const FontChoice start = f.dialogs.fontDialogs().at(0);
     QCOMPARE(start.family, "Arial");
-    QCOMPARE(start.pointSize, 6.0);
+    QCOMPARE(start.pointSize, 24.0);  // the page size 6 as a browser shows it
     QVERIFY(start.bold && start.italic && !start.underline);
     QCOMPARE(start.colour, QColor(0, 0, 0));
     const FontSettings& font = f.attributes.display.font;
-    QCOMPARE(font.name, "Times");
-    QCOMPARE(font.size, "10.5");
+    QCOMPARE(font.name, "Nimbus Sans");
+    QCOMPARE(font.size, "2");  // the page size nearest to 10.5 points
     QVERIFY(font.underline && !font.bold && !font.italic);
     QCOMPARE(font.colorText, "FF0000");
-    QCOMPARE(f.child<QLineEdit>("txtBackFontName")->text(), "Times");
-    QCOMPARE(f.child<QLineEdit>("txtBackFontSize")->text(), "10.5");
+    QCOMPARE(f.child<QLineEdit>("txtBackFontName")->text(), "Nimbus Sans");
+    QCOMPARE(f.child<QLineEdit>("txtBackFontSize")->text(), "2");
     QCOMPARE(f.swatch("txtBackFontColorDisplay"), QColor(255, 0, 0));
 
     // A size that is not a number: the font message, no dialog, nothing changed.
@@ -161,6 +204,32 @@ class WebgenWidgetsTest : public QObject {
                             "Albryn Web Page Generator", MessageIcon::Warning, MessageButtons::Ok};
     QCOMPARE(f.dialogs.messages(), QList<Message>{fontError});
     QVERIFY(f.attributes == before);
+  }
+
+  // The real font dialog opens at the panel's font, size and style, also for a family this
+  // machine lacks ("Arial" here), and OK without a change keeps them.
+  void fontDialogOpensAtThePanelFont() {
+    PageAttributes attributes = InitialPageAttributes();
+    attributes.display.font.name = "Arial";
+    albryn::ui::QtDialogServices dialogs;
+    PageAttributesPanel panel(attributes, dialogs, {[](const QString&) { return QString(); },
+                                                    [](const QString&, const QString&) {}});
+    panel.show();
+    QFont shown;
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      auto* fonts = dialog ? dialog->findChild<QFontDialog*>() : nullptr;
+      if (fonts) shown = fonts->currentFont();
+      if (dialog) QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    QTest::mouseClick(panel.findChild<QPushButton*>("cmdFontBack"), Qt::LeftButton);
+    QCOMPARE(shown.family(), QFontInfo(QFont("Arial")).family());
+    QCOMPARE(shown.pointSizeF(), 24.0);
+    QVERIFY(shown.bold() && shown.italic());
+    const FontSettings& font = attributes.display.font;
+    QCOMPARE(font.name, "Arial");
+    QCOMPARE(font.size, "6");
+    QVERIFY(font.bold && font.italic && !font.underline);
   }
 
   void soundChoice() {
@@ -249,15 +318,145 @@ class WebgenWidgetsTest : public QObject {
     owner.show();
     const ThumbnailProgress progress = ProgressDialogFor(&owner);
     progress(0, 3);
-    auto* dialog = owner.findChild<QProgressDialog*>();
+    auto* dialog = owner.findChild<QDialog*>("thumbnailProgress");
     QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
     progress(2, 3);
-    QCOMPARE(dialog->labelText(), "Making thumbnails: 2 of 3");
-    QCOMPARE(dialog->value(), 2);
+    QCOMPARE(dialog->findChild<QLabel*>()->text(), "Making thumbnails: 2 of 3");
+    QCOMPARE(dialog->findChild<QProgressBar*>()->value(), 2);
+    QTest::keyClick(dialog, Qt::Key_Escape);  // not closed while counting
+    QVERIFY(dialog->isVisible());
     progress(3, 3);
-    QVERIFY(!owner.findChild<QProgressDialog*>());  // closed when all are done
+    QVERIFY(!owner.findChild<QDialog*>("thumbnailProgress"));  // closed when all are done
     progress(3, 3);
-    QVERIFY(!owner.findChild<QProgressDialog*>());
+    QVERIFY(!owner.findChild<QDialog*>("thumbnailProgress"));
+
+    // The last count arrives while an earlier one is being shown: the dialog must not be freed
+    // under the update that shows it.
+    const ThumbnailProgress again = ProgressDialogFor(&owner);
+    again(0, 3);
+    again(1, 3);
+    QMetaObject::invokeMethod(&owner, [&] { again(3, 3); }, Qt::QueuedConnection);
+    again(2, 3);
+    QCoreApplication::processEvents();
+    QVERIFY(!owner.findChild<QDialog*>("thumbnailProgress"));
+  }
+
+  // Generating a 100-picture "thumb" album twice into the same page with the real image
+  // operation, as a user replacing the page does: both complete, and no dialog is left over.
+  void thumbAlbumTwiceIntoTheSamePage() {
+    QWidget owner;
+    owner.show();
+    albryn::ui::ScriptedDialogServices dialogs;
+    GenerateCommand command{&owner, dialogs, {}, {}, [](bool, std::function<void(bool)>) {
+                              return std::optional<StyleChoice>(StyleChoice{PageStyle::Thumb, true, false});
+                            }};
+    const QString pictures = NewFolder();
+    AlbumInput input;
+    input.attributes = InitialPageAttributes();
+    for (int i = 0; i < 100; ++i) {
+      QImage image(64, 48, QImage::Format_RGB32);
+      image.fill(QColor(i, 100, 200));
+      const QString path = pictures + QStringLiteral("pic %1.jpg").arg(i);
+      QVERIFY(image.save(path, "JPG"));
+      input.paths << path;
+      input.displayNames << QString::number(i);
+    }
+    const QString out = NewFolder();
+    GenerationState state;
+    QString genhtml;
+    for (int run = 0; run < 2; ++run) {
+      dialogs.queueFile(out + "album.html");
+      if (run == 1) dialogs.queueAnswer(albryn::ui::Answer::Yes);  // replace the page
+      QVERIFY(command.run(input, state, genhtml));
+      QVERIFY(!owner.findChild<QDialog*>("thumbnailProgress"));
+    }
+    const Message done{"Creation of Albryn Web Page Completed!", "Albryn Web Page Generator",
+                       MessageIcon::Information, MessageButtons::Ok};
+    QCOMPARE(dialogs.messages().size(), 3);  // the second run asked before replacing the page
+    QCOMPARE(dialogs.messages()[0], done);
+    QCOMPARE(dialogs.messages()[2], done);
+    QCOMPARE(QDir(out).entryList({"thumb*.jpg"}).size(), 100);
+    for (const ImageRecord& r : state.records) QVERIFY(r.hasThumbnail());
+    QCOMPARE(QImage(out + "thumbpic 7.jpg").size(), QSize(100, 75));
+  }
+
+  // While thumbnails are made, the dialog paints and its count goes up.
+  void progressDialogPaintsWhileThumbnailsAreMade() {
+    QWidget owner;
+    owner.show();
+    QStringList painted;
+    PaintWatcher watcher(painted);
+    qApp->installEventFilter(&watcher);
+    QStringList paths, names;
+    for (int i = 0; i < 40; ++i) {
+      paths << QStringLiteral("/p/%1.jpg").arg(i);
+      names << QString();
+    }
+    auto records = BuildImageRecords(paths, names, false);
+    const auto slowResize = [](const QString&, const QString&, double, qint32, qint32) {
+      QThread::msleep(15);
+      return QString();
+    };
+    MakeThumbnails(records, NewFolder(), false, slowResize, ProgressDialogFor(&owner));
+    qApp->removeEventFilter(&watcher);
+    painted.removeDuplicates();
+    QCOMPARE(painted.value(0), "Making thumbnails: 0 of 40");
+    int last = -1, between = 0;
+    for (const QString& text : painted) {
+      const int done = text.section(' ', 2, 2).toInt();
+      QVERIFY2(done > last, qPrintable(painted.join(", ")));
+      if (done > 0 && done < 40) ++between;
+      last = done;
+    }
+    QVERIFY2(between >= 2, qPrintable(painted.join(", ")));
+  }
+
+  // Pictures that cannot be made into thumbnails are named once, after the completion message;
+  // a PNG under a ".jpg" name is made into a thumbnail like any picture.
+  void badPicturesAreNamedOnceAtTheEnd() {
+    const QString pictures = NewFolder();
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(QColor(200, 50, 50));
+    QVERIFY(image.save(pictures + "good.jpg", "JPG"));
+    QVERIFY(image.save(pictures + "drawing.jpg", "PNG"));
+    QFile good(pictures + "good.jpg");
+    QVERIFY(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    QFile cut(pictures + "cut.jpg");
+    QVERIFY(cut.open(QIODevice::WriteOnly) && cut.write(bytes.left(bytes.size() / 2)) > 0);
+    cut.close();
+    QFile notes(pictures + "notes.jpg");
+    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("not a picture\n") > 0);
+    notes.close();
+
+    albryn::ui::ScriptedDialogServices dialogs;
+    GenerateCommand command{nullptr, dialogs, {}, {}, [](bool, std::function<void(bool)>) {
+                              return std::optional<StyleChoice>(StyleChoice{PageStyle::Thumb, true, false});
+                            }};
+    AlbumInput input;
+    input.attributes = InitialPageAttributes();
+    for (const char* name : {"good.jpg", "cut.jpg", "drawing.jpg", "notes.jpg"}) {
+      input.paths << pictures + name;
+      input.displayNames << name;
+    }
+    const QString out = NewFolder();
+    dialogs.queueFile(out + "album.html");
+    GenerationState state;
+    QString genhtml;
+    QVERIFY(command.run(input, state, genhtml));
+    const QList<Message> expected{
+        {"Creation of Albryn Web Page Completed!", "Albryn Web Page Generator",
+         MessageIcon::Information, MessageButtons::Ok},
+        {"No thumbnail could be made for these pictures; the page shows them at full size:\r\n" +
+             pictures + "cut.jpg (Error: 6)\r\n" + pictures + "notes.jpg (Error: 3)",
+         "Albryn Web Page Generator", MessageIcon::Warning, MessageButtons::Ok}};
+    QCOMPARE(dialogs.messages(), expected);
+    QVERIFY(state.records[0].hasThumbnail() && state.records[2].hasThumbnail());
+    QVERIFY(!state.records[1].hasThumbnail() && !state.records[3].hasThumbnail());
+    QImage thumbnail;
+    QVERIFY(thumbnail.load(out + "thumbdrawing.jpg", "JPG"));
+    QCOMPARE(thumbnail.size(), QSize(100, 75));
   }
 
   void generateCommandUsesTheChoice() {
@@ -291,5 +490,11 @@ class WebgenWidgetsTest : public QObject {
   }
 };
 
-QTEST_MAIN(WebgenWidgetsTest)
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  albryn::ImageLibrary library;
+  WebgenWidgetsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "widgets_test.moc"

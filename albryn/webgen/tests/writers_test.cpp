@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "golden.h"
+#include "html_escape.h"
 #include "page_writers.h"
 #include "sandbox.h"
 #include "thumbnails.h"
@@ -172,6 +173,32 @@ TEST(webgen_Writers, NonAsciiTextGetsAByteOrderMark) {
   EXPECT_TRUE(page.startsWith("\xEF\xBB\xBF<HTML>\r\n"));
   EXPECT_TRUE(page.contains(QString("<TITLE>Été à Zürich</TITLE>").toUtf8()));
   EXPECT_TRUE(page.contains(QString("<IMG SRC='Grüße.jpg' border=0><BR><HR>").toUtf8()));
+}
+
+TEST(webgen_Writers, EscapingForTextAttributesAndUrls) {
+  const struct {
+    QString raw, text, url;
+  } cases[] = {
+      {"plain name_1.jpg", "plain name_1.jpg", "plain name_1.jpg"},
+      {"/Pics/Beach Day.jpg", "/Pics/Beach Day.jpg", "/Pics/Beach Day.jpg"},
+      {"Grüße.jpg", "Grüße.jpg", "Grüße.jpg"},
+      {"<b>&amp;</b>", "&lt;b&gt;&amp;amp;&lt;/b&gt;", "&lt;b&gt;&amp;amp;&lt;/b&gt;"},
+      {"a' onerror='x.jpg", "a' onerror='x.jpg", "a%27 onerror=%27x.jpg"},
+      {"#1?.jpg", "#1?.jpg", "%231%3F.jpg"},
+      {"50%.jpg", "50%.jpg", "50%25.jpg"},
+      {"say \"hi\".jpg", "say \"hi\".jpg", "say %22hi%22.jpg"},
+      {" a:b\\c.jpg ", " a:b\\c.jpg ", "%20a%3Ab%5Cc.jpg%20"},
+      {"tab\there", "tab\there", "tab%09here"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.raw.toStdString());
+    EXPECT_EQ(HtmlText(c.raw), c.text);
+    EXPECT_EQ(UrlAttribute(c.raw), c.url);
+  }
+  EXPECT_EQ(HtmlAttribute("it's \"<&>\""), "it&#39;s &quot;&lt;&amp;&gt;&quot;");
+  EXPECT_EQ(BareOrQuotedAttribute("#0080FF"), "#0080FF");
+  EXPECT_EQ(BareOrQuotedAttribute(""), "\"\"");
+  EXPECT_EQ(BareOrQuotedAttribute("a b"), "\"a b\"");
 }
 
 TEST(webgen_Writers, FailuresAreReportedAndEarlierPagesStay) {

@@ -10,14 +10,14 @@
 
 namespace albryn::webgen {
 
-// A progress callback that shows a modal progress dialog with a count ("Making thumbnails: 3 of
+// A progress callback that shows a window-modal dialog with a count ("Making thumbnails: 3 of
 // 40") over owner while thumbnails are made, and closes it when all are done.
 ThumbnailProgress ProgressDialogFor(QWidget* owner);
 
 struct GenerateCommand {
   QWidget* owner = nullptr;
   ui::DialogServices& dialogs;
-  ResizeFunction resize;  // ResizeImageFile when empty
+  ResizeFunction resize = {};  // makes a thumbnail; ThumbnailImageFile when empty
   // Sets the main window's automatic space replacement option (the chooser's box changes it at
   // once).
   std::function<void(bool)> setAutoSpace;

@@ -28,6 +28,20 @@ class TitleValidator : public QValidator {
   }
 };
 
+// Lets through only what can become a page font size: "+" and "-" alone while typing.
+class FontSizeValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    if (IsPageFontSize(input)) return Acceptable;
+    return input == u'+' || input == u'-' ? Intermediate : Invalid;
+  }
+  // A lone sign left when the box loses the focus; the panel then shows the size kept.
+  void fixup(QString& input) const override {
+    if (!IsPageFontSize(input)) input.clear();
+  }
+};
+
 QLineEdit* NewLineEdit(const QString& name, bool readOnly, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(name);
@@ -145,6 +159,7 @@ QWidget* PageAttributesPanel::buildArea(const QString& caption, const AreaNames&
   c.fontName = NewLineEdit(names.fontName, true, box);
   c.fontSize = NewLineEdit(names.fontSize, false, box);
   c.fontSize->setMaximumWidth(48);
+  c.fontSize->setValidator(new FontSizeValidator(c.fontSize));
   c.fontColorText = NewLineEdit(names.fontColorText, true, box);
   c.fontColorText->hide();
   c.fontSwatch = NewSwatch(names.fontSwatch, box);
@@ -167,7 +182,10 @@ QWidget* PageAttributesPanel::buildArea(const QString& caption, const AreaNames&
   effects->addStretch();
   grid->addLayout(effects, 2, 1, 1, 5);
 
-  connect(c.fontSize, &QLineEdit::textEdited, this, [&look](const QString& t) { look.font.size = t; });
+  connect(c.fontSize, &QLineEdit::textEdited, this, [&look](const QString& t) {
+    if (IsPageFontSize(t)) look.font.size = t;
+  });
+  connect(c.fontSize, &QLineEdit::editingFinished, this, [this] { refresh(); });
   connect(c.chooseBackground, &QPushButton::clicked, this, [this, &look, pathKey] {
     const QString word = askBackground_();
     QString entry = pathEntries_.get(pathKey);
