@@ -86,6 +86,9 @@ class FtpClient : public QObject {
   void GetFile(const QString& remoteName, const QString& localPath);
   // Lists a folder (the current one when path is empty); the text arrives by OnDirList.
   void ListDir(const QString& path = QString());
+  // The same with MLSD, the listing for machines (servers whose FEAT names MLST, see
+  // ftp_features.h); its text arrives by OnDirList as well.
+  void ListDirMachine(const QString& path = QString());
   // Sends one command and waits (running the event loop) for its final reply: returns the code
   // and puts the reply text into reply. A time limit that runs out raises ftpErrTimedOut.
   int SendCommand(const QString& command, QString& reply);
@@ -148,6 +151,7 @@ class FtpClient : public QObject {
   void querySystem();
   void failLogin(const FtpReply& reply);
 
+  void list(const QString& verb, const QString& path);
   void startTransfer(std::unique_ptr<Transfer> transfer);
   void openDataConnection();
   void openPassive(const QHostAddress& address, quint16 port);
