@@ -51,6 +51,11 @@ std::u16string_view withoutYearSign(std::u16string_view year) {
   return year;
 }
 
+bool isYear(std::u16string_view text) {
+  text = withoutYearSign(text);
+  return text.size() == 4 && allDigits(text);
+}
+
 // A time zone after a full ISO time: "+0200", "-0500".
 bool isZone(std::u16string_view text) {
   return text.size() == 5 && (text[0] == u'+' || text[0] == u'-') && allDigits(text.substr(1));
@@ -121,7 +126,7 @@ class UnixLineReader {
                          std::size_t& nameColumn) {
     std::u16string_view day;
     if (k - 1 > sizeColumn && has(k + 1) && !dayDigits(columns_[k - 1]).empty() &&
-        (hasColon(columns_[k + 1]) || allDigits(withoutYearSign(columns_[k + 1])))) {
+        (hasColon(columns_[k + 1]) || isYear(columns_[k + 1]))) {
       day = dayDigits(columns_[k - 1]);
       k += 1;
     } else {

@@ -86,10 +86,10 @@ void twoDigits(int n, char16_t out[2]) {
   out[1] = static_cast<char16_t>(u'0' + n % 10);
 }
 
-std::u16string digitsOf(int n, std::size_t width) {
-  std::u16string out(width, u'0');
-  for (std::size_t i = width; i-- > 0; n /= 10) out[i] = static_cast<char16_t>(u'0' + n % 10);
-  return out;
+// n in width decimal digits, appended to out.
+void appendDigits(std::u16string& out, int n, std::size_t width) {
+  out.append(width, u'0');
+  for (std::size_t i = out.size(); width-- > 0; n /= 10) out[--i] = static_cast<char16_t>(u'0' + n % 10);
 }
 
 }  // namespace
@@ -186,8 +186,16 @@ bool readUtcTimestamp(std::u16string_view text, std::u16string& date, std::u16st
   const std::time_t when = ::timegm(&utc);
   std::tm local{};
   if (!::localtime_r(&when, &local)) return false;
-  date = digitsOf(local.tm_mon + 1, 2) + u"/" + digitsOf(local.tm_mday, 2) + u"/" + digitsOf(local.tm_year + 1900, 4);
-  time = digitsOf(local.tm_hour, 2) + u":" + digitsOf(local.tm_min, 2);
+  date.clear();
+  appendDigits(date, local.tm_mon + 1, 2);
+  date += u'/';
+  appendDigits(date, local.tm_mday, 2);
+  date += u'/';
+  appendDigits(date, local.tm_year + 1900, 4);
+  time.clear();
+  appendDigits(time, local.tm_hour, 2);
+  time += u':';
+  appendDigits(time, local.tm_min, 2);
   return true;
 }
 

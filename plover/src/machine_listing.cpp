@@ -51,17 +51,27 @@ struct Facts {
   std::u16string_view ownerName, owner, uid, groupName, group, gid;
 
   explicit Facts(std::u16string_view text) {
+    struct Known {
+      std::u16string_view name;  // lower case
+      std::u16string_view Facts::*slot;
+    };
+    static constexpr Known kKnown[] = {
+        {u"type", &Facts::type},           {u"size", &Facts::size},       {u"modify", &Facts::modify},
+        {u"perm", &Facts::perm},           {u"unix.mode", &Facts::mode},  {u"unix.ownername", &Facts::ownerName},
+        {u"unix.owner", &Facts::owner},    {u"unix.uid", &Facts::uid},    {u"unix.groupname", &Facts::groupName},
+        {u"unix.group", &Facts::group},    {u"unix.gid", &Facts::gid},
+    };
     while (!text.empty()) {
       const std::size_t end = std::min(text.find(u';'), text.size());
       const std::u16string_view fact = text.substr(0, end);
       text.remove_prefix(std::min(end + 1, text.size()));
       const std::size_t equals = fact.find(u'=');
-      const std::u16string_view name = fact.substr(0, equals), value = fact.substr(equals + 1);
-      for (auto [word, slot] : {std::pair{u"type", &type}, {u"size", &size}, {u"modify", &modify}, {u"perm", &perm},
-                                {u"unix.mode", &mode}, {u"unix.ownername", &ownerName}, {u"unix.owner", &owner},
-                                {u"unix.uid", &uid}, {u"unix.groupname", &groupName}, {u"unix.group", &group},
-                                {u"unix.gid", &gid}}) {
-        if (sameWord(name, word)) *slot = value;
+      const std::u16string_view name = fact.substr(0, equals);
+      for (const Known& known : kKnown) {
+        if (sameWord(name, known.name)) {
+          this->*known.slot = fact.substr(equals + 1);
+          break;
+        }
       }
     }
   }

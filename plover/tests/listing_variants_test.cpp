@@ -94,6 +94,8 @@ TEST_F(ListingVariants, UnixDatesBeyondEnglishMonthNames) {
       {u"-rw-r--r-- 1 a b 10 12月 1日 2019年 文件", u"文件", u"12/01/2019", u"", u""},
       {u"-rw-r--r-- 1 a b 10 5月14日 10:15 j", u"j", u"05/14/" + y, u"10:15", u""},
       {u"-rw-r--r-- 1 a b 10 3월 7일 10:15 k", u"k", u"03/07/" + y, u"10:15", u""},
+      // A small number after the size is a device's minor number, not a day before the month.
+      {u"-rw-r--r-- 1 a b 10, 5 Jan 1 10:15 dev", u"dev", u"01/01/" + y, u"10:15", u""},
   };
   for (const auto& c : cases) {
     parse(kUnix, c.line);
