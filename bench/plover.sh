@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Listing parser: a generated 100 000-line Unix listing parsed into a CKestrel (entries per
 # second, peak memory, pages first touched) against Debian's python3-ftputil parsing the same
-# text line by line in the same run. Target: at least 5 times faster than ftputil. ftputil is run
-# twice: dropping each parsed entry at once (the target's measure) and keeping its entries in a
-# list, as Plover keeps them in the CKestrel (printed for comparison).
+# text line by line in the same run. Target: at least 10 times faster than ftputil. ftputil is
+# run twice: dropping each parsed entry at once (the target's measure) and keeping its entries in
+# a list, as Plover keeps them in the CKestrel (printed for comparison). The same entries as a
+# machine listing (MLSD) are parsed too, beside Python's ftplib reading its facts (printed, no
+# target: ftplib splits the facts and converts nothing).
 set -euo pipefail
 build=${1:-build}
 tool="$build/plover/plover_bench"
@@ -30,17 +32,36 @@ with open(sys.argv[1], "w", newline="") as out:
                   f"{random.choice(months)} {random.randint(1, 28):2d} {when:>5} {name}\r\n")
 PY
 
+# The same kinds of entries as a machine listing, with the facts servers send.
+/usr/bin/python3 - "$work/mlsd.txt" "$lines" <<'PY'
+import random, sys
+random.seed(7)
+with open(sys.argv[1], "w", newline="") as out:
+    for i in range(int(sys.argv[2])):
+        kind = random.choice(["file"] * 5 + ["dir", "OS.unix=symlink"])
+        mode = random.choice(["755", "644", "600"])
+        name = random.choice([f"file{i}.txt", f"My Photo ({i}).jpg", f"dir_{i}", f"a+b[{i}].tar.gz"])
+        when = f"{random.randint(1990, 2020)}{random.randint(1, 12):02d}{random.randint(1, 28):02d}{random.randint(0, 23):02d}{random.randint(0, 59):02d}{random.randint(0, 59):02d}"
+        out.write(f"type={kind};size={random.randint(0, 10**9)};modify={when};perm=adfrw;UNIX.mode=0{mode};"
+                  f"UNIX.owner=owner{i % 7};UNIX.group=group{i % 3}; {name}\r\n")
+PY
+
 runs=${PLOVER_BENCH_RUNS:-5}
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# Plover, each run a fresh process under /usr/bin/time for the peak memory.
+# Plover, each run a fresh process under /usr/bin/time for the peak memory; the two listings
+# take turns.
 for run in $(seq "$runs"); do
   /usr/bin/time -v "$tool" "$work/listing.txt" > "$work/plover.out" 2> "$work/plover.time"
   awk '/^seconds/ {print $2}' "$work/plover.out" >> "$work/plover.seconds"
   awk '/^page-faults/ {print $2}' "$work/plover.out" >> "$work/plover.faults"
   awk -F: '/Maximum resident set size/ {gsub(/ /, "", $2); print $2}' "$work/plover.time" >> "$work/plover.peak"
+  "$tool" "$work/mlsd.txt" > "$work/mlsd.out"
+  awk '/^seconds/ {print $2}' "$work/mlsd.out" >> "$work/mlsd.seconds"
 done
 plover_entries=$(awk '/^entries/ {print $2}' "$work/plover.out")
+mlsd_entries=$(awk '/^entries/ {print $2}' "$work/mlsd.out")
+mlsd_seconds=$(median < "$work/mlsd.seconds")
 plover_seconds=$(median < "$work/plover.seconds")
 plover_faults=$(median < "$work/plover.faults")
 peak_kb=$(median < "$work/plover.peak")
@@ -66,16 +87,34 @@ PY
 for mode in keep drop; do
   for run in $(seq 3); do ftputil "$mode"; done | median > "$work/ftputil.$mode"
 done
+# Python's ftplib reading the same machine listing: its own MLSD parser, fed the lines.
+for run in $(seq 3); do
+  /usr/bin/python3 - "$work/mlsd.txt" <<'PY'
+import ftplib, sys, time
+with open(sys.argv[1], newline="") as f:
+    lines = f.read().split("\r\n")[:-1]
+ftp = ftplib.FTP()
+ftp.retrlines = lambda command, callback: [callback(line) for line in lines]
+start = time.perf_counter()
+for entry in ftp.mlsd():
+    pass
+print(f"{time.perf_counter() - start:.3f}")
+PY
+done | median > "$work/ftplib.mlsd"
+ftplib_seconds=$(cat "$work/ftplib.mlsd")
 keep_seconds=$(cat "$work/ftputil.keep")
 drop_seconds=$(cat "$work/ftputil.drop")
 
 awk -v n="$lines" -v e="$plover_entries" -v p="$plover_seconds" -v k="$keep_seconds" -v d="$drop_seconds" \
-    -v kb="$peak_kb" -v faults="$plover_faults" -v runs="$runs" 'BEGIN {
+    -v kb="$peak_kb" -v faults="$plover_faults" -v runs="$runs" -v me="$mlsd_entries" -v mp="$mlsd_seconds" \
+    -v fl="$ftplib_seconds" 'BEGIN {
   printf "plover: %d lines, %d entries in %.3f s (median of %d runs): %.0f entries/s, peak memory %.1f MB, %d pages first touched during the parse\n", n, e, p, runs, e / p, kb / 1024, faults
   printf "ftputil keeping its entries: %.3f s, %.0f lines/s\n", k, n / k
   printf "ftputil dropping its entries: %.3f s, %.0f lines/s\n", d, n / d
   printf "ratio against ftputil keeping its entries: %.2f\n", k / p
+  printf "plover, the same entries as a machine listing (MLSD): %d entries in %.3f s: %.0f entries/s\n", me, mp, me / mp
+  printf "ftplib reading the facts of the machine listing: %.3f s; ratio %.2f\n", fl, fl / mp
   ratio = d / p
-  printf "ratio against ftputil dropping its entries: %.2f (target >= 5) %s\n", ratio, ratio >= 5 ? "PASS" : "FAIL"
-  exit ratio >= 5 ? 0 : 1
+  printf "ratio against ftputil dropping its entries: %.2f (target >= 10) %s\n", ratio, ratio >= 10 ? "PASS" : "FAIL"
+  exit ratio >= 10 ? 0 : 1
 }'

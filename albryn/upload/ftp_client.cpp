@@ -271,12 +271,16 @@ void FtpClient::GetFile(const QString& remoteName, const QString& localPath) {
   startTransfer(std::move(transfer));
 }
 
-void FtpClient::ListDir(const QString& path) {
+void FtpClient::ListDir(const QString& path) { list("LIST", path); }
+
+void FtpClient::ListDirMachine(const QString& path) { list("MLSD", path); }
+
+void FtpClient::list(const QString& verb, const QString& path) {
   requireIdleConnection();
   requireOneLine(path);
   auto transfer = std::make_unique<Transfer>();
   transfer->kind = TransferKind::List;
-  transfer->command = path.isEmpty() ? "LIST" : "LIST " + path;
+  transfer->command = path.isEmpty() ? verb : verb + " " + path;
   transfer->name = path;
   transfer->type = 'A';
   begin();

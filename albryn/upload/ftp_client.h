@@ -89,6 +89,9 @@ class FtpClient : public QObject {
   // kept: the data connection is reset, OnError reports ftpErrTooLarge and OnDirList brings an
   // empty, incomplete listing.
   void ListDir(const QString& path = QString());
+  // The same with MLSD, the listing for machines (servers whose FEAT names MLST, see
+  // ftp_features.h); its text arrives by OnDirList as well.
+  void ListDirMachine(const QString& path = QString());
   // Sends one command and waits (running the event loop) for its final reply: returns the code
   // and puts the reply text into reply. A time limit that runs out raises ftpErrTimedOut.
   int SendCommand(const QString& command, QString& reply);
@@ -151,6 +154,7 @@ class FtpClient : public QObject {
   void querySystem();
   void failLogin(const FtpReply& reply);
 
+  void list(const QString& verb, const QString& path);
   void startTransfer(std::unique_ptr<Transfer> transfer);
   void openDataConnection();
   void openPassive(quint16 port);

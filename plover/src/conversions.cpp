@@ -7,6 +7,7 @@
 
 #include "error_module.h"
 #include "interfaces/kestrel.h"
+#include "listing_dates.h"
 #include "tessel_client.h"
 
 namespace plover {
@@ -25,21 +26,9 @@ std::u16string decimal(std::int64_t n) {
 }
 
 std::u16string_view monthNumber(std::u16string_view name) {
-  struct Month {
-    std::u16string_view shortName, longName, number;
-  };
-  // "febuary" is how the table has always spelled it; "february" is not recognised.
-  static constexpr std::array<Month, 12> months{{
-      {u"jan", u"january", u"01"}, {u"feb", u"febuary", u"02"}, {u"mar", u"march", u"03"},
-      {u"apr", u"april", u"04"},   {u"may", u"may", u"05"},     {u"jun", u"june", u"06"},
-      {u"jul", u"july", u"07"},    {u"aug", u"august", u"08"},  {u"sep", u"september", u"09"},
-      {u"oct", u"october", u"10"}, {u"nov", u"november", u"11"}, {u"dec", u"december", u"12"},
-  }};
-  const std::u16string lower = lowerCase(name);
-  for (const auto& m : months) {
-    if (lower == m.shortName || lower == m.longName) return m.number;
-  }
-  kestrel::raiseLibraryError(kestrel::ecBadDateFormat, u"CPlover.MonSToI");
+  const std::u16string_view number = englishMonthNumber(name);
+  if (number.empty()) kestrel::raiseLibraryError(kestrel::ecBadDateFormat, u"CPlover.MonSToI");
+  return number;
 }
 
 std::u16string_view unixPermissions(std::u16string_view modes, std::array<char16_t, 16>& buffer) {

@@ -1,11 +1,12 @@
 #include "format_parsers.h"
 
-#include <array>
+#include <algorithm>
 #include <ctime>
+#include <optional>
 
 #include "conversions.h"
-#include "error_module.h"
-#include "interfaces/kestrel.h"
+#include "listing_dates.h"
+#include "parser_support.h"
 #include "tessel_client.h"
 
 namespace plover {
@@ -21,34 +22,6 @@ namespace {
 constexpr char16_t kWhiteSpaceCharacters[] = u" \t\f\v";
 constexpr SeparatorSet kWhiteSpace{kWhiteSpaceCharacters};
 constexpr SeparatorSet kUnixSeparators{u" \t\f\v,"};
-
-// Runs a parser body: the parse errors of the formats pass unchanged, anything else is raised
-// again with the parser's name.
-template <class Body>
-auto reraisingAs(std::u16string_view source, Body&& body) {
-  try {
-    return body();
-  } catch (const AutomationError& e) {
-    const std::int32_t n = e.number();
-    if (n == kestrel::ecParseError || n == kestrel::ecBadDateFormat) throw;
-    kestrel::raiseAgain(e, source, kLibrary);
-  }
-}
-
-[[noreturn]] void columnMissing() { throw AutomationError(automation::basicError(9)); }
-
-using Columns = std::vector<std::u16string_view>;
-
-std::u16string_view column(const Columns& columns, std::size_t k) {
-  if (k >= columns.size()) columnMissing();
-  return columns[k];
-}
-
-// The name: the line from its first name column to its end, so that spaces inside the name,
-// pattern characters and "name -> target" of links are kept as listed.
-std::u16string_view nameFrom(std::u16string_view line, const Columns& columns, std::size_t k) {
-  return line.substr(static_cast<std::size_t>(column(columns, k).data() - line.data()));
-}
 
 // What goes before a day to make it two digits.
 std::u16string_view dayPadding(std::u16string_view day) { return day.size() == 1 ? u"0" : u""; }
@@ -66,58 +39,189 @@ std::int32_t requiredNumber(std::u16string_view text) {
   return clampedInt32(*value);
 }
 
-// The buffers of computed texts, reused from line to line so that a parse does not allocate
-// for every line; an entry's views into them last until the next line is read.
-struct EntryTexts {
-  Columns columns;
-  std::array<char16_t, 16> perms;
-  std::u16string date, shortName, name, ext, owner, permsText;
+bool hasColon(std::u16string_view text) { return text.find(u':') != std::u16string_view::npos; }
+
+bool allDigits(std::u16string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+// A year as a CJK listing may write it, "2019年" / "2019년": without its sign.
+std::u16string_view withoutYearSign(std::u16string_view year) {
+  if (year.size() > 1 && (year.back() == u'年' || year.back() == u'년')) year.remove_suffix(1);
+  return year;
+}
+
+bool isYear(std::u16string_view text) {
+  text = withoutYearSign(text);
+  return text.size() == 4 && allDigits(text);
+}
+
+// A time zone after a full ISO time: "+0200", "-0500".
+bool isZone(std::u16string_view text) {
+  return text.size() == 5 && (text[0] == u'+' || text[0] == u'-') && allDigits(text.substr(1));
+}
+
+// Why a Unix line did not read in one layout of its columns. Raised only when no layout reads
+// the line, as the error the line has always given.
+enum class Misread { none, linkCount, columnMissing, badDate };
+
+// The columns between the permissions and the size: link count, owner and group as ls -l
+// writes them, or with the group or the link count left out, as some servers list.
+enum class UnixLayout { full, noGroup, noLinkCount };
+
+class UnixLineReader {
+ public:
+  UnixLineReader(const Columns& columns, std::u16string_view thisYear, EntryTexts& texts)
+      : columns_(columns), thisYear_(thisYear), texts_(texts) {}
+
+  // Reads the columns after the permissions into e; the name column into nameColumn.
+  Misread read(UnixLayout layout, ListingEntry& e, std::size_t& nameColumn) {
+    std::size_t k = 3;
+    std::optional<double> size;
+    if (layout == UnixLayout::full) {
+      const auto links = numberValue(columns_[1]);
+      if (!links) return Misread::linkCount;
+      e.nLinks = clampedInt32(*links);
+      e.owner = columns_[2];
+      e.group = columns_[3];
+      for (k = 4; has(k) && !(size = numberValue(columns_[k])); ++k) e.group = columns_[k];
+    } else {
+      // Exactly two columns before a numeric size; a link count is a number, an owner is not.
+      if (!has(3) || !(size = numberValue(columns_[3]))) return Misread::columnMissing;
+      const auto first = numberValue(columns_[1]);
+      if (first.has_value() != (layout == UnixLayout::noGroup)) return Misread::columnMissing;
+      if (first) {
+        e.nLinks = clampedInt32(*first);
+        e.owner = columns_[2];
+      } else {
+        e.owner = columns_[1];
+        e.group = columns_[2];
+      }
+    }
+    if (!size) return Misread::columnMissing;
+    e.size = clampedInt32(*size);
+    return readDate(k, e, nameColumn);
+  }
+
+ private:
+  bool has(std::size_t k) const { return k < columns_.size(); }
+
+  // The date after the size at sizeColumn (and any device numbers after it), up to the name.
+  Misread readDate(std::size_t sizeColumn, ListingEntry& e, std::size_t& nameColumn) {
+    std::size_t k = sizeColumn + 1;
+    for (; has(k) && isNumeric(columns_[k]); ++k) {
+    }  // device numbers
+    if (!has(k)) return Misread::columnMissing;
+    std::u16string_view month = englishMonthNumber(columns_[k]);
+    if (month.empty()) month = foreignMonthNumber(columns_[k]);
+    if (!month.empty()) return readNamedMonth(month, sizeColumn, k, e, nameColumn);
+    NumericDate numeric;
+    if (readNumericDate(columns_[k], numeric)) return readNumericDateTime(numeric, k, e, nameColumn);
+    return readJoinedCjkDate(k, e, nameColumn);
+  }
+
+  // "Mon DD year-or-time" or, in locales that write the day first, "DD[.] Mon year-or-time"
+  // (the day then stood among the numbers after the size).
+  Misread readNamedMonth(std::u16string_view month, std::size_t sizeColumn, std::size_t k, ListingEntry& e,
+                         std::size_t& nameColumn) {
+    std::u16string_view day;
+    if (k - 1 > sizeColumn && has(k + 1) && !dayDigits(columns_[k - 1]).empty() &&
+        (hasColon(columns_[k + 1]) || isYear(columns_[k + 1]))) {
+      day = dayDigits(columns_[k - 1]);
+      k += 1;
+    } else {
+      if (!has(k + 1)) return Misread::columnMissing;
+      day = dayDigits(columns_[k + 1]);
+      if (day.empty()) day = columns_[k + 1];
+      k += 2;
+    }
+    return readYearOrTime(month, day, k, e, nameColumn);
+  }
+
+  // "5月14日" in one column, then the year or the time.
+  Misread readJoinedCjkDate(std::size_t k, ListingEntry& e, std::size_t& nameColumn) {
+    const std::u16string_view text = columns_[k];
+    const std::size_t sign = text.find_first_of(u"月월");
+    if (sign == std::u16string_view::npos || sign + 1 == text.size()) return Misread::badDate;
+    const std::u16string_view month = foreignMonthNumber(text.substr(0, sign + 1));
+    const std::u16string_view day = dayDigits(text.substr(sign + 1));
+    if (month.empty() || day.empty()) return Misread::badDate;
+    return readYearOrTime(month, day, k + 1, e, nameColumn);
+  }
+
+  // A year, a year and a time, or a time of this year; then the name.
+  Misread readYearOrTime(std::u16string_view month, std::u16string_view day, std::size_t k, ListingEntry& e,
+                         std::size_t& nameColumn) {
+    if (!has(k)) return Misread::columnMissing;
+    const std::u16string_view yearOrTime = columns_[k++];
+    std::u16string_view year = thisYear_;
+    if (!hasColon(yearOrTime)) {
+      year = withoutYearSign(yearOrTime);
+      // A time after the year; never the last column, which is the name.
+      if (has(k + 1) && hasColon(columns_[k])) e.sTime = columns_[k++];
+    } else {
+      e.sTime = yearOrTime;
+    }
+    texts_.date.assign(month).append(u"/").append(dayPadding(day)).append(day).append(u"/").append(year);
+    e.sDate = texts_.date;
+    return nameAt(k, nameColumn);
+  }
+
+  // "YYYY-MM-DD" or "MM-DD", then a time (with a zone after a full ISO time) unless the name follows.
+  Misread readNumericDateTime(const NumericDate& date, std::size_t k, ListingEntry& e, std::size_t& nameColumn) {
+    ++k;
+    if (has(k + 1) && hasColon(columns_[k])) {
+      const std::u16string_view time = columns_[k++];
+      e.sTime = time.substr(0, time.find(u'.'));  // seconds' fractions left out
+      if (has(k + 1) && isZone(columns_[k])) ++k;
+    }
+    texts_.date.assign(date.month, 2).append(u"/").append(date.day, 2).append(u"/");
+    texts_.date.append(date.year.empty() ? std::u16string_view(thisYear_) : date.year);
+    e.sDate = texts_.date;
+    return nameAt(k, nameColumn);
+  }
+
+  Misread nameAt(std::size_t k, std::size_t& nameColumn) const {
+    if (!has(k)) return Misread::columnMissing;
+    nameColumn = k;
+    return Misread::none;
+  }
+
+  const Columns& columns_;
+  std::u16string_view thisYear_;
+  EntryTexts& texts_;
 };
 
 ListingEntry unixEntry(std::u16string_view line, std::u16string_view thisYear, EntryTexts& texts) {
-  Columns& columns = texts.columns;
-  columnsOf(line, kUnixSeparators, columns);
-  if (columns.size() < 9) {
-    // The line goes into the source; a very long one (garbage without line ends) is cut short.
-    constexpr std::size_t kShownLength = 256;
-    std::u16string source = u"CPlover.ParseUnix";
-    if (!line.empty()) {
-      source += u"\r\n1st Line: \"" + std::u16string(line.substr(0, kShownLength)) + (line.size() > kShownLength ? u"...\"" : u"\"");
-    }
-    kestrel::raiseLibraryError(kestrel::ecParseError, source);
-  }
-  ListingEntry e;
+  columnsOf(line, kUnixSeparators, texts.columns);
+  const Columns& columns = texts.columns;
+  if (columns.size() < 4) raiseLineError(u"CPlover.ParseUnix", line);
+  ListingEntry base;
   switch (columns[0].front()) {
-    case u'd': e.attrib = acIsFolder; break;
-    case u'l': e.attrib = acIsLink; break;
-    case u'c': e.attrib = acIsSystem; break;
-    default: e.attrib = acIsFile; break;
+    case u'd': base.attrib = acIsFolder; break;
+    case u'l': base.attrib = acIsLink; break;
+    case u'c': base.attrib = acIsSystem; break;
+    default: base.attrib = acIsFile; break;
   }
-  e.perms = unixPermissions(columns[0].substr(1), texts.perms);
-  e.nLinks = requiredNumber(columns[1]);
-  e.owner = columns[2];
-  e.group = columns[3];
-  std::size_t k = 4;
-  std::optional<double> size;
-  for (; !(size = numberValue(column(columns, k))); ++k) e.group = columns[k];
-  e.size = clampedInt32(*size);
-  for (++k; isNumeric(column(columns, k)); ++k) {
-  }  // device numbers
-  const std::u16string_view month = monthNumber(columns[k]);
-  const std::u16string_view day = column(columns, k + 1);
-  const std::u16string_view yearOrTime = column(columns, k + 2);
-  k += 3;
-  std::u16string_view year = thisYear;
-  if (yearOrTime.find(u':') == std::u16string_view::npos) {
-    year = yearOrTime;
-    // A time after the year; never the last column, which is the name.
-    if (k + 1 < columns.size() && columns[k].find(u':') != std::u16string_view::npos) e.sTime = columns[k++];
-  } else {
-    e.sTime = yearOrTime;
+  base.perms = unixPermissions(columns[0].substr(1), texts.perms);
+  UnixLineReader reader(columns, thisYear, texts);
+  ListingEntry e = base;
+  std::size_t nameColumn = 0;
+  const Misread misread = reader.read(UnixLayout::full, e, nameColumn);
+  if (misread != Misread::none) {
+    e = base;
+    if (reader.read(UnixLayout::noGroup, e, nameColumn) != Misread::none) {
+      e = base;
+      if (reader.read(UnixLayout::noLinkCount, e, nameColumn) != Misread::none) {
+        // No layout reads the line: the error it has always given.
+        if (columns.size() < 9) raiseLineError(u"CPlover.ParseUnix", line);
+        if (misread == Misread::linkCount) throw AutomationError(automation::basicError(13));  // type mismatch
+        if (misread == Misread::badDate) kestrel::raiseLibraryError(kestrel::ecBadDateFormat, u"CPlover.MonSToI");
+        columnMissing();
+      }
+    }
   }
-  texts.date.assign(month).append(u"/").append(dayPadding(day)).append(day).append(u"/").append(year);
-  e.sDate = texts.date;
-  e.name = nameFrom(line, columns, k);
+  e.name = nameFrom(line, columns[nameColumn]);
   std::u16string_view plainName = e.name;
   if (plainName.front() == u'.') {
     e.attrib |= acIsSystem;  // hidden
@@ -131,9 +235,57 @@ bool isDosTotalsLine(const kestrel::TesselClient& tessel, std::u16string_view li
   return isNumeric(tessel.frontToken(std::u16string(line), kWhiteSpaceCharacters).first);
 }
 
+bool equalsIgnoringCase(std::u16string_view text, std::u16string_view lower) {
+  return text.size() == lower.size() && lowerCase(text) == lower;
+}
+
+// "MM-DD-YY" or "MM-DD-YYYY".
+bool isDashedDate(std::u16string_view text) {
+  NumericDate date;
+  const std::size_t lastDash = text.rfind(u'-');
+  if (lastDash == std::u16string_view::npos) return false;
+  const std::u16string_view year = text.substr(lastDash + 1);
+  return (year.size() == 2 || year.size() == 4) && allDigits(year) && readNumericDate(text.substr(0, lastDash), date) &&
+         date.year.empty();
+}
+
+// "H:MM" or "HH:MM", on a 24-hour clock or followed by AM or PM.
+bool isClockTime(std::u16string_view text) {
+  if (text.size() > 2 && equalsIgnoringCase(text.substr(text.size() - 2), u"am")) text.remove_suffix(2);
+  if (text.size() > 2 && equalsIgnoringCase(text.substr(text.size() - 2), u"pm")) text.remove_suffix(2);
+  const std::size_t colon = text.find(u':');
+  return (colon == 1 || colon == 2) && text.size() == colon + 3 && allDigits(text.substr(0, colon)) &&
+         allDigits(text.substr(colon + 1));
+}
+
+// An IIS line: "MM-DD-YY  HH:MMAM  <DIR>  name" or "MM-DD-YY  HH:MMAM  1234  name".
+bool isIisLine(const Columns& columns) {
+  return columns.size() >= 4 && isDashedDate(columns[0]) && isClockTime(columns[1]) &&
+         (equalsIgnoringCase(columns[2], u"<dir>") || isNumeric(columns[2]));
+}
+
+ListingEntry iisEntry(std::u16string_view line, const Columns& columns, EntryTexts& texts) {
+  ListingEntry e;
+  texts.date.assign(columns[0]);
+  std::replace(texts.date.begin(), texts.date.end(), u'-', u'/');
+  e.sDate = texts.date;
+  e.sTime = columns[1];
+  e.name = nameFrom(line, columns[3]);
+  if (equalsIgnoringCase(columns[2], u"<dir>")) {
+    e.attrib = acIsFolder;
+  } else {
+    e.attrib = acIsFile;
+    e.size = requiredNumber(columns[2]);
+    e.ext = extensionOf(e.name);
+  }
+  return e;
+}
+
+// A line of a DOS directory listing, or of the IIS layout beside it.
 ListingEntry dosEntry(const kestrel::TesselClient& tessel, std::u16string_view line, EntryTexts& texts) {
   columnsOf(line, kWhiteSpace, texts.columns);
   const Columns& columns = texts.columns;
+  if (isIisLine(columns)) return iisEntry(line, columns, texts);
   if (columns.size() < 5) kestrel::raiseLibraryError(kestrel::ecParseError, u"CPlover.ParseDos");
   ListingEntry e;
   e.shortName = columns[0];
@@ -159,7 +311,7 @@ ListingEntry dosEntry(const kestrel::TesselClient& tessel, std::u16string_view l
     e.sTime = columns[d + 1];
     nameColumn = d + 2;
   }
-  e.name = nameFrom(line, columns, nameColumn);
+  e.name = nameFrom(line, column(columns, nameColumn));
   return e;
 }
 
@@ -199,6 +351,15 @@ ListingEntry vmsEntry(const kestrel::TesselClient& tessel, std::u16string_view l
 
 }  // namespace
 
+void raiseLineError(std::u16string_view source, std::u16string_view line) {
+  constexpr std::size_t kShownLength = 256;
+  std::u16string text(source);
+  if (!line.empty()) {
+    text += u"\r\n1st Line: \"" + std::u16string(line.substr(0, kShownLength)) + (line.size() > kShownLength ? u"...\"" : u"\"");
+  }
+  kestrel::raiseLibraryError(kestrel::ecParseError, text);
+}
+
 bool parseUnix(const std::vector<std::u16string_view>& lines, const ParseContext& context) {
   return reraisingAs(u"CPlover.ParseUnix", [&] {
     const std::u16string thisYear = currentYear();
@@ -212,11 +373,18 @@ bool parseUnix(const std::vector<std::u16string_view>& lines, const ParseContext
 
 bool parseDos(const std::vector<std::u16string_view>& lines, const ParseContext& context) {
   return reraisingAs(u"CPlover.ParseDos", [&] {
+    EntryTexts texts;
+    // IIS lists its entries alone, without the header and the totals of a DOS listing.
+    if (columnsOf(lines.front(), kWhiteSpace, texts.columns), isIisLine(texts.columns)) {
+      for (std::u16string_view line : lines) {
+        if (context.beforeLine() || !context.onEntry(dosEntry(context.tessel, line, texts))) return false;
+      }
+      return true;
+    }
     // Four header lines and two totals lines surround the entries.
     constexpr std::size_t kHeader = 4, kTotals = 2;
     // A reply too short to hold them is not a DOS listing.
     if (lines.size() < kHeader + kTotals) kestrel::raiseLibraryError(kestrel::ecParseError, u"CPlover.ParseDos");
-    EntryTexts texts;
     for (std::size_t i = kHeader; i + kTotals < lines.size(); ++i) {
       if (context.beforeLine()) return false;
       if (isDosTotalsLine(context.tessel, lines[i])) break;

@@ -1,6 +1,7 @@
 #pragma once
-// The three listing formats: Unix "ls -l" lines, DOS directory listings and VMS listings. Each
-// reads the reply's non-empty lines into entries, asking before each line whether to go on.
+// The listing formats: Unix "ls -l" lines, DOS directory listings (and IIS lines beside them),
+// VMS listings, and machine listings (MLSD). Each reads the reply's non-empty lines into
+// entries, asking before each line whether to go on.
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,5 +32,11 @@ struct ParseContext {
 bool parseUnix(const std::vector<std::u16string_view>& lines, const ParseContext& context);
 bool parseDos(const std::vector<std::u16string_view>& lines, const ParseContext& context);
 bool parseVms(const std::vector<std::u16string_view>& lines, const ParseContext& context);
+
+// Whether a line is an entry of a machine listing: facts written "name=value;", one or more,
+// then a space and the entry's name. No other format starts a line so.
+bool isMachineListingLine(std::u16string_view line);
+// A machine listing: every line an entry whose facts are read whatever the host type.
+bool parseMachineListing(const std::vector<std::u16string_view>& lines, const ParseContext& context);
 
 }  // namespace plover

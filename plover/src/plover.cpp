@@ -147,7 +147,10 @@ class CPlover final : public automation::DispatchObject<CPlover, IPlover, automa
   }
 
   bool parseListing(const std::vector<std::u16string_view>& lines, const ParseContext& context) {
-    switch (hostRules().type) {
+    const kestrel::KestrelGenHostType type = hostRules().type;
+    // A machine listing (MLSD) says what it is in its first line; its facts do not depend on the host.
+    if (isMachineListingLine(lines.front())) return parseMachineListing(lines, context);
+    switch (type) {
       case kestrel::UnixHType: return parseUnix(lines, context);
       case kestrel::DosHType: return parseDos(lines, context);
       case kestrel::VMSHType: return parseVms(lines, context);

@@ -1,0 +1,35 @@
+#pragma once
+// The date forms listings write beyond the English "Mon DD": month names of other languages,
+// the CJK month and day signs, numeric and ISO dates, and the UTC timestamps of machine
+// listings. Dates come out as "MM/DD/YYYY", the shape of Unix dates in the model.
+#include <string>
+#include <string_view>
+
+namespace plover {
+
+// "01" ... "12" for an English month name as the model's month table has always read it
+// ("jan"/"january" ... "dec"/"december", "febuary" spelled so, any case); empty otherwise.
+std::u16string_view englishMonthNumber(std::u16string_view name);
+
+// "01" ... "12" for a month name in German, French, Spanish, Italian, Portuguese, Dutch,
+// Swedish, Danish, Norwegian, Hungarian, Polish or Czech, abbreviated or in full, with or
+// without a trailing "." (the French "sept." only with it), or a CJK month "5月" / "5월";
+// empty otherwise. English names are englishMonthNumber's.
+std::u16string_view foreignMonthNumber(std::u16string_view name);
+
+// A day as listings write it: "5", "05", "5." or "5日" / "5일"; the digits, or empty.
+std::u16string_view dayDigits(std::u16string_view text);
+
+// Numeric dates: "YYYY-MM-DD" (year filled) or "MM-DD" (year left empty). Writes month and
+// day as two digits; false when text is not such a date.
+struct NumericDate {
+  std::u16string_view year;
+  char16_t month[2], day[2];
+};
+bool readNumericDate(std::u16string_view text, NumericDate& date);
+
+// A machine listing's "YYYYMMDDHHMMSS[.sss]" (UTC) in local time: date "MM/DD/YYYY" and time
+// "HH:MM". False, with both left alone, when text is not such a time.
+bool readUtcTimestamp(std::u16string_view text, std::u16string& date, std::u16string& time);
+
+}  // namespace plover
