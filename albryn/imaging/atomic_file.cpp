@@ -59,7 +59,25 @@ bool WriteAll(int fd, const char* bytes, std::size_t size) {
 bool PrepareToReplace(int fd, const fs::path& target) {
   struct stat old {};
   if (::stat(target.c_str(), &old) != 0) return true;
+  // Owner and group as far as the user may give them (root: both; others: a group of theirs).
+  // This comes before the mode, which a change of owner may clear.
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0 &&
+      ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    // Neither is allowed: the new file stays the user's own.
+  }
   return ::fchmod(fd, old.st_mode & 07777) == 0 && ::fsync(fd) == 0;
+}
+
+// What stands at the destination must be a regular file its owner has not made read-only: the
+// rename would otherwise replace a FIFO or a device node, and root would overwrite a read-only
+// picture (the mode bits are checked, since access() lets root pass).
+void RefuseToReplace(const fs::path& target) {
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0) return;  // nothing there yet
+  if (!S_ISREG(info.st_mode)) fail(ImageError::WriteFailed, EINVAL);
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0) {
+    fail(ImageError::WriteFailed, EACCES);
+  }
 }
 
 }  // namespace
@@ -67,10 +85,7 @@ bool PrepareToReplace(int fd, const fs::path& target) {
 void ReplaceFileAtomically(const QString& destination, const void* bytes, std::size_t size) {
   const fs::path target = RealTarget(fs::path(QFile::encodeName(destination).toStdString()));
   if (!target.has_filename()) fail(ImageError::WriteFailed);
-  // A file its owner made read-only is not replaced, although its folder would allow it.
-  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {
-    fail(ImageError::WriteFailed);
-  }
+  RefuseToReplace(target);
   fs::path temp;
   const int fd = CreateTemporaryBeside(target, temp);
   if (fd < 0) fail(ImageError::WriteFailed);
