@@ -10,6 +10,11 @@
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
 #include <iostream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -504,6 +509,44 @@ TEST_F(imaging_Operations, ReplacedPicturesKeepTheirOwner) {
   EXPECT_EQ(info.st_uid, 4321u);
   EXPECT_EQ(info.st_gid, 5432u);
   EXPECT_EQ(Load(picture).width(), 48);
+}
+
+// A process killed while it writes the altered picture leaves the picture whole: the old one, or
+// (had the write ended first) the whole new one. The child is killed as soon as its temporary
+// file appears; attempts are repeated until one lands in the middle of the write.
+TEST_F(imaging_Operations, KilledWhileWritingLeavesThePictureWhole) {
+  SaveJpeg(Noise(2400, 1600), path("big.jpg"));
+  const std::string original = ReadBytes(path("big.jpg"));
+  int landedMidWrite = 0;
+  for (int attempt = 0; attempt < 5 && landedMidWrite == 0; ++attempt) {
+    WriteBytes(path("big.jpg"), original);
+    for (const std::string& name : FileNames(folder_)) {
+      if (name != "big.jpg") fs::remove(folder_ / name);
+    }
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, folder_.c_str(), IN_CREATE), 0);
+    const std::string picture = path("big.jpg");
+    char* const arguments[] = {const_cast<char*>(ALTER_IN_PLACE), const_cast<char*>(picture.c_str()), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, ALTER_IN_PLACE, nullptr, nullptr, arguments, environ), 0);
+    pollfd ready{watch, POLLIN, 0};
+    const bool created = ::poll(&ready, 1, 60000) == 1;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(watch);
+    ASSERT_TRUE(created) << "the child wrote nothing within a minute";
+    if (FileNames(folder_).size() > 1) ++landedMidWrite;  // its temporary file is still there
+    const std::string now = ReadBytes(path("big.jpg"));
+    if (now != original) {
+      int width = 0, height = 0;
+      EXPECT_EQ(GetImageFileSize(qpath("big.jpg"), width, height), "");
+      EXPECT_EQ(width, 1600);
+    }
+  }
+  EXPECT_EQ(landedMidWrite, 1);
+  EXPECT_TRUE(ReadBytes(path("big.jpg")) == original);
 }
 
 TEST_F(imaging_Operations, RunsOnSeveralThreadsAtOnce) {
