@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QImageReader>
+#include <QLabel>
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
@@ -101,6 +102,27 @@ class ShellPictureEditingTest : public QObject {
     QVERIFY(!s.action("mnuOptionShowAltrImgWarn")->isChecked());
     QCOMPARE(SettingsStore().read("Options", "ShowAlterImageWarning"), QString("0"));
     s.action("mnuEditGrayscale")->trigger();
+    QVERIFY(driver.unexpected().isEmpty());
+  }
+
+  // A double click on the preview opens the viewer/editor on the image list's current picture,
+  // only while the preview option is on.
+  void previewDoubleClickOpensTheEditor() {
+    Started s;
+    ModalDriver driver;
+    s.selectRows({1});
+    QString status;
+    driver.expect("frmImageView", [&status](QDialog* d) {
+      status = d->findChild<QLabel*>("StatusBar")->text();
+      d->close();
+    });
+    albryn::PreviewBox* preview = s.window->stepArea()->preview();
+    QTest::mouseDClick(preview, Qt::LeftButton);
+    QVERIFY(driver.allShown());
+    QCOMPARE(status, QString(" Image:b.jpg  Widh:64  Height:48"));
+    s.action("mnuEnablePreview")->trigger();
+    QTest::mouseDClick(preview, Qt::LeftButton);
+    QTest::qWait(100);
     QVERIFY(driver.unexpected().isEmpty());
   }
 
