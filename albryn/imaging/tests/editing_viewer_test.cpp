@@ -12,28 +12,16 @@
 #include "image_operations.h"
 #include "image_view_window.h"
 #include "modal_driver.h"
+#include "test_picture_files.h"
 #include "sandbox.h"
 #include "scripted_dialog_services.h"
 
 using namespace albryn;
 using namespace albryn::imaging;
 using albryn::testing::ModalDriver;
+using namespace albryn::testing;
 
 namespace {
-
-QString MakeJpeg(const QString& path, int width, int height) {
-  QImage picture(width, height, QImage::Format_RGB32);
-  picture.fill(QColor(200, 120, 40));
-  picture.save(path, "JPG", 95);
-  return path;
-}
-
-QSize SizeOf(const QString& path) { return QImageReader(path).size(); }
-
-QByteArray BytesOf(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const ui::Message kSaveChanges{"Save Changes?", "Image Changed", ui::MessageIcon::Information,
                                ui::MessageButtons::YesNo};

@@ -18,6 +18,7 @@
 #include "sandbox.h"
 #include "scripted_dialog_services.h"
 #include "step_area.h"
+#include "test_picture_files.h"
 
 using namespace albryn::shell;
 using albryn::SettingsStore;
@@ -25,18 +26,6 @@ using albryn::testing::ModalDriver;
 using albryn::ui::ScriptedDialogServices;
 
 namespace {
-
-QString Jpeg(const QString& path) {
-  QImage picture(64, 48, QImage::Format_RGB32);
-  picture.fill(Qt::darkYellow);
-  picture.save(path, "JPG");
-  return path;
-}
-
-QByteArray BytesOf(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 struct Started {
   ScriptedDialogServices dialogs;
@@ -48,7 +37,7 @@ struct Started {
     window = std::make_unique<AlbrynWebPageGen>(dialogs, ShellHooks(), QString());
     window->show();
     const QString folder = QString::fromStdString(albryn::testing::sandbox().newFolder().string());
-    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) pictures << Jpeg(folder + "/" + name);
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) pictures << albryn::testing::MakeJpeg(folder + "/" + name);
     window->state().imageList.appendAll(pictures, 250);
   }
   QAction* action(const char* name) const { return window->menuBar()->findChild<QAction*>(name); }
@@ -91,14 +80,14 @@ class ShellPictureEditingTest : public QObject {
     Started s;
     ModalDriver driver;
     s.selectRows({1});
-    const QByteArray before = BytesOf(s.pictures[1]);
+    const QByteArray before = albryn::testing::BytesOf(s.pictures[1]);
     driver.expect("frmAlterImageWarning", [](QDialog* d) {
       d->findChild<QCheckBox*>("chkShowWarning")->click();
       d->findChild<QPushButton*>("cmdOK")->click();
     });
     s.action("mnuEditGamma")->trigger();
     QVERIFY(driver.allShown());
-    QVERIFY(BytesOf(s.pictures[1]) != before);
+    QVERIFY(albryn::testing::BytesOf(s.pictures[1]) != before);
     QVERIFY(!s.action("mnuOptionShowAltrImgWarn")->isChecked());
     QCOMPARE(SettingsStore().read("Options", "ShowAlterImageWarning"), QString("0"));
     s.action("mnuEditGrayscale")->trigger();
