@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QtTest>
 #include <iostream>
 
@@ -49,10 +51,18 @@ bool HasColour(const QImage& picture) {
   return false;
 }
 
-// The child's part: one "Ac&quire" with a preview already showing a picture; prints what the
-// clipboard and the preview hold afterwards and every message shown.
-int AcquireOnce() {
+// The child's part: one "Ac&quire" with a preview already showing a picture, the scan's
+// "Cancel" pressed after cancelAfterMs when that is not 0; prints what the clipboard and the
+// preview hold afterwards and every message shown.
+int AcquireOnce(int cancelAfterMs) {
   Commands c;
+  if (cancelAfterMs > 0) {
+    QTimer::singleShot(cancelAfterMs, [] {
+      for (QWidget* shown : QApplication::topLevelWidgets()) {
+        if (auto* progress = qobject_cast<QProgressDialog*>(shown)) progress->findChild<QPushButton*>()->click();
+      }
+    });
+  }
   QGuiApplication::clipboard()->clear();
   QPixmap shown(5, 5);
   shown.fill(Qt::magenta);
@@ -87,12 +97,12 @@ class EditingScanTest : public QObject {
     file.write(text);
   }
   // What an acquisition in a fresh process reported.
-  QString acquire(const QString& config) {
+  QString acquire(const QString& config, int cancelAfterMs) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("SANE_CONFIG_DIR", config);
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {"--acquire"});
+    child.start(QCoreApplication::applicationFilePath(), {"--acquire", QString::number(cancelAfterMs)});
     if (!child.waitForFinished(60000)) child.kill();
     return QString::fromUtf8(child.readAllStandardOutput()).trimmed();
   }
@@ -128,28 +138,33 @@ class EditingScanTest : public QObject {
   void acquire_data() {
     QTest::addColumn<QByteArray>("backends");
     QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<int>("cancelAfterMs");
     QTest::addColumn<QString>("reported");
     const QString picture = "clipboard 250x196 colour\npreview 250x196";
     const QString nothing = "clipboard 0x0\npreview 5x5";
-    QTest::newRow("picture") << QByteArray("test") << QByteArray() << picture;
-    QTest::newRow("three frames") << QByteArray("test") << QByteArray("three-pass true\n") << picture;
-    QTest::newRow("no device") << QByteArray() << QByteArray() << nothing;
-    QTest::newRow("cancelled") << QByteArray("test") << QByteArray("read-status-code \"SANE_STATUS_CANCELLED\"\n")
-                               << nothing;
-    QTest::newRow("jammed") << QByteArray("test") << QByteArray("read-status-code \"SANE_STATUS_JAMMED\"\n")
+    // A large scan delivered a byte at a time would take minutes.
+    const QByteArray slow("resolution 1200\nread-limit true\nread-limit-size 1\n");
+    QTest::newRow("picture") << QByteArray("test") << QByteArray() << 0 << picture;
+    QTest::newRow("three frames") << QByteArray("test") << QByteArray("three-pass true\n") << 0 << picture;
+    QTest::newRow("no device") << QByteArray() << QByteArray() << 0 << nothing;
+    QTest::newRow("cancelled by the device")
+        << QByteArray("test") << QByteArray("read-status-code \"SANE_STATUS_CANCELLED\"\n") << 0 << nothing;
+    QTest::newRow("cancelled by the user") << QByteArray("test") << slow << 1500 << nothing;
+    QTest::newRow("jammed") << QByteArray("test") << QByteArray("read-status-code \"SANE_STATUS_JAMMED\"\n") << 0
                             << nothing + "\nmessage 6 : Document feeder jammed";
   }
   void acquire() {
     QFETCH(QByteArray, backends);
     QFETCH(QByteArray, settings);
+    QFETCH(int, cancelAfterMs);
     QFETCH(QString, reported);
-    QCOMPARE(acquire(configure(backends, settings)), reported);
+    QCOMPARE(acquire(configure(backends, settings), cancelAfterMs), reported);
   }
 };
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  if (argc == 2 && QByteArray(argv[1]) == "--acquire") return AcquireOnce();
+  if (argc == 3 && QByteArray(argv[1]) == "--acquire") return AcquireOnce(QByteArray(argv[2]).toInt());
   EditingScanTest test;
   return QTest::qExec(&test, argc, argv);
 }
