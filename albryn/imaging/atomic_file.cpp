@@ -59,11 +59,10 @@ bool WriteAll(int fd, const char* bytes, std::size_t size) {
 bool PrepareToReplace(int fd, const fs::path& target) {
   struct stat old {};
   if (::stat(target.c_str(), &old) != 0) return true;
-  // Owner and group as far as the user may give them (root: both; others: a group of theirs).
-  // This comes before the mode, which a change of owner may clear.
-  if (::fchown(fd, old.st_uid, old.st_gid) != 0 &&
-      ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-    // Neither is allowed: the new file stays the user's own.
+  // Owner and group as far as the user may give them (root: both; others: a group of theirs;
+  // otherwise the new file stays the user's own). Before the mode, which a change of owner clears.
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0);
   }
   return ::fchmod(fd, old.st_mode & 07777) == 0 && ::fsync(fd) == 0;
 }
