@@ -174,6 +174,8 @@ QStringList FileBrowserPanel::selectedFileNames() const {
   return names;
 }
 
+QString FileBrowserPanel::currentFileName() const { return files_->currentIndex().data().toString(); }
+
 void FileBrowserPanel::fileChosen(const QModelIndex& index) {
   images_.setPreviewFromFileList(true);
   if (host_.previewOn()) host_.preview(QStringLiteral("FileList Pre-View"), JoinFolder(folder_, index.data().toString()));

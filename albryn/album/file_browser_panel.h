@@ -33,6 +33,8 @@ class FileBrowserPanel : public QWidget {
   QStringList fileNames() const;
   // The selected file names in list order.
   QStringList selectedFileNames() const;
+  // The file list's current file name, empty when it has none.
+  QString currentFileName() const;
 
   // Adds the selected files to the image list (double-click, "Add to Image List").
   void addSelectedToImageList();

@@ -19,6 +19,11 @@ bool PreviewBox::showPicture(const QString& path) {
   return true;
 }
 
+void PreviewBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  QLabel::mouseDoubleClickEvent(event);
+  Q_EMIT doubleClicked();
+}
+
 void PreviewBox::showImage(const QPixmap& picture) {
   if (picture.isNull()) {
     clear();

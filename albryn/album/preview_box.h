@@ -18,6 +18,12 @@ class PreviewBox : public QLabel {
   // Shows a picture that is not a file (the logo); null clears the box.
   void showImage(const QPixmap& picture);
 
+ Q_SIGNALS:
+  void doubleClicked();
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
  private:
   QString shownPath_;
 };

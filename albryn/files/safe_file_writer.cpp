@@ -62,7 +62,8 @@ bool SafeFileWriter::open() {
     // A folder, a device or a pipe is not a file this program replaces.
     if (!S_ISREG(old.st_mode))
       return fail({75, QStringLiteral("Path/File access error: ") + path_ +
-                           QStringLiteral(" (not a regular file)")});
+                           QStringLiteral(" (not a regular file)")},
+                  EINVAL);
     // A file its owner made read-only stays as it is, although its folder would allow the
     // rename; the mode bits decide even for the superuser, whom access() always lets write.
     if ((old.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0)
@@ -114,8 +115,11 @@ void SafeFileWriter::cancel() {
   temp_.clear();
 }
 
-bool SafeFileWriter::fail(WriteFailure failure) {
-  if (!failure_) failure_ = std::move(failure);
+bool SafeFileWriter::fail(WriteFailure failure, int systemError) {
+  if (!failure_) {
+    failure_ = std::move(failure);
+    systemError_ = systemError;
+  }
   cancel();
   return false;
 }

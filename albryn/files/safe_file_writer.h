@@ -41,10 +41,12 @@ class SafeFileWriter {
   // The first failure, nothing while every step went well.
   const std::optional<WriteFailure>& failure() const { return failure_; }
   QString errorString() const { return failure_ ? failure_->description : QString(); }
+  // The system's error number (errno) behind the first failure, 0 when there is none.
+  int systemError() const { return systemError_; }
 
  private:
-  bool fail(WriteFailure failure);
-  bool failWithSystemError(int error) { return fail(FailureOfSystemError(error, path_)); }
+  bool fail(WriteFailure failure, int systemError);
+  bool failWithSystemError(int error) { return fail(FailureOfSystemError(error, path_), error); }
 
   QString path_;
   std::string target_;  // the file really replaced
@@ -52,6 +54,7 @@ class SafeFileWriter {
   int fd_ = -1;
   bool replacing_ = false;
   std::optional<WriteFailure> failure_;
+  int systemError_ = 0;
 };
 
 // Writes bytes as the whole content of path through a SafeFileWriter; nothing on success.

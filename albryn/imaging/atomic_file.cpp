@@ -8,7 +8,7 @@ namespace albryn::imaging {
 void ReplaceFileAtomically(const QString& destination, const void* bytes, std::size_t size) {
   SafeFileWriter writer(destination);
   if (!writer.open() || !writer.write(static_cast<const char*>(bytes), qint64(size)) || !writer.commit())
-    fail(ImageError::WriteFailed);
+    fail(ImageError::WriteFailed, writer.systemError());
 }
 
 }  // namespace albryn::imaging

@@ -1,10 +1,10 @@
 #include "jpeg_structure.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <cstring>
+#include <sys/mman.h>
 
 #include "image_failure.h"
+#include "regular_file.h"
 
 namespace albryn::imaging {
 namespace {
@@ -111,18 +111,22 @@ class MarkerWalker {
   const unsigned char* at_ = nullptr;
 };
 
+struct Mapping {
+  void* at;
+  std::size_t size;
+  ~Mapping() { ::munmap(at, size); }
+};
+
 }  // namespace
 
 JpegFrameSize CheckJpegFile(const QString& path) {
-  QFile file(path);
-  if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-    fail(ImageError::SourceUnreadable);
-  }
-  const qint64 size = file.size();
-  if (size < 3) fail(ImageError::NotJpeg);
-  const unsigned char* data = file.map(0, size);
-  if (!data) fail(ImageError::SourceUnreadable);
-  return MarkerWalker(data, size).walk();  // the mapping ends with the file
+  const RegularFile file(path);
+  if (file.size() < 3) fail(ImageError::NotJpeg);
+  void* mapped = ::mmap(nullptr, file.size(), PROT_READ, MAP_PRIVATE, file.descriptor(), 0);
+  if (mapped == MAP_FAILED) fail(ImageError::SourceUnreadable);
+  const Mapping mapping{mapped, file.size()};
+  return MarkerWalker(static_cast<const unsigned char*>(mapped), static_cast<qint64>(file.size()))
+      .walk();
 }
 
 }  // namespace albryn::imaging

@@ -11,7 +11,8 @@ struct JpegFrameSize {
 
 // Walks the file's markers from the start-of-image to the end-of-image marker, through the
 // compressed data of every scan, and returns the frame's size as stored (before any EXIF
-// orientation). Throws ImageFailure: SourceUnreadable (missing, a folder, no access), NotJpeg
+// orientation). Throws ImageFailure: SourceUnreadable (missing, no access, not a regular file:
+// a folder, a FIFO or a device is refused before it is opened), NotJpeg
 // (no start-of-image marker), DecodeFailed (broken structure, or the file ends before the
 // end-of-image marker: truncated) or TooLarge (the frame exceeds kMaxImagePixels). Whatever
 // follows the end-of-image marker (camera trailers) is ignored.

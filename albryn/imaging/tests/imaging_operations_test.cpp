@@ -7,6 +7,17 @@
 #include <functional>
 #include <limits>
 #include <thread>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <iostream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vips/vips8>
 
@@ -429,12 +440,113 @@ TEST_F(imaging_Operations, LongNamesAreReplacedToo) {
 }
 
 TEST_F(imaging_Operations, ReadOnlyPicturesAreKept) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write to read-only files";
+  // Also as root, who may write to any file: the mode bits say what the owner wants.
   const QString picture = SaveJpeg(Quarters(64, 48), path("picture.jpg"));
   fs::permissions(path("picture.jpg"), fs::perms(0444));
   const std::string before = ReadBytes(path("picture.jpg"));
   EXPECT_EQ(RotateImageFile(picture, picture, 0), ErrorOf(ImageError::WriteFailed));
   EXPECT_TRUE(ReadBytes(path("picture.jpg")) == before);
+}
+
+// FIFOs and device nodes are neither read nor replaced: a FIFO would block the reader forever,
+// and the rename would put a picture in place of the node.
+TEST_F(imaging_Operations, OnlyRegularFilesAreReadOrReplaced) {
+  const QString source = SaveJpeg(Quarters(64, 48), path("source.jpg"));
+  ASSERT_EQ(::mkfifo(path("fifo.jpg").c_str(), 0644), 0);
+  fs::create_symlink(path("fifo.jpg"), path("link-to-fifo.jpg"));
+  std::vector<std::string> destinations{"fifo.jpg", "link-to-fifo.jpg"};
+  // A node of its own like /dev/full (only root may make one), and a link to it.
+  if (::mknod(path("full.jpg").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+    fs::create_symlink(path("full.jpg"), path("link-to-full.jpg"));
+    destinations.insert(destinations.end(), {"full.jpg", "link-to-full.jpg"});
+  } else {
+    std::cout << "device node case skipped: making one needs root\n";
+  }
+  for (const std::string& destination : destinations) {
+    for (const auto& operation : AllOperations()) {
+      if (!operation.writes) continue;
+      SCOPED_TRACE(destination + ", " + operation.name);
+      EXPECT_EQ(operation.run(source, qpath(destination)), ErrorOf(ImageError::WriteFailed));
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(path("fifo.jpg")));
+  EXPECT_TRUE(fs::is_symlink(path("link-to-fifo.jpg")));
+  if (fs::is_symlink(path("link-to-full.jpg"))) {
+    EXPECT_TRUE(fs::is_character_file(path("full.jpg")));
+  }
+
+  // As a source the FIFO is refused at once. Should an operation open it and wait for a writer,
+  // one comes after a time limit, so the test ends either way.
+  std::atomic<bool> done{false};
+  std::atomic<bool> unblocked{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (!done) {
+      unblocked = true;
+      const int writer = ::open(path("fifo.jpg").c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  for (const auto& operation : AllOperations()) {
+    SCOPED_TRACE(operation.name);
+    EXPECT_EQ(operation.run(qpath("fifo.jpg"), qpath("out.jpg")), ErrorOf(ImageError::SourceUnreadable));
+  }
+  done = true;
+  watchdog.join();
+  EXPECT_FALSE(unblocked) << "an operation waited on the FIFO";
+  EXPECT_FALSE(fs::exists(path("out.jpg")));
+}
+
+// A picture replaced by root keeps its owner and group.
+TEST_F(imaging_Operations, ReplacedPicturesKeepTheirOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const QString picture = SaveJpeg(Quarters(64, 48), path("picture.jpg"));
+  ASSERT_EQ(::chown(path("picture.jpg").c_str(), 4321, 5432), 0);
+  ASSERT_EQ(RotateImageFile(picture, picture, 0), "");
+  struct stat info {};
+  ASSERT_EQ(::stat(path("picture.jpg").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 4321u);
+  EXPECT_EQ(info.st_gid, 5432u);
+  EXPECT_EQ(Load(picture).width(), 48);
+}
+
+// A process killed while it writes the altered picture leaves the picture whole: the old one, or
+// (had the write ended first) the whole new one. The child is killed as soon as its temporary
+// file appears; attempts are repeated until one lands in the middle of the write.
+TEST_F(imaging_Operations, KilledWhileWritingLeavesThePictureWhole) {
+  SaveJpeg(Noise(2400, 1600), path("big.jpg"));
+  const std::string original = ReadBytes(path("big.jpg"));
+  int landedMidWrite = 0;
+  for (int attempt = 0; attempt < 5 && landedMidWrite == 0; ++attempt) {
+    WriteBytes(path("big.jpg"), original);
+    for (const std::string& name : FileNames(folder_)) {
+      if (name != "big.jpg") fs::remove(folder_ / name);
+    }
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, folder_.c_str(), IN_CREATE), 0);
+    const std::string picture = path("big.jpg");
+    char* const arguments[] = {const_cast<char*>(ALTER_IN_PLACE), const_cast<char*>(picture.c_str()), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, ALTER_IN_PLACE, nullptr, nullptr, arguments, environ), 0);
+    pollfd ready{watch, POLLIN, 0};
+    const bool created = ::poll(&ready, 1, 60000) == 1;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(watch);
+    ASSERT_TRUE(created) << "the child wrote nothing within a minute";
+    if (FileNames(folder_).size() > 1) ++landedMidWrite;  // its temporary file is still there
+    const std::string now = ReadBytes(path("big.jpg"));
+    if (now != original) {
+      int width = 0, height = 0;
+      EXPECT_EQ(GetImageFileSize(qpath("big.jpg"), width, height), "");
+      EXPECT_EQ(width, 1600);
+    }
+  }
+  EXPECT_EQ(landedMidWrite, 1);
+  EXPECT_TRUE(ReadBytes(path("big.jpg")) == original);
 }
 
 TEST_F(imaging_Operations, RunsOnSeveralThreadsAtOnce) {

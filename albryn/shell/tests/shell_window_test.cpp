@@ -282,10 +282,10 @@ class ShellWindowTest : public QObject {
     QStringList menus;
     for (QAction* a : s.window->menuBar()->actions()) menus << a->text();
     QCOMPARE(menus, (QStringList{"&File", "&Web Page", "&Edit", "&Options", "&Help"}));
-    for (const char* name : {"mnuAcquire", "mnuSelectSource", "mnuEditInternal",
-                             "mnuEditGamma", "mnuAlbrynHelp", "mnuAbout"})
+    for (const char* name : {"mnuAlbrynHelp", "mnuAbout"})
       QVERIFY2(!s.action(name)->isEnabled(), name);
-    for (const char* name : {"mnuExit", "mnuNew", "mnuColor", "mnuSelectImages", "mnuGenWebPage", "mnuViewWebPage", "mnuFtpUpload"})
+    for (const char* name : {"mnuExit", "mnuNew", "mnuColor", "mnuSelectImages", "mnuGenWebPage", "mnuViewWebPage", "mnuFtpUpload",
+                             "mnuAcquire", "mnuSelectSource", "mnuEditInternal", "mnuEditGamma"})
       QVERIFY2(s.action(name)->isEnabled(), name);
     QVERIFY(!s.action("mnuEditPasteText")->isVisible());
     QCOMPARE(s.action("mnuEditRotateRight")->shortcut(), QKeySequence("Ctrl+R"));

@@ -24,6 +24,7 @@
 #include "layout_units.h"
 #include "page_attributes_panel.h"
 #include "panel_area.h"
+#include "picture_editing.h"
 #include "preview_box.h"
 #include "project_commands.h"
 #include "project_state.h"
@@ -119,6 +120,7 @@ void AlbrynWebPageGen::embedPanels(ui::DialogServices& dialogs) {
   connect(menus_.loadProject, &QAction::triggered, this, [this, &dialogs] { loadProject(dialogs); });
   menus_.newProject->setEnabled(true);
   connect(menus_.newProject, &QAction::triggered, this, [this] { newProject(); });
+  new PictureEditing(*this, dialogs);
 }
 
 void AlbrynWebPageGen::embedUploadPanel(ui::DialogServices& dialogs) {

@@ -1,0 +1,43 @@
+#include "scan_commands.h"
+
+namespace albryn::imaging {
+namespace {
+
+const QString kOptions = QStringLiteral("Options");
+
+}  // namespace
+
+ScanCommands::ScanCommands(ui::DialogServices& dialogs, SettingsStore& store, ScanHooks hooks)
+    : dialogs_(dialogs), store_(store), hooks_(std::move(hooks)) {}
+
+void ScanCommands::report(const ScanError& error) {
+  dialogs_.message(QString::number(error.status) + QStringLiteral(" : ") + error.description);
+}
+
+void ScanCommands::selectSource() {
+  DeviceList list;
+  {
+    const ui::BusyPointer busy(dialogs_);
+    list = ListScanDevices();
+  }
+  if (list.error) {
+    report(*list.error);
+    return;
+  }
+  const QString current = store_.find(kOptions, kScanSourceKey).value_or(QString());
+  if (const std::optional<QString> chosen = hooks_.chooseSource(list.devices, current)) {
+    store_.write(kOptions, kScanSourceKey, *chosen);
+  }
+}
+
+void ScanCommands::acquire() {
+  const ScanOutcome outcome = hooks_.scan(store_.find(kOptions, kScanSourceKey).value_or(QString()));
+  switch (outcome.kind) {
+    case ScanOutcome::Kind::Picture: hooks_.showAcquired(outcome.picture); break;
+    case ScanOutcome::Kind::Failed: report(outcome.error); break;
+    case ScanOutcome::Kind::NoDevice:
+    case ScanOutcome::Kind::Cancelled: break;
+  }
+}
+
+}  // namespace albryn::imaging

@@ -1,0 +1,59 @@
+#pragma once
+// Picture import from a scanner or camera through SANE. Every call starts SANE and stops it
+// again, so that a device plugged in meanwhile is seen. SANE reads its configuration from
+// SANE_CONFIG_DIR when set (tests enable its "test" backend there).
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <atomic>
+#include <mutex>
+#include <optional>
+
+namespace albryn::imaging {
+
+struct ScanDevice {
+  QString name;         // what SANE opens it by, "test:0"
+  QString description;  // vendor, model and kind, for the chooser
+};
+
+// A SANE failure: its status number and text.
+struct ScanError {
+  int status = 0;
+  QString description;
+};
+
+struct ScanOutcome {
+  enum class Kind { Picture, NoDevice, Cancelled, Failed };
+  Kind kind = Kind::Failed;
+  QImage picture;  // for Picture: RGB, at the size the device delivered
+  ScanError error;  // for Failed
+};
+
+// The devices SANE finds; the error when SANE cannot be started or asked.
+struct DeviceList {
+  QList<ScanDevice> devices;
+  std::optional<ScanError> error;
+};
+DeviceList ListScanDevices();
+
+// The largest picture accepted from a device.
+inline constexpr long long kMaxScanPixels = 100'000'000;
+
+// One scan. run() blocks its thread until the picture is read, and may be cancelled from any
+// other thread.
+class ScanJob {
+ public:
+  // Scans from the named device, or from the first one found when the name is empty or names no
+  // device found now. Colour is chosen where the device offers it; its other settings are its own.
+  ScanOutcome run(const QString& deviceName);
+  void cancel();
+
+ private:
+  ScanOutcome scanFrom(const QString& deviceName);
+
+  std::mutex mutex_;
+  void* handle_ = nullptr;  // the open device, while reading
+  std::atomic<bool> cancelled_{false};
+};
+
+}  // namespace albryn::imaging

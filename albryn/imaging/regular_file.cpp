@@ -1,0 +1,29 @@
+#include "regular_file.h"
+
+#include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "image_failure.h"
+
+namespace albryn::imaging {
+
+RegularFile::RegularFile(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat info {};
+  if (name.isEmpty() || ::stat(name.constData(), &info) != 0) fail(ImageError::SourceUnreadable);
+  if (!S_ISREG(info.st_mode)) fail(ImageError::SourceUnreadable, EINVAL);
+  // Not blocking, and checked again once open: the path may have changed in between.
+  fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd_ < 0) fail(ImageError::SourceUnreadable);
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd_);
+    fail(ImageError::SourceUnreadable, EINVAL);
+  }
+  size_ = static_cast<std::size_t>(info.st_size);
+}
+
+RegularFile::~RegularFile() { ::close(fd_); }
+
+}  // namespace albryn::imaging

@@ -1,0 +1,172 @@
+// Scanner import on SANE's "test" backend, enabled in a configuration of the test's own
+// (SANE_CONFIG_DIR): choosing a source, acquiring into the clipboard and the preview, and the
+// silent and reported endings. SANE's backends read their configuration once per process, so
+// every acquisition runs in a fresh process of this test ("--acquire") with its own settings.
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QtTest>
+#include <iostream>
+
+#include "imaging_windows.h"
+#include "modal_driver.h"
+#include "sandbox.h"
+#include "scripted_dialog_services.h"
+
+using namespace albryn;
+using namespace albryn::imaging;
+using albryn::testing::ModalDriver;
+
+namespace {
+
+// The scan commands as the main window has them, the preview a label.
+struct Commands {
+  ui::ScriptedDialogServices dialogs;
+  SettingsStore store;
+  QWidget owner;
+  QLabel preview;
+  std::unique_ptr<ScanCommands> commands;
+
+  Commands() {
+    ScanHooks hooks;
+    UseImagingWindows(hooks, &owner, [this](const QPixmap& picture) { preview.setPixmap(picture); });
+    commands = std::make_unique<ScanCommands>(dialogs, store, hooks);
+  }
+};
+
+// Whether any pixel has different channels (the device was asked for colour).
+bool HasColour(const QImage& picture) {
+  const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < rgb.height(); y += 7) {
+    for (int x = 0; x < rgb.width(); x += 7) {
+      const QRgb p = rgb.pixel(x, y);
+      if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) return true;
+    }
+  }
+  return false;
+}
+
+// The child's part: one "Ac&quire" with a preview already showing a picture, the scan's
+// "Cancel" pressed after cancelAfterMs when that is not 0; prints what the clipboard and the
+// preview hold afterwards and every message shown.
+int AcquireOnce(int cancelAfterMs) {
+  Commands c;
+  if (cancelAfterMs > 0) {
+    QTimer::singleShot(cancelAfterMs, [] {
+      for (QWidget* shown : QApplication::topLevelWidgets()) {
+        if (auto* progress = qobject_cast<QProgressDialog*>(shown)) progress->findChild<QPushButton*>()->click();
+      }
+    });
+  }
+  QGuiApplication::clipboard()->clear();
+  QPixmap shown(5, 5);
+  shown.fill(Qt::magenta);
+  c.preview.setPixmap(shown);
+  c.commands->acquire();
+  const QImage copied = QGuiApplication::clipboard()->image();
+  const QPixmap preview = c.preview.pixmap();
+  std::cout << "clipboard " << copied.width() << "x" << copied.height() << (HasColour(copied) ? " colour" : "")
+            << "\npreview " << preview.width() << "x" << preview.height() << "\n";
+  for (const ui::Message& m : c.dialogs.messages()) std::cout << "message " << m.text.toStdString() << "\n";
+  return 0;
+}
+
+}  // namespace
+
+class EditingScanTest : public QObject {
+  Q_OBJECT
+
+ private:
+  // A SANE configuration folder: the backends it loads and lines added to the test backend's
+  // settings (250 x 196 pixels: 127 mm by 100 mm at 50 dots an inch).
+  QString configure(const QByteArray& backends, const QByteArray& testSettings) {
+    const QString folder = QString::fromStdString(albryn::testing::sandbox().newFolder("sane").string());
+    write(folder + "/dll.conf", backends + "\n");
+    write(folder + "/test.conf", "number_of_devices 2\nmode Gray\nresolution 50\ntest-picture \"Color pattern\"\n"
+                                 "tl_x 0\ntl_y 0\nbr_x 127\nbr_y 100\n" + testSettings);
+    return folder;
+  }
+  static void write(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  // What an acquisition in a fresh process reported.
+  QString acquire(const QString& config, int cancelAfterMs) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("SANE_CONFIG_DIR", config);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {"--acquire", QString::number(cancelAfterMs)});
+    if (!child.waitForFinished(60000)) child.kill();
+    return QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+  }
+
+ private Q_SLOTS:
+  void initTestCase() { qputenv("SANE_CONFIG_DIR", configure("test", "").toLocal8Bit()); }
+
+  void selectSourceRemembersTheChoice() {
+    Commands c;
+    ModalDriver driver;
+    driver.expect("frmSelectSource", [](QDialog* d) {
+      auto* list = d->findChild<QListWidget*>("lstSources");
+      QCOMPARE(list->count(), 2);
+      list->setCurrentRow(1);
+      d->accept();
+    });
+    c.commands->selectSource();
+    QCOMPARE(c.store.find("Options", "ScanSource"), std::optional<QString>("test:1"));
+    // Cancelled: the choice stays.
+    driver.expect("frmSelectSource", [](QDialog* d) {
+      QCOMPARE(d->findChild<QListWidget*>("lstSources")->currentRow(), 1);
+      d->reject();
+    });
+    c.commands->selectSource();
+    QVERIFY(driver.allShown());
+    QCOMPARE(c.store.find("Options", "ScanSource"), std::optional<QString>("test:1"));
+    QVERIFY(c.dialogs.messages().isEmpty());
+  }
+
+  // A picture goes to the clipboard and the preview, in colour, also from a three-pass scanner
+  // (three frames). No device, or a cancelled scan, leaves the preview and says nothing; a
+  // device's failure is reported as "status : description".
+  void acquire_data() {
+    QTest::addColumn<QByteArray>("backends");
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<int>("cancelAfterMs");
+    QTest::addColumn<QString>("reported");
+    const QString picture = "clipboard 250x196 colour\npreview 250x196";
+    const QString nothing = "clipboard 0x0\npreview 5x5";
+    // A large scan delivered a byte at a time would take minutes.
+    const QByteArray slow("resolution 1200\nread-limit true\nread-limit-size 1\n");
+    QTest::newRow("picture") << QByteArray("test") << QByteArray() << 0 << picture;
+    QTest::newRow("three frames") << QByteArray("test") << QByteArray("three-pass true\n") << 0 << picture;
+    QTest::newRow("no device") << QByteArray() << QByteArray() << 0 << nothing;
+    QTest::newRow("cancelled by the device")
+        << QByteArray("test") << QByteArray("read-status-code \"SANE_STATUS_CANCELLED\"\n") << 0 << nothing;
+    QTest::newRow("cancelled by the user") << QByteArray("test") << slow << 1500 << nothing;
+    QTest::newRow("jammed") << QByteArray("test") << QByteArray("read-status-code \"SANE_STATUS_JAMMED\"\n") << 0
+                            << nothing + "\nmessage 6 : Document feeder jammed";
+  }
+  void acquire() {
+    QFETCH(QByteArray, backends);
+    QFETCH(QByteArray, settings);
+    QFETCH(int, cancelAfterMs);
+    QFETCH(QString, reported);
+    QCOMPARE(acquire(configure(backends, settings), cancelAfterMs), reported);
+  }
+};
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  if (argc == 3 && QByteArray(argv[1]) == "--acquire") return AcquireOnce(QByteArray(argv[2]).toInt());
+  EditingScanTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "editing_scan_test.moc"

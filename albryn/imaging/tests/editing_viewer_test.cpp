@@ -1,0 +1,244 @@
+// The viewer/editor window with scripted dialogs: its work copy, undo, saving, closing and the
+// status line, and that the picture itself is never lost through the work copy.
+#include <QAction>
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QtTest>
+
+#include "image_operations.h"
+#include "image_view_window.h"
+#include "modal_driver.h"
+#include "test_picture_files.h"
+#include "sandbox.h"
+#include "scripted_dialog_services.h"
+
+using namespace albryn;
+using namespace albryn::imaging;
+using albryn::testing::ModalDriver;
+using namespace albryn::testing;
+
+namespace {
+
+const ui::Message kSaveChanges{"Save Changes?", "Image Changed", ui::MessageIcon::Information,
+                               ui::MessageButtons::YesNo};
+
+struct Fixture {
+  ui::ScriptedDialogServices dialogs;
+  QStringList opened;
+  QString folder = QString::fromStdString(albryn::testing::sandbox().newFolder().string());
+  QString workRoot = folder + "/cache";
+  std::unique_ptr<ImageViewWindow> window;
+
+  Fixture() { reopen(); }
+  void reopen() {
+    window = std::make_unique<ImageViewWindow>(
+        dialogs, [this](const QString& path) { opened << path; }, nullptr, workRoot);
+  }
+  void trigger(const char* name) { window->findChild<QAction*>(name)->trigger(); }
+  QString status() const { return window->findChild<QLabel*>("StatusBar")->text(); }
+  QSize shownSize() const { return window->findChild<QLabel*>("ImageView")->pixmap().size(); }
+  // The files under the work root: the work copies left behind.
+  QStringList workFiles() const {
+    QStringList files;
+    QDirIterator it(workRoot, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << it.next();
+    return files;
+  }
+};
+
+}  // namespace
+
+class EditingViewerTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() { QVERIFY(library_.started()); }
+
+  void noPictureGiven() {
+    Fixture f;
+    QVERIFY(!f.window->start({}));
+    QCOMPARE(f.dialogs.messages().value(0).text, QString("No image has been selected for editing."));
+    QVERIFY(f.workFiles().isEmpty());
+  }
+
+  // Rotate, Undo: back to the file on disk, its size in the status, and nothing to save.
+  void rotateThenUndo() {
+    Fixture f;
+    const QString picture = MakeJpeg(f.folder + "/IMG_01.jpg", 64, 48);
+    const QByteArray before = BytesOf(picture);
+    QVERIFY(f.window->start(picture));
+    f.window->show();
+    QCOMPARE(f.status(), QString(" Image:IMG_01.jpg  Widh:64  Height:48"));
+    const QString work = f.window->session().workPath();
+    QVERIFY(work != picture);
+    QVERIFY(work.startsWith(f.workRoot + "/"));
+    f.trigger("mnuRotate90");
+    QCOMPARE(f.status(), QString(" Image:IMG_01.jpg  Widh:48  Height:64"));
+    QCOMPARE(f.shownSize(), QSize(48, 64));
+    QCOMPARE(BytesOf(picture), before);
+    f.trigger("mnuUndo");
+    QCOMPARE(BytesOf(work), before);
+    QCOMPARE(f.status(), QString(" Image:IMG_01.jpg  Widh:64  Height:48"));
+    f.window->close();
+    QVERIFY(f.dialogs.messages().isEmpty());
+    QVERIFY(f.workFiles().isEmpty());
+  }
+
+  // Rotate, Save, Rotate 180, Undo: back to the saved, once-turned picture.
+  void undoReturnsToTheLastSave() {
+    Fixture f;
+    const QString picture = MakeJpeg(f.folder + "/turn.jpg", 64, 48);
+    QVERIFY(f.window->start(picture));
+    f.trigger("mnuRotate90");
+    f.trigger("mnuSave");
+    QCOMPARE(SizeOf(picture), QSize(48, 64));
+    const QByteArray saved = BytesOf(picture);
+    f.trigger("mnuRotate180");
+    QVERIFY(f.window->session().changed());
+    f.trigger("mnuUndo");
+    QCOMPARE(BytesOf(f.window->session().workPath()), saved);
+    QVERIFY(!f.window->session().changed());
+    f.window->close();
+    QVERIFY(f.dialogs.messages().isEmpty());
+  }
+
+  // Closing with changes asks; No leaves the file and removes the work copy, and the next
+  // opening starts clean.
+  void closeWithoutSaving() {
+    Fixture f;
+    const QString picture = MakeJpeg(f.folder + "/keep.jpg", 64, 48);
+    const QByteArray before = BytesOf(picture);
+    QVERIFY(f.window->start(picture));
+    f.trigger("mnuGammaCorrectImage");
+    f.dialogs.queueAnswer(ui::Answer::No);
+    f.trigger("mnuExit");
+    QCOMPARE(f.dialogs.messages(), QList<ui::Message>{kSaveChanges});
+    QCOMPARE(BytesOf(picture), before);
+    QVERIFY(f.workFiles().isEmpty());
+    f.reopen();
+    QVERIFY(f.window->start(picture));
+    f.window->close();
+    QCOMPARE(f.dialogs.messages().size(), 1);
+    // Yes saves on the way out.
+    f.reopen();
+    QVERIFY(f.window->start(picture));
+    f.trigger("mnuRotate270");
+    f.dialogs.queueAnswer(ui::Answer::Yes);
+    f.window->close();
+    QCOMPARE(SizeOf(picture), QSize(48, 64));
+    QVERIFY(f.workFiles().isEmpty());
+  }
+
+  // The picture in the work copies' own folder: its copy is made elsewhere, and closing never
+  // removes it.
+  void pictureInTheWorkFolderIsSafe() {
+    Fixture f;
+    QDir().mkpath(f.workRoot);
+    const QString picture = MakeJpeg(f.workRoot + "/own.jpg", 64, 48);
+    const QByteArray before = BytesOf(picture);
+    QVERIFY(f.window->start(picture));
+    QVERIFY(f.window->session().workPath() != picture);
+    f.trigger("mnuGrayScaleImage");
+    f.dialogs.queueAnswer(ui::Answer::No);
+    f.window->close();
+    QCOMPARE(BytesOf(picture), before);
+    QCOMPARE(f.workFiles(), QStringList{picture});
+  }
+
+  void resizeAsksForThePercentage() {
+    Fixture f;
+    ModalDriver driver;
+    const QString picture = MakeJpeg(f.folder + "/big.jpg", 1000, 600);
+    QVERIFY(f.window->start(picture));
+    f.window->show();
+    driver.expect("frmResizePercent", [](QDialog* d) { d->findChild<QPushButton*>("cmdCancel")->click(); });
+    f.trigger("mnuResizeImage");
+    QVERIFY(!f.window->session().changed());
+    driver.expect("frmResizePercent", [](QDialog* d) {
+      d->findChild<QSlider*>("Slider1")->setValue(10);
+      d->findChild<QPushButton*>("cmdOK")->click();
+    });
+    f.trigger("mnuResizeImage");
+    QVERIFY(driver.allShown());
+    QCOMPARE(f.status(), QString(" Image:big.jpg  Widh:500  Height:300"));
+    QTest::qWait(50);  // the window settles its layout
+    f.trigger("mnuViewFullSize");
+    QTRY_COMPARE(f.window->findChild<QLabel*>("ImageView")->size(), QSize(500, 300));
+    f.trigger("mnuViewNormal");
+    QTRY_COMPARE(f.window->size(), QSize(427, 381));
+    QVERIFY(driver.unexpected().isEmpty());
+    f.dialogs.queueAnswer(ui::Answer::No);
+    f.window->close();
+  }
+
+  // Save As: the new file is then the one edited; the first keeps its last saved state.
+  void saveAsMovesTheEditing() {
+    Fixture f;
+    const QString first = MakeJpeg(f.folder + "/first.jpg", 64, 48);
+    const QByteArray before = BytesOf(first);
+    QVERIFY(f.window->start(first));
+    f.trigger("mnuRotate90");
+    const QString second = f.folder + "/second.jpg";
+    f.dialogs.queueFile(second);
+    f.trigger("mnuSaveAs");
+    QCOMPARE(f.dialogs.fileDialogs().value(0).request.filter, QString("Jpg (*.jpg)|*.jpg|All (*.*)|*.*"));
+    QVERIFY(f.dialogs.fileDialogs().value(0).request.confirmOverwrite);
+    QCOMPARE(SizeOf(second), QSize(48, 64));
+    QVERIFY(!f.window->session().changed());
+    QCOMPARE(f.status(), QString(" Image:second.jpg  Widh:48  Height:64"));
+    f.trigger("mnuRotate90");
+    f.trigger("mnuSave");
+    QCOMPARE(SizeOf(second), QSize(64, 48));
+    QCOMPARE(BytesOf(first), before);
+    // A cancelled dialog does nothing and says nothing.
+    f.dialogs.queueFile(std::nullopt);
+    f.trigger("mnuSaveAs");
+    f.window->close();
+    QVERIFY(f.dialogs.messages().isEmpty());
+    QVERIFY(f.workFiles().isEmpty());
+  }
+
+  // External Edit opens the picture itself, then closes, offering unsaved changes.
+  void externalEditClosesTheWindow() {
+    Fixture f;
+    const QString picture = MakeJpeg(f.folder + "/outside.jpg", 64, 48);
+    QVERIFY(f.window->start(picture));
+    f.window->show();
+    f.trigger("mnuSharpenImage");
+    f.dialogs.queueAnswer(ui::Answer::No);
+    f.trigger("mnuEdit");
+    QCOMPARE(f.opened, QStringList{picture});
+    QCOMPARE(f.dialogs.messages(), QList<ui::Message>{kSaveChanges});
+    QVERIFY(!f.window->isVisible());
+    QVERIFY(f.workFiles().isEmpty());
+  }
+
+  // Failures name the file and the system's reason; the picture stays as it was.
+  void failuresAreReported() {
+    Fixture f;
+    QVERIFY(f.window->start(f.folder + "/missing.jpg"));
+    QCOMPARE(f.dialogs.messages().value(0).text,
+             "Error creating Image work file " + f.folder + "/missing.jpg\r\n2 - No such file or directory");
+    f.reopen();
+    const QString picture = MakeJpeg(f.folder + "/locked.jpg", 64, 48);
+    QVERIFY(f.window->start(picture));
+    QFile::setPermissions(picture, QFile::ReadOwner | QFile::ReadGroup);
+    const QByteArray before = BytesOf(picture);
+    f.trigger("mnuRotate90");
+    f.trigger("mnuSave");
+    QCOMPARE(f.dialogs.messages().value(1).text, "Error saving " + picture + "\r\n13 - Permission denied");
+    QCOMPARE(BytesOf(picture), before);
+    f.dialogs.queueAnswer(ui::Answer::No);
+    f.window->close();
+  }
+
+ private:
+  const ImageLibrary library_;
+};
+
+QTEST_MAIN(EditingViewerTest)
+#include "editing_viewer_test.moc"
