@@ -4,10 +4,13 @@
 #include <optional>
 
 #include "albryn_web_page_gen.h"
+#include "frm_splash.h"
 #include "image_operations.h"
 #include "qt_dialog_services.h"
 
 int main(int argc, char** argv) {
+  // The browser window (preview and help) needs the shared contexts before the application exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName("Albryn");
   QApplication::setOrganizationName("Albryn");
@@ -24,6 +27,7 @@ int main(int argc, char** argv) {
   const QString commandLine = QApplication::arguments().mid(1).join(' ');
 
   std::unique_ptr<albryn::shell::AlbrynWebPageGen> window;
+  hooks.showSplash = albryn::shell::ShowSplash;
   hooks.showSplash([&] {
     window = std::make_unique<albryn::shell::AlbrynWebPageGen>(dialogs, hooks, commandLine);
     dialogs.setParentWindow(window.get());

@@ -183,7 +183,7 @@ class ShellWindowTest : public QObject {
     QVERIFY(s.lampGreen("LEDgenWebPage"));
     QTest::qWait(1100);  // no chase after a step
     QVERIFY(s.lampGreen("LEDgenWebPage"));
-    QVERIFY(!s.child<QPushButton>("cmdEditHTML")->isEnabled());  // stays off: no HTML editing yet
+    QVERIFY(s.child<QPushButton>("cmdEditHTML")->isEnabled());  // on again after the slides
   }
 
   void imageLimitReachesTheImageList() {
@@ -271,9 +271,10 @@ class ShellWindowTest : public QObject {
     for (QAction* a : s.window->menuBar()->actions()) menus << a->text();
     QCOMPARE(menus, (QStringList{"&File", "&Web Page", "&Edit", "&Options", "&Help"}));
     for (const char* name : {"mnuAcquire", "mnuSelectSource", "mnuEditInternal",
-                             "mnuEditGamma", "mnuAlbrynHelp", "mnuAbout"})
+                             "mnuEditGamma"})
       QVERIFY2(!s.action(name)->isEnabled(), name);
-    for (const char* name : {"mnuExit", "mnuNew", "mnuColor", "mnuSelectImages", "mnuGenWebPage", "mnuViewWebPage", "mnuFtpUpload"})
+    for (const char* name : {"mnuExit", "mnuNew", "mnuColor", "mnuSelectImages", "mnuGenWebPage", "mnuViewWebPage", "mnuFtpUpload",
+                             "mnuAlbrynHelp", "mnuAbout"})
       QVERIFY2(s.action(name)->isEnabled(), name);
     QVERIFY(!s.action("mnuEditPasteText")->isVisible());
     QCOMPARE(s.action("mnuEditRotateRight")->shortcut(), QKeySequence("Ctrl+R"));

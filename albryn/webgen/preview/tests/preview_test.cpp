@@ -16,6 +16,7 @@
 #include <QWebEngineView>
 
 #include "image_operations.h"
+#include "page_script.h"
 #include "preview_command.h"
 #include "preview_rules.h"
 #include "sample_album.h"
@@ -28,19 +29,6 @@ namespace {
 
 QString NewFolder() {
   return QString::fromStdString(albryn::testing::sandbox().newFolder().string()) + u'/';
-}
-
-// The result of script in page, waiting at most 10 s.
-QVariant Evaluate(QWebEnginePage* page, const QString& script) {
-  QVariant result;
-  bool done = false;
-  page->runJavaScript(script, [&](const QVariant& v) {
-    result = v;
-    done = true;
-  });
-  for (int waited = 0; !done && waited < 10000; waited += 20) QTest::qWait(20);
-  if (!done) qWarning("script did not answer: %s", qPrintable(script.left(60)));
-  return result;
 }
 
 // Once the page, its frames and every picture they show or link to (and their background
@@ -75,13 +63,8 @@ const char* kProbe = R"JS(
 )JS";
 
 QJsonObject Probe(QWebEnginePage* page) {
-  QJsonObject result;
-  for (int waited = 0; waited < 20000 && result.isEmpty(); waited += 100) {
-    const QVariant v = Evaluate(page, QString::fromLatin1(kProbe));
-    if (!v.isNull()) result = QJsonDocument::fromJson(v.toString().toUtf8()).object();
-    else QTest::qWait(100);
-  }
-  return result;
+  const QVariant v = albryn::testing::WaitForScript(page, QString::fromLatin1(kProbe));
+  return QJsonDocument::fromJson(v.toString().toUtf8()).object();
 }
 
 struct PathEntries {
@@ -195,7 +178,7 @@ class PreviewTest : public QObject {
     QVERIFY(browser.isVisible());
     browser.waitWhileBusy();
     QCOMPARE(browser.addressBox()->text(), picture);
-    QVERIFY(Evaluate(browser.pane()->page(), "document.images[0].naturalWidth").toInt() > 0);
+    QVERIFY(albryn::testing::RunScript(browser.pane()->page(), "document.images[0].naturalWidth").toInt() > 0);
 
     const auto click = [&](const char* name) {
       QPushButton* button = browser.findChild<QPushButton*>(name);
@@ -217,7 +200,7 @@ class PreviewTest : public QObject {
     QCOMPARE(entries.values["prevhtml"], other.fileName());
     browser.waitWhileBusy();
     QCOMPARE(browser.addressBox()->text(), other.fileName());
-    QCOMPARE(Evaluate(browser.pane()->page(), "document.body.textContent").toString(), QString("other"));
+    QCOMPARE(albryn::testing::RunScript(browser.pane()->page(), "document.body.textContent").toString(), QString("other"));
     click("cmdBack");
     QCOMPARE(browser.addressBox()->text(), picture);
   }
