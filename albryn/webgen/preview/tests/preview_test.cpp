@@ -4,6 +4,7 @@
 // pages' own addresses. Also the browser window's history, address box and "..." button.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -201,6 +202,17 @@ class PreviewTest : public QObject {
     browser.waitWhileBusy();
     QCOMPARE(browser.addressBox()->text(), other.fileName());
     QCOMPARE(albryn::testing::RunScript(browser.pane()->page(), "document.body.textContent").toString(), QString("other"));
+    // A move inside the page loads nothing: neither it nor Back may wait for a load that never
+    // comes.
+    QElapsedTimer clock;
+    clock.start();
+    browser.addressBox()->setText(QUrl::fromLocalFile(other.fileName()).toString() + "#end");
+    QTest::keyClick(browser.addressBox(), Qt::Key_Return);
+    browser.waitWhileBusy();
+    QCOMPARE(browser.pane()->url().fragment(), QString("end"));
+    click("cmdBack");
+    QCOMPARE(browser.addressBox()->text(), other.fileName());
+    QVERIFY2(clock.elapsed() < FrmBrowser::kLoadTimeLimitMs, "a wait ran into its time limit");
     click("cmdBack");
     QCOMPARE(browser.addressBox()->text(), picture);
   }

@@ -67,8 +67,16 @@ FrmBrowser::FrmBrowser(ui::DialogServices& dialogs, PathEntryAccess pathEntries,
   layout->addWidget(pane_, 1);
   resize(900, 680);
 
-  connect(pane_, &QWebEngineView::loadStarted, this, [this] { busy_ = true; });
-  connect(pane_, &QWebEngineView::loadFinished, this, [this] { busy_ = false; });
+  connect(pane_, &QWebEngineView::loadStarted, this, [this] {
+    loading_ = true;
+    pending_ = false;
+  });
+  connect(pane_, &QWebEngineView::loadFinished, this, [this] { loading_ = pending_ = false; });
+  connect(pane_, &QWebEngineView::urlChanged, this, [this] {
+    pending_ = false;
+    // The address box follows the pages the user opens, but never overwrites one being typed.
+    if (!address_->hasFocus()) address_->setText(currentAddress());
+  });
   connect(back_, &QPushButton::clicked, this, [this] { goInHistory(true); });
   connect(forward_, &QPushButton::clicked, this, [this] { goInHistory(false); });
   connect(stop_, &QPushButton::clicked, pane_, &QWebEngineView::stop);
@@ -86,7 +94,7 @@ void FrmBrowser::setSiteFiles(SiteFiles files) { interceptor_->setSiteFiles(std:
 
 void FrmBrowser::navigate(const QString& address) {
   address_->setText(address);
-  busy_ = true;
+  pending_ = true;
   pane_->load(UrlOf(address));
 }
 
@@ -96,21 +104,26 @@ void FrmBrowser::waitWhileBusy() {
   limit.setSingleShot(true);
   connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
   const auto finished = connect(pane_, &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
+  const auto moved = connect(pane_, &QWebEngineView::urlChanged, &loop, [this, &loop] {
+    if (!loading_) loop.quit();
+  });
   limit.start(kLoadTimeLimitMs);
-  if (busy_) loop.exec();
+  if (isBusy()) loop.exec();
   disconnect(finished);
+  disconnect(moved);
 }
 
 QString FrmBrowser::currentAddress() const {
   const QUrl url = pane_->url();
   if (!url.isLocalFile()) return url.toString();
-  return interceptor_->siteFiles().siteAddressOf(url.toLocalFile());
+  const QString fragment = url.hasFragment() ? '#' + url.fragment() : QString();
+  return interceptor_->siteFiles().siteAddressOf(url.toLocalFile()) + fragment;
 }
 
 void FrmBrowser::goInHistory(bool back) {
   QWebEngineHistory* history = pane_->history();
   if (back ? !history->canGoBack() : !history->canGoForward()) return;
-  busy_ = true;
+  pending_ = true;
   back ? pane_->back() : pane_->forward();
   waitWhileBusy();
   address_->setText(currentAddress());

@@ -27,13 +27,14 @@ class FrmBrowser : public QDialog {
 
   QWebEngineView* pane() const { return pane_; }
   QLineEdit* addressBox() const { return address_; }
-  bool isBusy() const { return busy_; }
+  bool isBusy() const { return loading_ || pending_; }
 
   // The album whose site files the pane answers for (none by default).
   void setSiteFiles(SiteFiles files);
   // Shows a local file path or a web address and puts address into the address box.
   void navigate(const QString& address);
-  // Waits, processing events, while the pane is loading (at most kLoadTimeLimitMs).
+  // Waits, processing events, while a navigation asked for has not begun or its page is loading
+  // (at most kLoadTimeLimitMs). A move inside the page loads nothing: its new address ends it.
   void waitWhileBusy();
   // The pane's current page, as the address box shows it: a local page by its path, an album
   // file under its address beside the pages.
@@ -53,7 +54,8 @@ class FrmBrowser : public QDialog {
   QPushButton* stop_;
   QPushButton* refresh_;
   QPushButton* choose_;
-  bool busy_ = false;
+  bool loading_ = false;
+  bool pending_ = false;  // a navigation was asked for and has not begun yet
 };
 
 }  // namespace albryn::webgen
