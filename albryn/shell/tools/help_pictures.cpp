@@ -12,6 +12,7 @@
 #include "frm_about.h"
 #include "frm_browser.h"
 #include "frm_splash.h"
+#include "ftp_settings_dialog.h"
 #include "image_list_panel.h"
 #include "image_operations.h"
 #include "page_attributes_panel.h"
@@ -58,6 +59,7 @@ void SaveAlbum(webgen::PageStyle style, const QString& work, ui::DialogServices&
       " const a = Array.from(f.document.links).find(l => /\\.(jpe?g|gif)$/i.test(l.href));"
       " if (a) a.click(); })()"));
   QTest::qWait(1500);  // pictures and frames paint after the load
+  browser.pane()->setFocus();  // no text cursor in the address box
   Save(browser, "style_" + word);
 }
 
@@ -112,6 +114,10 @@ int main(int argc, char** argv) {
   Save(window, "step2_images");
   window.controller().stepUpload();
   Save(window, "step5_upload");
+
+  upload::FtpSettingsDialog ftpSettings({});
+  ftpSettings.show();
+  Save(ftpSettings, "ftp_settings");
 
   webgen::StyleChooser chooser(true, [](bool) {});
   chooser.show();
