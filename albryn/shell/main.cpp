@@ -5,11 +5,14 @@
 
 #include "albryn_web_page_gen.h"
 #include "audio_sink_output.h"
+#include "frm_splash.h"
 #include "frm_tip.h"
 #include "image_operations.h"
 #include "qt_dialog_services.h"
 
 int main(int argc, char** argv) {
+  // The browser window (preview and help) needs the shared contexts before the application exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName("Albryn");
   QApplication::setOrganizationName("Albryn");
@@ -32,6 +35,7 @@ int main(int argc, char** argv) {
   };
   std::unique_ptr<albryn::shell::AlbrynWebPageGen> window;
   hooks.showTipOfDay = [&window] { albryn::shell::ShowTipOfDay(window->controller().settings(), window.get()); };
+  hooks.showSplash = albryn::shell::ShowSplash;
   hooks.showSplash([&] {
     window = std::make_unique<albryn::shell::AlbrynWebPageGen>(dialogs, hooks, commandLine);
     dialogs.setParentWindow(window.get());

@@ -183,7 +183,7 @@ class ShellWindowTest : public QObject {
     QVERIFY(s.lampGreen("LEDgenWebPage"));
     QTest::qWait(1100);  // no chase after a step
     QVERIFY(s.lampGreen("LEDgenWebPage"));
-    QVERIFY(!s.child<QPushButton>("cmdEditHTML")->isEnabled());  // stays off: no HTML editing yet
+    QVERIFY(s.child<QPushButton>("cmdEditHTML")->isEnabled());  // on again after the slides
   }
 
   void imageLimitReachesTheImageList() {
@@ -277,15 +277,13 @@ class ShellWindowTest : public QObject {
     QCOMPARE(state.upload.pagePath, folder + "/album.html");  // the upload path is not touched
   }
 
-  void menusOfPartsNotYetBuiltAreDisabled() {
+  void everyMenuCommandIsThereAndEnabled() {
     Started s;
     QStringList menus;
     for (QAction* a : s.window->menuBar()->actions()) menus << a->text();
     QCOMPARE(menus, (QStringList{"&File", "&Web Page", "&Edit", "&Options", "&Help"}));
-    for (const char* name : {"mnuAlbrynHelp", "mnuAbout"})
-      QVERIFY2(!s.action(name)->isEnabled(), name);
     for (const char* name : {"mnuExit", "mnuNew", "mnuColor", "mnuSelectImages", "mnuGenWebPage", "mnuViewWebPage", "mnuFtpUpload",
-                             "mnuAcquire", "mnuSelectSource", "mnuEditInternal", "mnuEditGamma"})
+                             "mnuAcquire", "mnuSelectSource", "mnuEditInternal", "mnuEditGamma", "mnuAlbrynHelp", "mnuAbout"})
       QVERIFY2(s.action(name)->isEnabled(), name);
     QVERIFY(!s.action("mnuEditPasteText")->isVisible());
     QCOMPARE(s.action("mnuEditRotateRight")->shortcut(), QKeySequence("Ctrl+R"));

@@ -13,6 +13,7 @@
 
 #include "animation.h"
 #include "apply_tool_tips.h"
+#include "browser_commands.h"
 #include "dialog_services.h"
 #include "file_browser_panel.h"
 #include "frame_ftp_upload.h"
@@ -56,6 +57,7 @@ AlbrynWebPageGen::AlbrynWebPageGen(ui::DialogServices& dialogs, ShellHooks hooks
   embedPanels(dialogs);
   connectCommands();
   controller_.hooks().applyToolTips = [this](bool on) { ApplyToolTips(*this, on); };
+  ConnectBrowserCommands(*this, dialogs);
   controller_.startUp(commandLine);
   stepArea_->resetPreview();
 }
@@ -241,8 +243,6 @@ void AlbrynWebPageGen::connectCommands() {
     connect(stepArea_->stepButton(Lamp(i)), &QPushButton::clicked, this, run);
     connect(menus_.steps[i], &QAction::triggered, this, run);
   }
-  // "&Edit HTML" belongs to the preview and HTML editing, which the program does not have yet.
-  stepArea_->editHtmlButton()->setEnabled(false);
   connect(driveButton_, &QPushButton::clicked, this, [this] { controller_.toggleDriveBrowser(); });
   for (const OptionInfo& info : OptionTable())
     connect(menus_.optionItems[std::size_t(info.option)], &QAction::triggered, this,

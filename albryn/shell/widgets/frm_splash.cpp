@@ -1,0 +1,103 @@
+#include "frm_splash.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+
+#include "layout_units.h"
+#include "program_version.h"
+
+namespace albryn::shell {
+namespace {
+
+constexpr int kWidth = 6030, kHeight = 1845;                // the window, in layout units
+constexpr int kPictureWidth = 6000, kPictureHeight = 1575;  // the picture
+
+// The splash picture: the program's name and icon over a blue sky, a rule across it.
+QPixmap SplashPicture() {
+  QPixmap picture(toPixels(kPictureWidth), toPixels(kPictureHeight));
+  QPainter painter(&picture);
+  QLinearGradient sky(0, 0, 0, picture.height());
+  sky.setColorAt(0, QColor(28, 72, 150));
+  sky.setColorAt(1, QColor(120, 170, 225));
+  painter.fillRect(picture.rect(), sky);
+  const QPixmap icon(QStringLiteral(":/pictures/icon.png"));
+  painter.drawPixmap(18, (picture.height() - 64) / 2 - 10, icon);
+  painter.setPen(Qt::white);
+  QFont title = painter.font();
+  title.setPixelSize(34);
+  title.setBold(true);
+  painter.setFont(title);
+  painter.drawText(QRect(100, 20, picture.width() - 110, 60), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Albryn"));
+  QFont subtitle = painter.font();
+  subtitle.setPixelSize(18);
+  subtitle.setBold(false);
+  painter.setFont(subtitle);
+  painter.drawText(QRect(100, 90, picture.width() - 110, 40), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Web Page Generator"));
+  painter.setPen(QPen(QColor(255, 255, 255, 200), 2));
+  painter.drawLine(100, 84, picture.width() - 20, 84);
+  return picture;
+}
+
+}  // namespace
+
+FrmSplash::FrmSplash(std::function<void()> openMainWindow, QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
+      openMainWindow_(std::move(openMainWindow)),
+      picture_(new QLabel(this)) {
+  setObjectName("frmSplash");
+  setFixedSize(toPixels(kWidth), toPixels(kHeight));
+  setFocusPolicy(Qt::StrongFocus);
+  picture_->setObjectName("animation1");
+  picture_->setPixmap(SplashPicture());
+  picture_->setGeometry(1, 1, toPixels(kPictureWidth), toPixels(kPictureHeight));
+  picture_->installEventFilter(this);
+
+  auto* version = new QLabel(VersionText(), this);
+  version->setObjectName("lblVersion");
+  version->setStyleSheet(QStringLiteral("color: blue"));
+  version->adjustSize();
+  version->move(width() - version->width() - 6, height() - version->height() - 2);
+
+  timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5 % early
+  connect(&timer_, &QTimer::timeout, this, &FrmSplash::finish);
+  timer_.start(kShowMs);
+}
+
+void FrmSplash::keyPressEvent(QKeyEvent* event) {
+  event->accept();
+  finish();
+}
+
+bool FrmSplash::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == picture_ && event->type() == QEvent::MouseButtonPress) {
+    finish();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void FrmSplash::finish() {
+  if (finished_) return;
+  finished_ = true;
+  timer_.stop();
+  close();
+  if (openMainWindow_) openMainWindow_();
+}
+
+void ShowSplash(const std::function<void()>& openMainWindow) {
+  auto* splash = new FrmSplash(openMainWindow);
+  splash->setAttribute(Qt::WA_DeleteOnClose);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  splash->move(screen.center() - splash->rect().center());
+  splash->show();
+  splash->activateWindow();
+  splash->setFocus();
+}
+
+}  // namespace albryn::shell
