@@ -56,12 +56,21 @@ bool HasColour(const QImage& picture) {
 // preview hold afterwards and every message shown.
 int AcquireOnce(int cancelAfterMs) {
   Commands c;
+  // Cancel is pressed once the scan's dialog exists: on a busy machine it may come only after
+  // cancelAfterMs, so the timer looks again until it has pressed it.
+  QTimer cancel;
   if (cancelAfterMs > 0) {
-    QTimer::singleShot(cancelAfterMs, [] {
+    cancel.setInterval(100);
+    QObject::connect(&cancel, &QTimer::timeout, [&cancel] {
       for (QWidget* shown : QApplication::topLevelWidgets()) {
-        if (auto* progress = qobject_cast<QProgressDialog*>(shown)) progress->findChild<QPushButton*>()->click();
+        auto* progress = qobject_cast<QProgressDialog*>(shown);
+        if (progress) {
+          progress->findChild<QPushButton*>()->click();
+          cancel.stop();
+        }
       }
     });
+    QTimer::singleShot(cancelAfterMs, &cancel, qOverload<>(&QTimer::start));
   }
   QGuiApplication::clipboard()->clear();
   QPixmap shown(5, 5);
