@@ -143,6 +143,7 @@ int FtpExplorer::execute(const QString& word, bool showErrors, const QString& ar
       lastReply_.clear();
       act(upper, showErrors, argument);
       waitIdle();
+      closeAfterServer();
       return kCommandDone;
     } catch (const FtpError& e) {
       throw StepError{e.number(), e.description()};
@@ -521,11 +522,19 @@ void FtpExplorer::onResponse(int code, const QString&, const QString& text) {
   lastReply_ = QString::number(code) + " " + text;
   SetStatus(text);
   if (code != 421) return;
+  serverClosed_ = true;
+  QTimer::singleShot(0, this, &FtpExplorer::closeAfterServer);
   listPending_ = false;
   resetList();
   emit connectionChanged(false);
   SetStatus("FTP Connection Closed");
   dialogs_.message("FTP Connection Closed - Connection Timeout.");
+}
+
+void FtpExplorer::closeAfterServer() {
+  if (!serverClosed_ || client_.Busy()) return;  // the command's own end comes back here
+  serverClosed_ = false;
+  if (client_.Connected()) client_.Disconnect();
 }
 
 void FtpExplorer::onConnect(int result) {

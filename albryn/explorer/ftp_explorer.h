@@ -106,6 +106,9 @@ class FtpExplorer : public QObject {
   void showCurrentFolderAgain();
 
   void onResponse(int code, const QString& command, const QString& text);
+  // After a 421 the server is closing: the control is closed too, once it is idle, so that
+  // its state matches the disconnected window.
+  void closeAfterServer();
   void onConnect(int result);
   void onError(int number, const QString& text);
   void onProgress(qint64 size, qint64 bytes, const QString& name);
@@ -124,6 +127,7 @@ class FtpExplorer : public QObject {
   bool running_ = false;
   bool batch_ = false;
   bool stopRequested_ = false;
+  bool serverClosed_ = false;
   bool errorShown_ = false;  // the control's OnError already told the user
   int lastControlError_ = 0;
   QString lastReply_;

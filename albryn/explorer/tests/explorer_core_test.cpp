@@ -18,6 +18,23 @@ QStringList verbs(const QStringList& commands, qsizetype from = 0) {
   return out;
 }
 
+// A scripted server whose LIST sends listing (or, when refusal is set, answers with it) and
+// whose HELP answers help.
+struct ListingServer {
+  QByteArray listing, refusal, help = "214 USER PASS CWD LIST\r\n";
+  ScriptedFtpServer server{"220 Hello\r\n",
+                           [this](const QString& verb, const QString&) {
+                             if (verb == "HELP") return help;
+                             if (verb == "LIST") return refusal.isEmpty() ? QByteArray("150 Here.\r\n") : refusal;
+                             return QByteArray();
+                           },
+                           [this](QTcpSocket* data, QTcpSocket* control) {
+                             data->write(listing);
+                             data->disconnectFromHost();
+                             control->write("226 Done.\r\n");
+                           }};
+};
+
 }  // namespace
 
 class ExplorerCoreTest : public QObject {
@@ -212,6 +229,122 @@ class ExplorerCoreTest : public QObject {
     QVERIFY(!e->connected());
     QCOMPARE(e->status(), "Connect FAILED!");
     QVERIFY(changes.isEmpty());
+  }
+
+  // Every way a LIST can end lets the command end, with the user told.
+  void endsTheWaitWhateverTheListing_data() {
+    QTest::addColumn<QByteArray>("listing");
+    QTest::addColumn<QByteArray>("refusal");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("refused") << QByteArray() << QByteArray("550 No access.\r\n") << QString()
+                             << "LIST failed: the listing was refused or cut off (550 No access.).";
+    QTest::newRow("permission denied") << QByteArray("ls: .: Permission denied\r\n") << QByteArray()
+                                       << "Error: ls: .: Permission denied\r\n" << "Done.";
+    QTest::newRow("unreadable") << QByteArray("not a listing line\r\n") << QByteArray()
+                                << "Occurred In Module.Proc: frmKestrelDemo.FTP1_OnDirList\r\n" << "Done.";
+    QTest::newRow("readable") << QByteArray("-rw-r--r-- 1 o g 2048 Jan 1 2020 report.TXT\r\n") << QByteArray()
+                              << QString() << "Done.";
+  }
+  void endsTheWaitWhateverTheListing() {
+    QFETCH(QByteArray, listing);
+    QFETCH(QByteArray, refusal);
+    QFETCH(QString, message);
+    QFETCH(QString, status);
+    ListingServer s;
+    s.listing = listing;
+    s.refusal = refusal;
+    Explorer e;
+    e->connectClicked(s.server.address(), "a", "b");
+    QVERIFY(e->connected());
+    QVERIFY(!e->listPending());
+    QCOMPARE(e->status(), status);
+    const QStringList shown = e.messageTexts();
+    if (message.isEmpty()) {
+      QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
+    } else {
+      QCOMPARE(shown.size(), 1);
+      QVERIFY2(shown[0].endsWith(message), qPrintable(shown[0]));
+    }
+    if (listing.contains("report")) {
+      QCOMPARE(e.names(), QStringList{"report.TXT"});
+      QCOMPARE(e.row("report.TXT")->iconKey, "pad");
+      QCOMPARE(e.row("report.TXT")->size, 2048);
+    }
+    // The explorer is free for the next command.
+    QCOMPARE(e->ExecuteFTPCmd("LIST", false), kCommandDone);
+  }
+
+  // HELP words of 3 or 4 upper-case letters become the model's commands; a word that ends a
+  // line stays joined to the line break and is not taken; the reply code is never taken.
+  void takesTheCommandsFromHelp_data() {
+    QTest::addColumn<QByteArray>("help");
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("one line") << QByteArray("214 USER PASS CWD\r\n") << QStringList{"USER", "PASS", "CWD"}
+                              << QStringList{"214"};
+    QTest::newRow("line break") << QByteArray("214-USER PASS CWD\r\n214 stor Noop MKD\r\n")
+                                << QStringList{"USER", "PASS", "MKD"} << QStringList{"CWD", "STOR", "NOOP"};
+    QTest::newRow("other code") << QByteArray("502 HELP not here.\r\n") << QStringList{} << QStringList{"HELP"};
+  }
+  void takesTheCommandsFromHelp() {
+    QFETCH(QByteArray, help);
+    QFETCH(QStringList, taken);
+    QFETCH(QStringList, left);
+    ListingServer s;
+    s.help = help;
+    Explorer e;
+    e->connectClicked(s.server.address(), "a", "b");
+    QCOMPARE(e->model().commandCount(), taken.size());
+    for (const QString& word : taken) QVERIFY2(e->model().helpSupported(word), qPrintable(word));
+    for (const QString& word : left) QVERIFY2(!e->model().helpSupported(word), qPrintable(word));
+  }
+
+  // A 421 reply: back to the disconnected state with the message.
+  void closesOnA421() {
+    ListingServer s;
+    s.refusal = "421 Timeout.\r\n";
+    Explorer e;
+    QSignalSpy changes(e.explorer.get(), &explorer::FtpExplorer::connectionChanged);
+    e->connectClicked(s.server.address(), "a", "b");
+    QVERIFY(!e->connected());
+    QVERIFY(!e->listPending());
+    QCOMPARE(changes.size(), 2);
+    QVERIFY(!changes.last()[0].toBool());
+    QVERIFY(e->rows().isEmpty());
+    QVERIFY(e.messageTexts().contains("FTP Connection Closed - Connection Timeout."));
+  }
+
+  // The parent folder and the folder entry target for each host type, with the real string
+  // library.
+  void followsTheHostsPathRules_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("parent");
+    QTest::newRow("unix") << 1 << "/pub/pics" << "/pub";
+    QTest::newRow("unix top") << 1 << "/pub" << "/";
+    QTest::newRow("dos") << 3 << "\\web\\pics" << "\\web";
+    QTest::newRow("vms") << 2 << "DISK:[USER.PICS]" << "DISK:[USER]";
+    QTest::newRow("vms top") << 2 << "DISK:[USER]" << "DISK:[000000]";
+    QTest::newRow("other") << 0 << "/pub/pics" << "/pub/pics";
+  }
+  void followsTheHostsPathRules() {
+    QFETCH(int, type);
+    QFETCH(QString, path);
+    QFETCH(QString, parent);
+    const explorer::StringLibrary strings;
+    const QString dirSep = type == 2 ? "." : type == 3 ? "\\" : "/";
+    const QString fileSep = type == 2 ? "]" : dirSep;
+    QCOMPARE(explorer::ParentPath(strings, {type, dirSep, fileSep}, path), parent);
+    if (type == 2) QCOMPARE(explorer::FolderTarget(strings, {type, dirSep, fileSep}, "DISK:[USER]SUB"), "DISK:[USER.SUB]");
+  }
+
+  void choosesIconsByExtension() {
+    const QList<std::pair<QString, QString>> cases = {
+        {"TXT", "pad"}, {"htm", "html"}, {".HTML", "html"}, {"www", "html"}, {"doc", "word"}, {"xls", "excel"},
+        {"mdb", "access"}, {"zip", "zip"}, {"tar", "zip"}, {"lzh", "zip"}, {"arc", "zip"}, {"wav", "unknown"},
+        {"", "unknown"}};
+    for (const auto& [ext, key] : cases) QCOMPARE(explorer::IconKeyForExt(ext), key);
   }
 };
 
