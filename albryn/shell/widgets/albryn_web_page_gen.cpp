@@ -14,6 +14,7 @@
 #include "dialog_services.h"
 #include "file_browser_panel.h"
 #include "frame_ftp_upload.h"
+#include "frm_kestrel_demo.h"
 #include "ftp_client.h"
 #include "ftp_settings_dialog.h"
 #include "generate_command.h"
@@ -136,6 +137,13 @@ void AlbrynWebPageGen::embedUploadPanel(ui::DialogServices& dialogs) {
                                             webgen::ResizeFunction(ResizeImageFile), album);
   panelArea_->setContent(Panel::FtpUpload, uploadPanel_);
   controller_.hooks().prepareUploadPanel = [this, &s] { uploadPanel_->prepare(s.pathBag.value("genhtml")); };
+  // "&Manage Website" opens the FTP Explorer modally with the panel's site.
+  if (auto* manage = uploadPanel_->findChild<QPushButton*>("cmdManageWebsite")) {
+    manage->setEnabled(true);
+    connect(manage, &QPushButton::clicked, this, [this, &dialogs] {
+      explorer::FrmKestrelDemo::Open(dialogs, uploadPanel_->panelSite(), uploadPanel_->sites(), this);
+    });
+  }
   menus_.advancedFtp->setEnabled(true);
   connect(menus_.advancedFtp, &QAction::triggered, this, [this] { upload::ShowSettings(*ftpClient_, this); });
 }

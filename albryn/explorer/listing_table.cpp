@@ -1,0 +1,42 @@
+#include "listing_table.h"
+
+namespace albryn::explorer {
+
+namespace {
+const QStringList kColumns = {"Name", "Size", "Type", "Date"};
+}
+
+ListingTable::ListingTable(QObject* parent) : QAbstractTableModel(parent) {
+  for (const QString& key : kIconKeys) icons_.insert(key, QIcon(":/explorer/" + key + ".png"));
+}
+
+void ListingTable::setRows(QVector<ListingRow> rows) {
+  beginResetModel();
+  rows_ = std::move(rows);
+  endResetModel();
+}
+
+int ListingTable::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+int ListingTable::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(kColumns.size()); }
+
+QVariant ListingTable::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rows_.size()) return {};
+  const ListingRow& row = rows_[index.row()];
+  if (role == kKeyRole) return row.key;
+  if (role == Qt::DecorationRole && index.column() == 0) return icons_.value(row.iconKey);
+  if (role == Qt::TextAlignmentRole && index.column() == 1) return int(Qt::AlignRight | Qt::AlignVCenter);
+  if (role != Qt::DisplayRole) return {};
+  switch (index.column()) {
+    case 0: return row.name;
+    case 1: return QString::number(row.size);
+    case 2: return row.type;
+    default: return row.date;
+  }
+}
+
+QVariant ListingTable::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < kColumns.size()) return kColumns[section];
+  return {};
+}
+
+}  // namespace albryn::explorer
