@@ -218,7 +218,7 @@ QAbstractItemView* FrmKestrelDemo::listView() const {
 }
 
 void FrmKestrelDemo::showList() {
-  table_->setRows(explorer_->rows());
+  table_->setListing(explorer_->listing());
   const bool details = explorer_->viewStyle() == kDetailsView;
   listViews_->setCurrentWidget(details ? static_cast<QWidget*>(detailsMode_) : listMode_);
   if (details) detailsMode_->header()->resizeSection(0, 260);

@@ -353,21 +353,21 @@ bool FtpExplorer::DIRSInMEM(const QString& path) {
 
 void FtpExplorer::PopulateListView() {
   try {
-    rows_ = model_->rows(*strings_);
+    listing_ = model_->currentListing(*strings_);
   } catch (const automation::AutomationError& e) {
-    rows_.clear();
+    listing_ = {};
     ShowError(kModuleName + ".PopulateListView", 0, QString::fromStdU16String(e.description().str()));
   }
   emit listChanged();
 }
 
 void FtpExplorer::resetList() {
-  rows_.clear();
+  listing_ = {};
   emit listChanged();
 }
 
 void FtpExplorer::showCurrentFolderAgain() {
-  if (rows_.isEmpty()) PopulateListView();
+  if (listing_.size() == 0) PopulateListView();
 }
 
 // ---- moving around ----------------------------------------------------------------------------

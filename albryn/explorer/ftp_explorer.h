@@ -67,7 +67,8 @@ class FtpExplorer : public QObject {
   // Exit and closing: QUIT when connected. False (nothing done) while a command runs.
   bool unload();
 
-  const QVector<ListingRow>& rows() const { return rows_; }
+  // The entries the list shows.
+  const FolderListing& listing() const { return listing_; }
   int viewStyle() const { return viewStyle_; }
   QString status() const { return status_; }
   bool listPending() const { return listPending_; }
@@ -78,7 +79,7 @@ class FtpExplorer : public QObject {
 
  Q_SIGNALS:
   void statusChanged(const QString& text);
-  // rows() and viewStyle() changed: the list is rebuilt.
+  // listing() and viewStyle() changed: the list is rebuilt.
   void listChanged();
   // The connect button's caption and the three boxes follow this.
   void connectionChanged(bool connected);
@@ -121,7 +122,7 @@ class FtpExplorer : public QObject {
   std::unique_ptr<StringLibrary> strings_;
   ListingParser* parser_ = nullptr;  // the parser of the listing being parsed
 
-  QVector<ListingRow> rows_;
+  FolderListing listing_;
   int viewStyle_ = kListView;
   bool listPending_ = false;
   bool running_ = false;

@@ -1,6 +1,7 @@
 #pragma once
-// The rows of the explorer's list as an item model for the list and details views: the name
-// with its icon, then size, type and date (shown in the details view only).
+// The explorer's list as an item model for the list and details views: the name with its icon,
+// then size, type and date (shown in the details view only). Entries are read from the model
+// as the views ask for them, and kept once read.
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QIcon>
@@ -18,8 +19,7 @@ class ListingTable : public QAbstractTableModel {
 
   explicit ListingTable(QObject* parent = nullptr);
 
-  void setRows(QVector<ListingRow> rows);
-  const QVector<ListingRow>& rows() const { return rows_; }
+  void setListing(const FolderListing& listing);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -27,7 +27,10 @@ class ListingTable : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
-  QVector<ListingRow> rows_;
+  const ListingRow& entry(int i) const;
+
+  FolderListing listing_;
+  mutable QHash<int, ListingRow> read_;
   QHash<QString, QIcon> icons_;
 };
 

@@ -145,36 +145,39 @@ std::optional<int> RemoteModel::attributesOf(const QString& key) const {
   return flags;
 }
 
-QVector<ListingRow> RemoteModel::rows(const StringLibrary& strings) const {
-  const ComPtr<IFiles> files = currentFiles(model_.get(), remoteHost(), currentPath());
+FolderListing RemoteModel::currentListing(const StringLibrary& strings) const {
+  ComPtr<IFiles> files = currentFiles(model_.get(), remoteHost(), currentPath());
   if (!files) return {};
-  const HostRules host = hostRules();
+  return FolderListing(std::move(files), hostRules(), &strings);
+}
+
+FolderListing::FolderListing(ComPtr<IFiles> files, HostRules host, const StringLibrary* strings)
+    : files_(std::move(files)), host_(std::move(host)), strings_(strings) {
   std::int32_t n = 0;
-  check(files->get_Count(&n));
-  QVector<ListingRow> out;
-  out.reserve(n);
-  for (std::int32_t i = 1; i <= n; ++i) {
-    ComPtr<IFile> file;
-    check(files->get_item(Variant::i4(i), file.put()));
-    ListingRow row;
-    row.key = readText([&](WString* s) { return file->get_Key(s); });
-    const auto split = strings.splitPath(row.key, host.fileSep);
-    if (!split) continue;
-    row.name = split->second;
-    const QString ext = readText([&](WString* s) { return file->get_Ext(s); });
-    // On VMS the version number after ";" is not part of the icon's extension.
-    const QString iconExt = host.type == VMSHType ? strings.field(ext, 0, ";") : ext;
-    std::int32_t flags = 0, size = 0;
-    check(file->get_AttribFlags(&flags));
-    check(file->get_Size(&size));
-    row.folder = (flags & acIsFolder) != 0;
-    row.size = size;
-    row.type = row.folder ? QStringLiteral("Folder") : ext;
-    row.date = readText([&](WString* s) { return file->get_sDate(s); });
-    row.iconKey = row.folder ? QStringLiteral("folder") : IconKeyForExt(iconExt);
-    out.push_back(std::move(row));
-  }
-  return out;
+  check(files_->get_Count(&n));
+  count_ = n;
+}
+
+ListingRow FolderListing::row(int i) const {
+  ComPtr<IFile> file;
+  check(files_->get_item(Variant::i4(i + 1), file.put()));
+  ListingRow row;
+  row.key = readText([&](WString* s) { return file->get_Key(s); });
+  // A key that does not split shows whole.
+  const auto split = strings_->splitPath(row.key, host_.fileSep);
+  row.name = split ? split->second : row.key;
+  const QString ext = readText([&](WString* s) { return file->get_Ext(s); });
+  // On VMS the version number after ";" is not part of the icon's extension.
+  const QString iconExt = host_.type == VMSHType ? strings_->field(ext, 0, ";") : ext;
+  std::int32_t flags = 0, size = 0;
+  check(file->get_AttribFlags(&flags));
+  check(file->get_Size(&size));
+  row.folder = (flags & acIsFolder) != 0;
+  row.size = size;
+  row.type = row.folder ? QStringLiteral("Folder") : ext;
+  row.date = readText([&](WString* s) { return file->get_sDate(s); });
+  row.iconKey = row.folder ? QStringLiteral("folder") : IconKeyForExt(iconExt);
+  return row;
 }
 
 }  // namespace albryn::explorer

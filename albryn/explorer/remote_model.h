@@ -37,6 +37,24 @@ inline const QStringList kIconKeys = {"excel", "help", "pad", "unknown", "wav", 
 // The icon key of a file extension (compared in lower case, without a leading dot).
 QString IconKeyForExt(const QString& extension);
 
+// The entries of one folder of the model, in collection order, read when they are shown (a
+// folder of 100 000 entries is not copied to be listed).
+class FolderListing {
+ public:
+  FolderListing() = default;
+  FolderListing(automation::ComPtr<kestrel::IFiles> files, HostRules host, const StringLibrary* strings);
+
+  int size() const { return count_; }
+  // Entry i (from 0). Throws automation::AutomationError when it cannot be read.
+  ListingRow row(int i) const;
+
+ private:
+  automation::ComPtr<kestrel::IFiles> files_;
+  HostRules host_;
+  const StringLibrary* strings_ = nullptr;
+  int count_ = 0;
+};
+
 class RemoteModel {
  public:
   // Creates the CKestrel; throws the activation error when it is not registered.
@@ -67,8 +85,9 @@ class RemoteModel {
   bool holdsFolder(const QString& path) const;
   // The attribute flags of the current folder's file with this key; none when it is missing.
   std::optional<int> attributesOf(const QString& key) const;
-  // The entries of the current folder (RemoteHost + "ú" + CurrentPath), in collection order.
-  QVector<ListingRow> rows(const StringLibrary& strings) const;
+  // The entries of the current folder (RemoteHost + "ú" + CurrentPath); none when the model
+  // does not hold it (nothing listed yet, or a parse that was stopped).
+  FolderListing currentListing(const StringLibrary& strings) const;
 
  private:
   automation::ComPtr<kestrel::IKestrel> model_;

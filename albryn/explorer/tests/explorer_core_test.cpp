@@ -163,7 +163,7 @@ class ExplorerCoreTest : public QObject {
     // Disconnect: the list is reset.
     e->connectClicked(server.address(), server.user, server.password);
     QVERIFY(!e->connected());
-    QVERIFY(e->rows().isEmpty());
+    QVERIFY(e->listing().size() == 0);
   }
 
   // Two dropped files: two STORs under their plain names, then one LIST.
@@ -311,7 +311,7 @@ class ExplorerCoreTest : public QObject {
     QVERIFY(!e->listPending());
     QCOMPARE(changes.size(), 2);
     QVERIFY(!changes.last()[0].toBool());
-    QVERIFY(e->rows().isEmpty());
+    QVERIFY(e->listing().size() == 0);
     QVERIFY(e.messageTexts().contains("FTP Connection Closed - Connection Timeout."));
   }
 

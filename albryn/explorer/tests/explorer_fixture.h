@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <memory>
+#include <optional>
 
 #include "ftp_client.h"
 #include "ftp_explorer.h"
@@ -89,18 +90,24 @@ struct Explorer {
   }
   explorer::FtpExplorer* operator->() { return explorer.get(); }
 
-  QStringList names() const {
-    QStringList out;
-    for (const auto& row : explorer->rows()) out << row.name;
+  // The entries the list shows.
+  QVector<explorer::ListingRow> rows() const {
+    QVector<explorer::ListingRow> out;
+    for (int i = 0; i < explorer->listing().size(); ++i) out << explorer->listing().row(i);
     return out;
   }
-  const explorer::ListingRow* row(const QString& name) const {
-    for (const auto& row : explorer->rows())
-      if (row.name == name) return &row;
-    return nullptr;
+  QStringList names() const {
+    QStringList out;
+    for (const auto& row : rows()) out << row.name;
+    return out;
+  }
+  std::optional<explorer::ListingRow> row(const QString& name) const {
+    for (const auto& row : rows())
+      if (row.name == name) return row;
+    return std::nullopt;
   }
   QString keyOf(const QString& name) const {
-    const auto* r = row(name);
+    const auto r = row(name);
     return r ? r->key : QString();
   }
   QStringList messageTexts() const {
