@@ -18,20 +18,21 @@ QStringList verbs(const QStringList& commands, qsizetype from = 0) {
   return out;
 }
 
-// A scripted server whose LIST sends listing (or, when refusal is set, answers with it) and
-// whose HELP answers help.
+// A scripted server whose LIST sends listing and ends with refusal when one is set (without a
+// listing, refusal is the only answer), and whose HELP answers help.
 struct ListingServer {
   QByteArray listing, refusal, help = "214 USER PASS CWD LIST\r\n";
   ScriptedFtpServer server{"220 Hello\r\n",
                            [this](const QString& verb, const QString&) {
                              if (verb == "HELP") return help;
-                             if (verb == "LIST") return refusal.isEmpty() ? QByteArray("150 Here.\r\n") : refusal;
+                             if (verb == "LIST")
+                               return refusal.isEmpty() || !listing.isEmpty() ? QByteArray("150 Here.\r\n") : refusal;
                              return QByteArray();
                            },
                            [this](QTcpSocket* data, QTcpSocket* control) {
                              data->write(listing);
                              data->disconnectFromHost();
-                             control->write("226 Done.\r\n");
+                             control->write(refusal.isEmpty() ? QByteArray("226 Done.\r\n") : refusal);
                            }};
 };
 
@@ -193,6 +194,37 @@ class ExplorerCoreTest : public QObject {
     QCOMPARE(e->status(), "Uploading: 2 of 2 done.");
   }
 
+  // A slow upload of several dropped files shows its progress and stops at Stop: the running
+  // transfer is aborted, the files after it are not sent, and the folder is listed again.
+  void stopsABatchOfUploads() {
+    PyFtpServer server(newFolder("server"), "ann", "s3cret", {"--throttle", "40000"});
+    QVERIFY(server.running());
+    const QString local = newFolder("local");
+    QStringList dropped;
+    for (const char* name : {"one.jpg", "two.jpg", "three.jpg"}) {
+      writeFile(local + "/" + name, randomBytes(400000, 3));
+      dropped << local + "/" + name;
+    }
+    Explorer e;
+    e->connectClicked(server.address(), "ann", "s3cret");
+    QVERIFY(e->connected());
+    QStringList shown;
+    QSignalSpy working(e.explorer.get(), &explorer::FtpExplorer::workingChanged);
+    connect(e.explorer.get(), &explorer::FtpExplorer::statusChanged, this, [&](const QString& text) {
+      shown << text;
+      if (text.contains("Bytes Transferred")) e->stop();
+    });
+    const qsizetype mark = server.commands().size();
+    e->dropFiles(dropped);
+    QCOMPARE(verbs(server.commands(), mark).count("STOR"), 1);
+    QVERIFY(verbs(server.commands(), mark).contains("ABOR"));
+    QCOMPARE(verbs(server.commands(), mark).last(), "LIST");
+    QVERIFY(shown.contains("Uploading 1 of 3: " + dropped[0]));
+    QCOMPARE(e->status(), "Uploading stopped: 0 of 3 done.");
+    QVERIFY(!e->working());
+    QVERIFY(working.first()[0].toBool() && !working.last()[0].toBool());
+  }
+
   // Commands need a connection; an empty or cancelled name sends nothing.
   void refusesWhatCannotBeSent() {
     RealServer server("pyftpdlib");
@@ -239,6 +271,8 @@ class ExplorerCoreTest : public QObject {
     QTest::addColumn<QString>("status");
     QTest::newRow("refused") << QByteArray() << QByteArray("550 No access.\r\n") << QString()
                              << "LIST failed: the listing was refused or cut off (550 No access.).";
+    QTest::newRow("cut off") << QByteArray("-rw-r--r-- 1 o g 2048 Jan 1 2020 a.txt\r\n") << QByteArray("426 Cut.\r\n")
+                             << QString() << "LIST failed: the listing was refused or cut off (426 Cut.).";
     QTest::newRow("permission denied") << QByteArray("ls: .: Permission denied\r\n") << QByteArray()
                                        << "Error: ls: .: Permission denied\r\n" << "Done.";
     QTest::newRow("unreadable") << QByteArray("not a listing line\r\n") << QByteArray()
