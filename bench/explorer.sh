@@ -12,7 +12,8 @@ tool="$build/albryn/explorer/explorer_listing_bench"
 work=$(mktemp -d)
 server_pid=
 trap '[ -n "$server_pid" ] && kill "$server_pid"; rm -rf "$work"' EXIT
-export ALBRYN_CLASS_REGISTRY="$work/classes.reg" QT_QPA_PLATFORM=offscreen
+export ALBRYN_CLASS_REGISTRY="$work/classes.reg" QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/run"
+mkdir -m 700 "$work/run"
 files=40000
 
 # Pictures, pages, archives and folders with spaces and non-ASCII letters in their names.
@@ -30,7 +31,7 @@ for i in range(count):
             f.truncate(random.randint(0, 5_000_000))
 PY
 
-coproc SERVER { exec /usr/bin/python3 "$(dirname "$0")/../albryn/upload/tests/ftp_server.py" --root "$work/site" --user bench --password bench; }
+coproc SERVER { exec /usr/bin/python3 "$(dirname "$0")/../albryn/upload/tests/ftp_server.py" --root "$work/site" --user bench --password bench 2>/dev/null; }
 server_pid=$SERVER_PID
 read -r port <&"${SERVER[0]}"
 
