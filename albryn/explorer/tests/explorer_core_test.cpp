@@ -194,8 +194,9 @@ class ExplorerCoreTest : public QObject {
     QCOMPARE(e->status(), "Uploading: 2 of 2 done.");
   }
 
-  // A slow upload of several dropped files shows its progress and stops at Stop: the running
-  // transfer is aborted, the files after it are not sent, and the folder is listed again.
+  // A slow upload of several dropped files shows its progress; commands clicked meanwhile are
+  // refused, not interleaved; Stop aborts the running transfer, the files after it are not
+  // sent, and the folder is listed again.
   void stopsABatchOfUploads() {
     PyFtpServer server(newFolder("server"), "ann", "s3cret", {"--throttle", "40000"});
     QVERIFY(server.running());
@@ -212,11 +213,18 @@ class ExplorerCoreTest : public QObject {
     QSignalSpy working(e.explorer.get(), &explorer::FtpExplorer::workingChanged);
     connect(e.explorer.get(), &explorer::FtpExplorer::statusChanged, this, [&](const QString& text) {
       shown << text;
-      if (text.contains("Bytes Transferred")) e->stop();
+      if (!text.contains("Bytes Transferred") || e->status() != text) return;
+      e->refresh();
+      e->goUp();
+      e->stop();
     });
     const qsizetype mark = server.commands().size();
     e->dropFiles(dropped);
     QCOMPARE(verbs(server.commands(), mark).count("STOR"), 1);
+    QVERIFY(!verbs(server.commands(), mark).contains("CWD"));
+    QCOMPARE(verbs(server.commands(), mark).count("LIST"), 1);
+    QVERIFY(shown.contains("Busy: \"Refresh Directory\" was refused; wait for the running command to end or press Stop."));
+    QVERIFY(shown.contains("Busy: \"CDUP\" was not sent; wait for the running command to end or press Stop."));
     QVERIFY(verbs(server.commands(), mark).contains("ABOR"));
     QCOMPARE(verbs(server.commands(), mark).last(), "LIST");
     QVERIFY(shown.contains("Uploading 1 of 3: " + dropped[0]));
