@@ -1,7 +1,7 @@
 #pragma once
 // The FTP Explorer's behaviour without widgets: its own FTP control, the directory model and
 // the string library made by class identity when it loads, a listing parser per listing, and
-// every remote command through one executor. The window shows rows() and the status text and
+// every remote command through one executor. The window shows listing() and the status text and
 // forwards the user's commands.
 //
 // One command at a time: a command started while another one waits (a click processed inside

@@ -3,7 +3,6 @@
 // through its published interface. Failing calls throw automation::AutomationError.
 #include <QString>
 #include <QStringList>
-#include <QVector>
 #include <optional>
 
 #include "automation/unknown.h"
