@@ -169,9 +169,10 @@ ListingRow FolderListing::row(int i) const {
   const QString ext = readText([&](WString* s) { return file->get_Ext(s); });
   // On VMS the version number after ";" is not part of the icon's extension.
   const QString iconExt = host_.type == VMSHType ? strings_->field(ext, 0, ";") : ext;
-  std::int32_t flags = 0, size = 0;
+  std::int32_t flags = 0;
+  std::int64_t size = 0;
   check(file->get_AttribFlags(&flags));
-  check(file->get_Size(&size));
+  check(file->get_Size64(&size));  // the real size, also past Size's 32-bit limit
   row.folder = (flags & acIsFolder) != 0;
   row.size = size;
   row.type = row.folder ? QStringLiteral("Folder") : ext;

@@ -312,6 +312,15 @@ class ExplorerCoreTest : public QObject {
       QCOMPARE(e.names(), QStringList{"report.TXT"});
       QCOMPARE(e.row("report.TXT")->iconKey, "pad");
       QCOMPARE(e.row("report.TXT")->size, 2048);
+      // A size past 2 GB, which the parser sets beside the 32-bit Size, shows whole.
+      automation::ComPtr<kestrel::IFolder> folder;
+      automation::ComPtr<kestrel::IFiles> files;
+      QCOMPARE(e->model().object()->get_CurFtpFolder(folder.put()), automation::S_OK);
+      folder->get_colFiles(files.put());
+      QCOMPARE(files->SetSize64(automation::Variant::string(e.keyOf("report.TXT").toStdU16String()), 5000000000LL),
+               automation::S_OK);
+      e->PopulateListView();
+      QCOMPARE(e.row("report.TXT")->size, 5000000000LL);
     }
     // The explorer is free for the next command.
     QCOMPARE(e->ExecuteFTPCmd("LIST", false), kCommandDone);
