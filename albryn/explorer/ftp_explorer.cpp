@@ -49,6 +49,13 @@ QStringList commandWords(const QStringList& tokens) {
 
 QString fileNameOf(const QString& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
+// A listing that is the server's refusal ("ls: pics: Permission denied"): one line that says so.
+// A listing of several entries is never one, even when an entry is named so.
+bool isRefusal(const QString& listing) {
+  const QStringView text = QStringView(listing).trimmed();
+  return !text.contains(u'\n') && text.contains(u"Permission denied", Qt::CaseInsensitive);
+}
+
 }  // namespace
 
 FtpExplorer::FtpExplorer(upload::FtpClient& client, ui::DialogServices& dialogs, QObject* parent)
@@ -297,7 +304,7 @@ void FtpExplorer::onDirList(const QString& listing, bool complete, const QString
     showCurrentFolderAgain();
     return;
   }
-  if (listing.contains("Permission denied", Qt::CaseInsensitive)) {
+  if (isRefusal(listing)) {
     dialogs_.message("Error: " + listing);
     PopulateListView();
     listPending_ = false;

@@ -283,6 +283,9 @@ class ExplorerCoreTest : public QObject {
                              << QString() << "LIST failed: the listing was refused or cut off (426 Cut.).";
     QTest::newRow("permission denied") << QByteArray("ls: .: Permission denied\r\n") << QByteArray()
                                        << "Error: ls: .: Permission denied\r\n" << "Done.";
+    QTest::newRow("entry named so") << QByteArray("-rw-r--r-- 1 o g 1 Jan 1 2020 a.txt\r\n"
+                                                  "-rw-r--r-- 1 o g 1 Jan 1 2020 Permission denied.txt\r\n")
+                                    << QByteArray() << QString() << "Done.";
     QTest::newRow("unreadable") << QByteArray("not a listing line\r\n") << QByteArray()
                                 << "Occurred In Module.Proc: frmKestrelDemo.FTP1_OnDirList\r\n" << "Done.";
     QTest::newRow("readable") << QByteArray("-rw-r--r-- 1 o g 2048 Jan 1 2020 report.TXT\r\n") << QByteArray()
