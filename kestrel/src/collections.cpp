@@ -166,10 +166,11 @@ class Files final : public automation::DispatchObject<Files, IFiles> {
     return guarded([&] {
       if (!addfil) throw AutomationError(automation::basicError(91));
       WString key;
-      std::int32_t attrib = 0, size = 0;
+      std::int32_t attrib = 0;
+      std::int64_t size = 0;
       check(addfil->get_Key(&key));
       check(addfil->get_AttribFlags(&attrib));
-      check(addfil->get_Size(&size));
+      check(addfil->get_Size64(&size));
       items_.append({ComPtr<IFile>(addfil), nullptr}, key.str());
       count(attrib, size);
       check(giveOut(ComPtr<IFile>(addfil), result));
@@ -231,6 +232,18 @@ class Files final : public automation::DispatchObject<Files, IFiles> {
   HRESULT Remove(const Variant& indexKey) override { return guarded([&] { items_.remove(indexKey); }); }
   HRESULT get_NewEnum(IUnknown** out) override { return giveOut(items_.enumerator(), out); }
 
+  HRESULT SetSize64(const Variant& indexKey, std::int64_t size) override {
+    return guarded([&] {
+      const ComPtr<IFile> file = items_.item(indexKey);
+      std::int32_t attrib = 0;
+      std::int64_t old = 0;
+      check(file->get_AttribFlags(&attrib));
+      check(file->get_Size64(&old));
+      check(file->put_Size64(size));
+      if (attrib & acIsFile) counters_->bytesTenThousandths += (size - old) * 10000;
+    });
+  }
+
   static const DispatchTable<Files>& dispatchTable() {
     static const DispatchTable<Files> table{
         boolProperty<Files>(DISPID_Files_Sorted, u"Sorted", &Files::get_Sorted, &Files::put_Sorted),
@@ -263,6 +276,11 @@ class Files final : public automation::DispatchObject<Files, IFiles> {
         countMember<Files>(DISPID_Files_Count, &Files::get_Count),
         removeMember<Files>(DISPID_Files_Remove, &Files::Remove),
         newEnumMember<Files>(&Files::get_NewEnum),
+        {DISPID_Files_SetSize64, u"SetSize64", automation::DISPATCH_METHOD, 2, 2,
+         [](Files& self, CallArgs& args) {
+           check(self.SetSize64(args[0], byteCountArgument(args[1])));
+           return Variant();
+         }},
     };
     return table;
   }
@@ -301,10 +319,10 @@ class Files final : public automation::DispatchObject<Files, IFiles> {
     key = WString(renamed);
   }
 
-  void count(std::int32_t attrib, std::int32_t size) {
+  void count(std::int32_t attrib, std::int64_t size) {
     if ((attrib & acIsFile) == 0) return;
     ++counters_->files;
-    counters_->bytesTenThousandths += static_cast<std::int64_t>(size) * 10000;
+    counters_->bytesTenThousandths += size * 10000;
   }
 
   std::shared_ptr<Counters> counters_;

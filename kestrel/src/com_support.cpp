@@ -29,4 +29,15 @@ void check(automation::HRESULT status) {
   throw AutomationError(status);
 }
 
+std::int64_t byteCountArgument(const Variant& value) {
+  constexpr double kExactLimit = 9007199254740992.0;  // 2^53
+  Variant converted;
+  if (automation::failed(value.deref().changeType(automation::VT_R8, converted)))
+    throw AutomationError(automation::basicError(kInvalidArgumentError));
+  const double v = *converted.getR8();
+  if (!(v >= 0 && v <= kExactLimit) || v != static_cast<double>(static_cast<std::int64_t>(v)))
+    throw AutomationError(automation::basicError(kInvalidArgumentError));
+  return static_cast<std::int64_t>(v);
+}
+
 }  // namespace kestrel

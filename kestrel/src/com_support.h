@@ -164,6 +164,25 @@ DispatchMember<T> countMember(DispId id, automation::HRESULT (T::*get)(std::int3
   return numberProperty<T, std::int32_t>(id, u"Count", get);
 }
 
+// A byte count given by dispatch (any number that converts to a double): whole, not negative,
+// and exact (at most 2^53); anything else fails with the invalid-argument error.
+std::int64_t byteCountArgument(const Variant& value);
+
+// A 64-bit byte count as a property: a double by dispatch.
+template <class T>
+DispatchMember<T> byteCountProperty(DispId id, std::u16string name, automation::HRESULT (T::*get)(std::int64_t*),
+                                    automation::HRESULT (T::*put)(std::int64_t)) {
+  return {id, std::move(name), kPropertyKinds, 0, 0, [get, put](T& self, CallArgs& args) {
+            if (args.isPut()) {
+              check((self.*put)(byteCountArgument(args.putValue())));
+              return Variant();
+            }
+            std::int64_t out = 0;
+            check((self.*get)(&out));
+            return Variant::r8(static_cast<double>(out));
+          }};
+}
+
 template <class T>
 DispatchMember<T> newEnumMember(automation::HRESULT (T::*get)(IUnknown**)) {
   return {automation::DISPID_NEWENUM, u"NewEnum", automation::DISPATCH_PROPERTYGET | automation::DISPATCH_METHOD, 0, 0,

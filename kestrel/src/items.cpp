@@ -1,4 +1,6 @@
 // The model's item classes: plain records with a property for each field.
+#include <algorithm>
+#include <limits>
 #include <tuple>
 
 #include "item_collection.h"
@@ -20,6 +22,7 @@ class File final : public automation::DispatchObject<File, IFile> {
         attribFlags_(r.attrib),
         nLinks_(r.nLinks),
         size_(r.size),
+        size64_(r.size),
         perms_(r.perms),
         worldDelete_(toVariantBool(r.worldDelete)) {}
 
@@ -47,7 +50,10 @@ class File final : public automation::DispatchObject<File, IFile> {
   HRESULT get_sDate(WString* out) override { return readText(SDate, out); }
   HRESULT put_nLinks(std::int32_t v) override { return writeField(nLinks_, v); }
   HRESULT get_nLinks(std::int32_t* out) override { return readField(nLinks_, out); }
-  HRESULT put_Size(std::int32_t v) override { return writeField(size_, v); }
+  HRESULT put_Size(std::int32_t v) override {
+    size64_ = v;
+    return writeField(size_, v);
+  }
   HRESULT get_Size(std::int32_t* out) override { return readField(size_, out); }
   HRESULT put_Name(const WString& v) override { return writeText(Name, v); }
   HRESULT get_Name(WString* out) override { return readText(Name, out); }
@@ -55,6 +61,11 @@ class File final : public automation::DispatchObject<File, IFile> {
   HRESULT get_ShortName(WString* out) override { return readText(ShortName, out); }
   HRESULT put_WorldDelete(VariantBool v) override { return writeField(worldDelete_, toVariantBool(v != 0)); }
   HRESULT get_WorldDelete(VariantBool* out) override { return readField(worldDelete_, out); }
+  HRESULT put_Size64(std::int64_t v) override {
+    size_ = static_cast<std::int32_t>(std::min<std::int64_t>(v, std::numeric_limits<std::int32_t>::max()));
+    return writeField(size64_, v);
+  }
+  HRESULT get_Size64(std::int64_t* out) override { return readField(size64_, out); }
 
   // Ext's put takes its string by reference; by dispatch a value is accepted as well.
   HRESULT putExtValue(const WString& v) { return writeText(Ext, v); }
@@ -76,6 +87,7 @@ class File final : public automation::DispatchObject<File, IFile> {
         stringProperty<File>(DISPID_File_Name, u"Name", &File::get_Name, &File::put_Name),
         stringProperty<File>(DISPID_File_ShortName, u"ShortName", &File::get_ShortName, &File::put_ShortName),
         boolProperty<File>(DISPID_File_WorldDelete, u"WorldDelete", &File::get_WorldDelete, &File::put_WorldDelete),
+        byteCountProperty<File>(DISPID_File_Size64, u"Size64", &File::get_Size64, &File::put_Size64),
     };
     return table;
   }
@@ -97,6 +109,7 @@ class File final : public automation::DispatchObject<File, IFile> {
 
   PackedStrings<kTexts> texts_;
   std::int32_t attribFlags_ = 0, nLinks_ = 0, size_ = 0;
+  std::int64_t size64_ = 0;
   std::int16_t perms_ = 0;
   VariantBool worldDelete_ = automation::VARIANT_FALSE;
 };

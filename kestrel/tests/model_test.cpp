@@ -288,6 +288,42 @@ TEST_F(KestrelModel, CountsFilesAndBytesButNotFoldersOrLinks) {
   EXPECT_EQ(count, 2);
 }
 
+// Sizes past Size's 32-bit limit: Size64 keeps the real size (a compact entry as well as a made
+// one), Size shows the limit, and TotalBytes adds the real size of files only.
+TEST_F(KestrelModel, SizesPastTwoGigabytesAreKeptBesideSize) {
+  auto files = enterFolder(u"host", 3, u"/pub");
+  for (const char16_t* name : {u"movie.iso", u"dir"}) {
+    WString key(name);
+    ASSERT_EQ(addFile(files.get(), key, name, 2147483647, name[0] == u'd' ? acIsFolder : acIsFile, u"rwxdrwxdr-x-----",
+                      false),
+              S_OK);
+  }
+  const std::int64_t real = 5000000000LL;
+  ASSERT_EQ(files->SetSize64(Variant::string(u"movie.iso"), real), S_OK);
+  LateBound(ComPtr<IDispatch>(files.get())).call(DISPID_Files_SetSize64, {Variant::string(u"dir"), Variant::r8(6e9)});
+  ComPtr<IFile> movie;
+  ASSERT_EQ(files->get_item(Variant::string(u"movie.iso"), movie.put()), S_OK);
+  std::int64_t size64 = 0;
+  std::int32_t size = 0;
+  movie->get_Size64(&size64);
+  movie->get_Size(&size);
+  EXPECT_EQ(size64, real);
+  EXPECT_EQ(size, 2147483647);
+  EXPECT_EQ(*LateBound(ComPtr<IDispatch>(movie.get())).get(DISPID_File_Size64).getR8(), 5e9);
+  std::int64_t bytes = 0;
+  model->get_TotalBytes(&bytes);
+  EXPECT_EQ(bytes, real * 10000);
+
+  // Putting Size sets Size64; a fractional or negative byte count is refused.
+  movie->put_Size(42);
+  movie->get_Size64(&size64);
+  EXPECT_EQ(size64, 42);
+  const LateBound late(ComPtr<IDispatch>(files.get()));
+  for (double bad : {-1.0, 1.5})
+    EXPECT_EQ(failureOf([&] { late.call(DISPID_Files_SetSize64, {Variant::string(u"dir"), Variant::r8(bad)}); }).status(),
+              basicError(kInvalidArgumentError));
+}
+
 TEST_F(KestrelModel, HundredThousandFilesListAndTheCountStopsAt32767) {
   auto files = enterFolder(u"host", 3, u"/big");
   constexpr int n = 100000;

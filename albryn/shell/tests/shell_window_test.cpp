@@ -165,6 +165,7 @@ class ShellWindowTest : public QObject {
     s.action("mnuFtpUpload")->trigger();
     QVERIFY(s.child<QGroupBox>("FrameFtpUpload")->isVisible());
     QVERIFY(s.child("cmdBeginFtpUpload"));  // the upload panel sits in it
+    QVERIFY(s.child<QPushButton>("cmdManageWebsite")->isEnabled());  // opens the FTP Explorer
     QCOMPARE(captionsIn(s.child<QGroupBox>("FrameFtpUpload"), "FTP Upload to Web Site"), 1);
     QVERIFY(!s.child<QGroupBox>("frameColorFontTitle")->isVisible());
     QVERIFY(s.lampGreen("LEDupload"));

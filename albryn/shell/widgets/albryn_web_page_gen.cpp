@@ -17,6 +17,7 @@
 #include "dialog_services.h"
 #include "file_browser_panel.h"
 #include "frame_ftp_upload.h"
+#include "frm_kestrel_demo.h"
 #include "ftp_client.h"
 #include "ftp_settings_dialog.h"
 #include "generate_command.h"
@@ -154,6 +155,13 @@ void AlbrynWebPageGen::embedUploadPanel(ui::DialogServices& dialogs) {
   // The "Uploading:" box is the page path the project file keeps.
   connect(uploadPanel_, &upload::FrameFtpUpload::pagePathChanged, this,
           [&s](const QString& path) { s.upload.pagePath = path; });
+  // "&Manage Website" opens the FTP Explorer modally with the panel's site.
+  if (auto* manage = uploadPanel_->findChild<QPushButton*>("cmdManageWebsite")) {
+    manage->setEnabled(true);
+    connect(manage, &QPushButton::clicked, this, [this, &dialogs] {
+      explorer::FrmKestrelDemo::Open(dialogs, uploadPanel_->panelSite(), uploadPanel_->sites(), this);
+    });
+  }
   menus_.advancedFtp->setEnabled(true);
   connect(menus_.advancedFtp, &QAction::triggered, this,
           [this] { upload::ShowSettings(*ftpClient_, controller_.settings(), this); });

@@ -242,6 +242,9 @@ struct IFiles : IDispatch {
   virtual HRESULT get_Count(std::int32_t* out) = 0;
   virtual HRESULT Remove(const Variant& indexKey) = 0;
   virtual HRESULT get_NewEnum(IUnknown** out) = 0;
+  // Sets the 64-bit size (File.Size64) of the entry at that position or key, for sizes that do
+  // not fit Add's 32-bit Size; TotalBytes follows the change for entries that count as files.
+  virtual HRESULT SetSize64(const Variant& indexKey, std::int64_t size) = 0;
 
  protected:
   ~IFiles() = default;
@@ -256,6 +259,7 @@ enum FilesDispId : automation::DispId {
   DISPID_Files_GetPriv,  // (PrivWhat, Who, priv) -> boolean
   DISPID_Files_Count,
   DISPID_Files_Remove,
+  DISPID_Files_SetSize64,  // (vntIndexKey, Size as a double)
 };
 
 struct IFile : IDispatch {
@@ -292,6 +296,10 @@ struct IFile : IDispatch {
   // fit in the 16-bit Perms; kept with the file when Files.Add converts the string.
   virtual HRESULT put_WorldDelete(VariantBool value) = 0;
   virtual HRESULT get_WorldDelete(VariantBool* out) = 0;
+  // The size in bytes without Size's 32-bit limit (by dispatch a double, exact up to 2^53).
+  // Putting Size sets it too; putting it sets Size to the value, or to 2147483647 when larger.
+  virtual HRESULT put_Size64(std::int64_t value) = 0;
+  virtual HRESULT get_Size64(std::int64_t* out) = 0;
 
  protected:
   ~IFile() = default;
@@ -313,6 +321,7 @@ enum FileDispId : automation::DispId {
   DISPID_File_Name,
   DISPID_File_ShortName,
   DISPID_File_WorldDelete,
+  DISPID_File_Size64,
 };
 
 // ---- Filters / Filter / Exts / Ext ----

@@ -1,0 +1,286 @@
+#include "frm_kestrel_demo.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QTreeView>
+
+#include "automation/dispatch.h"
+#include "ftp_client.h"
+#include "ftp_explorer.h"
+#include "listing_table.h"
+
+namespace albryn::explorer {
+
+namespace {
+
+const QString kExampleHost = QStringLiteral("ftp.example.com");
+const QString kAnonymousPassword = QStringLiteral("guest@example.com");
+
+}  // namespace
+
+FrmKestrelDemo::FrmKestrelDemo(ui::DialogServices& dialogs, const upload::FtpSite& panelSite,
+                               const upload::FtpSiteList& sites, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint),
+      dialogs_(dialogs),
+      sites_(sites),
+      client_(std::make_unique<upload::FtpClient>()) {
+  setObjectName("frmKestrelDemo");
+  setWindowTitle("FTP Explorer");
+  upload::FtpSettings settings = client_->settings();
+  settings.logFile = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/Albryn/TernLog.log";
+  client_->setSettings(settings);
+  explorer_ = std::make_unique<FtpExplorer>(*client_, dialogs_);
+  table_ = new ListingTable(this);
+  buildControls();
+  loadUrlList(panelSite);
+  connect(explorer_.get(), &FtpExplorer::statusChanged, this, [this](const QString& text) {
+    statusBar1_->showMessage(text);
+    statusBar1_->repaint();
+  });
+  connect(explorer_.get(), &FtpExplorer::listChanged, this, &FrmKestrelDemo::showList);
+  connect(explorer_.get(), &FtpExplorer::connectionChanged, this, &FrmKestrelDemo::showConnection);
+  connect(explorer_.get(), &FtpExplorer::workingChanged, cmdStop_, &QPushButton::setEnabled);
+  showList();
+  setFixedSize(sizeHint());
+}
+
+FrmKestrelDemo::~FrmKestrelDemo() = default;
+
+void FrmKestrelDemo::Open(ui::DialogServices& dialogs, const upload::FtpSite& panelSite,
+                          const upload::FtpSiteList& sites, QWidget* owner) {
+  std::unique_ptr<FrmKestrelDemo> window;
+  try {
+    window = std::make_unique<FrmKestrelDemo>(dialogs, panelSite, sites, owner);
+  } catch (const automation::AutomationError& e) {
+    dialogs.message("The FTP Explorer cannot start: " + QString::fromStdU16String(e.description().str()),
+                    ui::MessageIcon::Critical, ui::MessageButtons::Ok, "Error");
+    return;
+  }
+  window->exec();
+}
+
+void FrmKestrelDemo::buildControls() {
+  auto* grid = new QGridLayout(this);
+  const auto label = [&](const QString& text, const QString& tip, int row) {
+    auto* l = new QLabel(text, this);
+    l->setToolTip(tip);
+    grid->addWidget(l, row, 0);
+  };
+  txtFtpUrl_ = new QComboBox(this);
+  txtFtpUrl_->setObjectName("txtFtpUrl");
+  txtFtpUrl_->setEditable(true);
+  const QString urlTip = "FTP URL (Example: " + kExampleHost + ").";
+  txtFtpUrl_->setToolTip(urlTip);
+  label("FTP URL:", urlTip, 0);
+  grid->addWidget(txtFtpUrl_, 0, 1);
+
+  // The apostrophe and the double quote are never typed into the login boxes.
+  auto* noQuotes = new QRegularExpressionValidator(QRegularExpression("[^'\"]*"), this);
+  const auto box = [&](const char* name, const QString& text, const QString& tip, int row, const QString& caption) {
+    auto* edit = new QLineEdit(text, this);
+    edit->setObjectName(name);
+    edit->setToolTip(tip);
+    edit->setValidator(noQuotes);
+    label(caption, tip, row);
+    grid->addWidget(edit, row, 1);
+    return edit;
+  };
+  txtFtpUserName_ = box("txtFtpUserName", "anonymous", "FTP Site User Name for Login (Example: anonymous).", 1,
+                        "User Name:");
+  txtFtpPassword_ = box("txtFtpPassword", kAnonymousPassword,
+                        "FTP Site User Password for Login (Example: " + kAnonymousPassword + ").", 2, "Password:");
+  txtFtpPassword_->setEchoMode(QLineEdit::Password);
+
+  cmdConnect_ = new QPushButton("&Connect", this);
+  cmdConnect_->setObjectName("cmdConnect");
+  grid->addWidget(cmdConnect_, 0, 2);
+  connect(cmdConnect_, &QPushButton::clicked, this, [this] {
+    explorer_->connectClicked(txtFtpUrl_->currentText(), txtFtpUserName_->text(), txtFtpPassword_->text());
+  });
+  connect(txtFtpUrl_, &QComboBox::activated, this, [this](int item) {
+    const upload::FtpSite& site = sites_.FtpUrlTable().at(item);
+    txtFtpUrl_->setEditText(site.host);
+    txtFtpUserName_->setText(site.userName);
+    txtFtpPassword_->setText(site.password);
+  });
+
+  buildToolbar();
+  grid->addWidget(toolbar1_, 3, 0, 1, 3);
+
+  listViews_ = new QStackedWidget(this);
+  listMode_ = new QListView(this);
+  listMode_->setObjectName("ListView1");
+  listMode_->setViewMode(QListView::ListMode);
+  listMode_->setFlow(QListView::TopToBottom);
+  listMode_->setWrapping(true);
+  listMode_->setResizeMode(QListView::Adjust);
+  listMode_->setUniformItemSizes(true);
+  listMode_->setLayoutMode(QListView::Batched);
+  detailsMode_ = new QTreeView(this);
+  detailsMode_->setObjectName("ListView1Details");
+  detailsMode_->setRootIsDecorated(false);
+  detailsMode_->setUniformRowHeights(true);
+  detailsMode_->setAllColumnsShowFocus(true);
+  for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(listMode_), static_cast<QAbstractItemView*>(detailsMode_)}) {
+    view->setModel(table_);
+    view->setToolTip("FTP Directory List");
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    view->setIconSize(QSize(16, 16));
+    view->viewport()->setAcceptDrops(true);
+    view->viewport()->installEventFilter(this);
+    listViews_->addWidget(view);
+    connect(view, &QAbstractItemView::doubleClicked, this, &FrmKestrelDemo::openSelected);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view](const QPoint& at) { mnuFTPCommands_->popup(view->viewport()->mapToGlobal(at)); });
+  }
+  detailsMode_->setSelectionModel(listMode_->selectionModel());
+  listViews_->setMinimumSize(560, 300);
+  grid->addWidget(listViews_, 4, 0, 1, 3);
+  buildPopupMenu();
+
+  statusBar1_ = new QStatusBar(this);
+  statusBar1_->setObjectName("StatusBar1");
+  statusBar1_->setToolTip("FTP Status Messages");
+  statusBar1_->setSizeGripEnabled(false);
+  grid->addWidget(statusBar1_, 5, 0, 1, 3);
+
+  cmdStop_ = new QPushButton("&Stop", this);
+  cmdStop_->setObjectName("cmdStop");
+  cmdStop_->setToolTip("Stop the running transfer (Esc).");
+  cmdStop_->setEnabled(false);
+  connect(cmdStop_, &QPushButton::clicked, explorer_.get(), &FtpExplorer::stop);
+  cmdQuit_ = new QPushButton("E&xit", this);
+  cmdQuit_->setObjectName("cmdQuit");
+  connect(cmdQuit_, &QPushButton::clicked, this, &QDialog::close);
+  grid->addWidget(cmdStop_, 6, 1, Qt::AlignRight);
+  grid->addWidget(cmdQuit_, 6, 2);
+}
+
+void FrmKestrelDemo::buildToolbar() {
+  toolbar1_ = new QToolBar(this);
+  toolbar1_->setObjectName("Toolbar1");
+  const auto button = [&](const QString& key, QStyle::StandardPixmap picture, const QString& description,
+                          const QString& tip, auto command) {
+    QAction* action = toolbar1_->addAction(style()->standardIcon(picture), tip);
+    action->setObjectName(key);
+    action->setToolTip(tip);
+    action->setStatusTip(description);
+    connect(action, &QAction::triggered, explorer_.get(), command);
+  };
+  button("CDUP", QStyle::SP_FileDialogToParent, "move up one level", "Up one level", [this] { explorer_->goUp(); });
+  button("MD", QStyle::SP_FileDialogNewFolder, "Create Directory", "Create new Folder", [this] { explorer_->makeFolder(); });
+  button("List", QStyle::SP_FileDialogListView, "List", "List", [this] { explorer_->setViewStyle(kListView); });
+  button("Details", QStyle::SP_FileDialogDetailedView, "Details", "Details",
+         [this] { explorer_->setViewStyle(kDetailsView); });
+}
+
+void FrmKestrelDemo::buildPopupMenu() {
+  mnuFTPCommands_ = new QMenu("FTPCommands", this);
+  mnuFTPCommands_->setObjectName("mnuFTPCommands");
+  mnuFTPCommands_->addAction("Delete File", this, [this] { explorer_->deleteFiles(selectedNames()); });
+  mnuFTPCommands_->addAction("Rename File", this, [this] { explorer_->renameFiles(selectedNames()); });
+  mnuFTPCommands_->addSeparator();
+  mnuFTPCommands_->addAction("Remove Directory", this, [this] { explorer_->removeFolders(selectedNames()); });
+  mnuFTPCommands_->addAction("Refresh Directory", this, [this] { explorer_->refresh(); });
+}
+
+void FrmKestrelDemo::loadUrlList(const upload::FtpSite& panelSite) {
+  txtFtpUrl_->clear();
+  const auto& table = sites_.FtpUrlTable();
+  for (const upload::FtpSite& site : table) txtFtpUrl_->addItem(site.host);
+  const upload::FtpSite& shown = panelSite.host.isEmpty() ? table.front() : panelSite;
+  txtFtpUrl_->setEditText(shown.host);
+  txtFtpUserName_->setText(shown.userName);
+  txtFtpPassword_->setText(shown.password);
+}
+
+QAbstractItemView* FrmKestrelDemo::listView() const {
+  return explorer_->viewStyle() == kDetailsView ? static_cast<QAbstractItemView*>(detailsMode_) : listMode_;
+}
+
+void FrmKestrelDemo::showList() {
+  table_->setListing(explorer_->listing());
+  const bool details = explorer_->viewStyle() == kDetailsView;
+  listViews_->setCurrentWidget(details ? static_cast<QWidget*>(detailsMode_) : listMode_);
+  if (details) detailsMode_->header()->resizeSection(0, 260);
+}
+
+void FrmKestrelDemo::showConnection(bool connected) {
+  cmdConnect_->setText(connected ? "&Disconnect" : "&Connect");
+  for (QWidget* box : {static_cast<QWidget*>(txtFtpUrl_), static_cast<QWidget*>(txtFtpUserName_),
+                       static_cast<QWidget*>(txtFtpPassword_)})
+    box->setEnabled(!connected);
+}
+
+QStringList FrmKestrelDemo::selectedNames() const {
+  QModelIndexList selected = listMode_->selectionModel()->selectedRows(0);
+  std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  QStringList names;
+  for (const QModelIndex& index : selected) names << index.data().toString();
+  return names;
+}
+
+void FrmKestrelDemo::openSelected() {
+  const QModelIndex current = listMode_->selectionModel()->currentIndex();
+  if (!current.isValid() || !listMode_->selectionModel()->isSelected(current.siblingAtColumn(0))) return;
+  explorer_->openEntry(current.siblingAtColumn(0).data(ListingTable::kKeyRole).toString());
+}
+
+bool FrmKestrelDemo::eventFilter(QObject* watched, QEvent* event) {
+  const bool onList = watched == listMode_->viewport() || watched == detailsMode_->viewport();
+  if (onList && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+    auto* drag = static_cast<QDropEvent*>(event);
+    if (drag->mimeData()->hasUrls()) drag->acceptProposedAction();
+    return true;
+  }
+  if (onList && event->type() == QEvent::Drop) {
+    auto* drop = static_cast<QDropEvent*>(event);
+    QStringList paths;
+    for (const QUrl& url : drop->mimeData()->urls())
+      if (url.isLocalFile()) paths << url.toLocalFile();
+    drop->acceptProposedAction();
+    explorer_->dropFiles(paths);
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void FrmKestrelDemo::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    explorer_->stop();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+// Escape stops what runs; it never closes the window (Exit and the close box do).
+void FrmKestrelDemo::reject() {
+  if (explorer_->working()) explorer_->stop();
+}
+
+void FrmKestrelDemo::closeEvent(QCloseEvent* event) {
+  if (!explorer_->unload()) return event->ignore();
+  event->accept();
+  done(QDialog::Accepted);
+}
+
+}  // namespace albryn::explorer

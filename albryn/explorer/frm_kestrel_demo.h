@@ -1,0 +1,86 @@
+#pragma once
+// The "FTP Explorer" window: host, user name and password, Connect, the toolbar, the remote
+// folder list with its pop-up menu and file drops, the status bar, Stop and Exit. A thin view
+// of FtpExplorer, which does the work.
+#include <QDialog>
+#include <memory>
+
+#include "dialog_services.h"
+#include "ftp_site_list.h"
+
+class QComboBox;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QStatusBar;
+class QToolBar;
+class QTreeView;
+class QAbstractItemView;
+
+namespace albryn::upload {
+class FtpClient;
+}
+
+namespace albryn::explorer {
+
+class FtpExplorer;
+class ListingTable;
+
+class FrmKestrelDemo : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Loads the window: site boxes from the upload panel's site, the drop-down from the saved
+  // sites. Throws automation::AutomationError when a component library cannot be created.
+  FrmKestrelDemo(ui::DialogServices& dialogs, const upload::FtpSite& panelSite, const upload::FtpSiteList& sites,
+                 QWidget* owner = nullptr);
+  ~FrmKestrelDemo() override;
+
+  // Opens the window modally over owner; tells the user when it cannot load.
+  static void Open(ui::DialogServices& dialogs, const upload::FtpSite& panelSite, const upload::FtpSiteList& sites,
+                   QWidget* owner);
+
+  FtpExplorer& explorer() { return *explorer_; }
+  // The view in use (list or details).
+  QAbstractItemView* listView() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void reject() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildControls();
+  void buildToolbar();
+  void buildPopupMenu();
+  void loadUrlList(const upload::FtpSite& panelSite);
+  void showList();
+  void showConnection(bool connected);
+  // The texts of the selected entries, in list order.
+  QStringList selectedNames() const;
+  void openSelected();
+
+  ui::DialogServices& dialogs_;
+  const upload::FtpSiteList& sites_;
+  std::unique_ptr<upload::FtpClient> client_;
+  std::unique_ptr<FtpExplorer> explorer_;
+  ListingTable* table_;
+
+  QComboBox* txtFtpUrl_;
+  QLineEdit* txtFtpUserName_;
+  QLineEdit* txtFtpPassword_;
+  QPushButton* cmdConnect_;
+  QToolBar* toolbar1_;
+  QStackedWidget* listViews_;
+  QListView* listMode_;
+  QTreeView* detailsMode_;
+  QStatusBar* statusBar1_;
+  QPushButton* cmdStop_;
+  QPushButton* cmdQuit_;
+  QMenu* mnuFTPCommands_;
+};
+
+}  // namespace albryn::explorer

@@ -1,0 +1,563 @@
+#include "ftp_explorer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "ftp_client.h"
+#include "listing_parser.h"
+#include "remote_paths.h"
+#include "string_library.h"
+
+namespace albryn::explorer {
+
+using upload::FtpError;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+// Splits the two parts of an RNFR or RETR argument.
+const QChar kPartSeparator(0x00FA);
+// How often a long parse lets the window handle its events.
+constexpr int kYieldEveryMs = 40;
+// The longest wait for the control to become idle. The control ends every operation within its
+// own time limits; this only guards against one that never does.
+constexpr int kIdleLimitMs = 30 * 60 * 1000;
+
+QString quot(const QString& text) { return '"' + text + '"'; }
+
+// An error raised by a step of a command; shown is true when the control's OnError has
+// already told the user.
+struct StepError {
+  int number;
+  QString description;
+  bool shown = false;
+};
+
+// The HELP reply's words that name commands: 3 or 4 characters, not a number, upper case.
+QStringList commandWords(const QStringList& tokens) {
+  QStringList words;
+  for (const QString& t : tokens) {
+    bool numeric = false;
+    t.toDouble(&numeric);
+    if ((t.size() == 3 || t.size() == 4) && !numeric && t == t.toUpper()) words << t;
+  }
+  return words;
+}
+
+QString fileNameOf(const QString& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+// A listing that is the server's refusal ("ls: pics: Permission denied"): one line that says so.
+// A listing of several entries is never one, even when an entry is named so.
+bool isRefusal(const QString& listing) {
+  const QStringView text = QStringView(listing).trimmed();
+  return !text.contains(u'\n') && text.contains(u"Permission denied", Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+FtpExplorer::FtpExplorer(upload::FtpClient& client, ui::DialogServices& dialogs, QObject* parent)
+    : QObject(parent),
+      client_(client),
+      dialogs_(dialogs),
+      model_(std::make_unique<RemoteModel>()),
+      strings_(std::make_unique<StringLibrary>()) {
+  model_->setStoreDirs(false);
+  client_.setTransferOption(false);
+  client_.setExplorerOption(true);
+  connect(&client_, &upload::FtpClient::OnResponse, this, &FtpExplorer::onResponse);
+  connect(&client_, &upload::FtpClient::OnConnect, this, &FtpExplorer::onConnect);
+  connect(&client_, &upload::FtpClient::OnError, this, &FtpExplorer::onError);
+  connect(&client_, &upload::FtpClient::OnProgress, this, &FtpExplorer::onProgress);
+  connect(&client_, &upload::FtpClient::OnDirList, this, &FtpExplorer::onDirList);
+}
+
+FtpExplorer::~FtpExplorer() = default;
+
+bool FtpExplorer::connected() const { return client_.Connected(); }
+
+template <class Done>
+bool FtpExplorer::waitUntil(Done done, int timeMs) {
+  const QDeadlineTimer deadline(timeMs);
+  QEventLoop loop;
+  QTimer tick;
+  connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
+  connect(&client_, &upload::FtpClient::operationFinished, &loop, &QEventLoop::quit);
+  tick.start(25);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    loop.exec();
+  }
+  return true;
+}
+
+void FtpExplorer::waitIdle() {
+  if (!waitUntil([this] { return !client_.Busy(); }, kIdleLimitMs))
+    throw StepError{upload::ftpErrTimedOut, upload::ftpErrorText(upload::ftpErrTimedOut)};
+}
+
+template <class Start>
+void FtpExplorer::operate(Start start) {
+  start();
+  waitIdle();
+  if (client_.LastOperationOk()) return;
+  const int number = lastControlError_ ? lastControlError_ : upload::ftpErrCommandRefused;
+  throw StepError{number, upload::ftpErrorText(number) + (lastReply_.isEmpty() ? QString() : kCrLf + lastReply_),
+                  errorShown_};
+}
+
+void FtpExplorer::setRunning(bool running) {
+  running_ = running;
+  emit workingChanged(working());
+}
+
+// ---- the executor -----------------------------------------------------------------------------
+
+int FtpExplorer::ExecuteFTPCmd(const QString& word, bool showErrors, const QString& argument, QString* errorText) {
+  const QString upper = word.toUpper();
+  if (upper != "ABOR" && running_) {
+    SetStatus("Busy: \"" + word + "\" was not sent; wait for the running command to end or press Stop.");
+    return upload::ftpErrBusy;
+  }
+  static const QStringList kWithoutConnection = {"CON", "QUIT", "CLOS", "ABOR"};
+  if (!kWithoutConnection.contains(upper) && !client_.Connected()) {
+    SetStatus("Not connected: \"" + word + "\" was not sent. Press Connect first.");
+    return upload::ftpErrNotConnected;
+  }
+  if (upper == "ABOR") return execute(word, showErrors, argument, errorText);
+  setRunning(true);
+  const int result = execute(word, showErrors, argument, errorText);
+  setRunning(false);
+  return result;
+}
+
+int FtpExplorer::execute(const QString& word, bool showErrors, const QString& argument, QString* errorText) {
+  const QString upper = word.toUpper();
+  ui::BusyPointer busy(dialogs_, ui::BusyKind::Hourglass);
+  try {
+    try {
+      if (upper != "ABOR") waitIdle();
+      SetStatus("Executing FTP: " + word + (argument.isEmpty() ? QString() : "(" + quot(argument) + ")"));
+      client_.setTransferOption(false);
+      if (upper == "ABOR") {
+        if (client_.Busy()) client_.AbortTransfer();
+        return 0;
+      }
+      errorShown_ = false;
+      lastControlError_ = 0;
+      lastReply_.clear();
+      act(upper, showErrors, argument);
+      waitIdle();
+      closeAfterServer();
+      return kCommandDone;
+    } catch (const FtpError& e) {
+      throw StepError{e.number(), e.description()};
+    } catch (const automation::AutomationError& e) {
+      throw StepError{e.number(), QString::fromStdU16String(e.description().str())};
+    }
+  } catch (const StepError& e) {
+    QString arguments = quot(argument);
+    if (upper == "RNFR" || upper == "RETR")
+      arguments = quot(argument.section(kPartSeparator, 0, 0)) + "," + quot(argument.section(kPartSeparator, 1));
+    const QString text = e.description + kCrLf + kCrLf + "Command: " + word + "(" + arguments + ")" + kCrLf + kCrLf;
+    if (errorText) *errorText = text;
+    if (showErrors && !e.shown) ShowError(kModuleName + ".ExecuteFTPCmd", e.number, text);
+    return e.number;
+  }
+}
+
+void FtpExplorer::act(const QString& upper, bool showErrors, const QString& argument) {
+  const auto twoParts = [&] {
+    const auto parts = strings_->tokens(argument, QString(kPartSeparator));
+    if (!parts || parts->size() != 2)
+      throw StepError{upload::ftpErrBadArgument, "The argument needs two parts separated by \"" +
+                                                     QString(kPartSeparator) + "\"."};
+    return *parts;
+  };
+  if (upper == "CON") {
+    client_.Connect();
+    waitIdle();
+  } else if (upper == "QUIT") {
+    client_.Disconnect();
+  } else if (upper == "HELP") {
+    help();
+  } else if (upper == "CLOS") {
+    if (client_.Busy()) {
+      client_.AbortTransfer();
+      waitIdle();
+    }
+    if (client_.Connected()) client_.Disconnect();
+  } else if (upper == "DELE") {
+    operate([&] { client_.DeleteFile(argument); });
+  } else if (upper == "RMD") {
+    operate([&] { client_.RemoveDir(argument); });
+  } else if (upper == "MKD") {
+    operate([&] { client_.MakeDir(argument); });
+  } else if (upper == "LIST") {
+    if (DIRSInMEM(argument)) return;
+    client_.setTransferOption(false);
+    listPending_ = true;
+    client_.ListDir(argument);
+    // The listing is handled while the control ends the LIST, before Busy is seen false; a LIST
+    // that ended without one (refused, broken off, timed out) must not leave the wait open.
+    waitIdle();
+    if (listPending_) {
+      listPending_ = false;
+      SetStatus("LIST failed: no listing arrived" + (lastReply_.isEmpty() ? QString(".") : " (" + lastReply_ + ")."));
+      showCurrentFolderAgain();
+    }
+  } else if (upper == "CWD") {
+    if (DIRSInMEM(argument)) return;
+    try {
+      operate([&] { client_.ChangeDir(argument); });
+    } catch (const StepError&) {
+      showCurrentFolderAgain();
+      throw;
+    }
+    execute("LIST", showErrors, QString(), nullptr);
+  } else if (upper == "RNFR") {
+    const QStringList parts = twoParts();
+    operate([&] { client_.Rename(parts[0], parts[1]); });
+  } else if (upper == "RETR") {
+    const QStringList parts = twoParts();
+    operate([&] { client_.GetFile(parts[0], parts[1]); });
+  } else if (upper == "STOR") {
+    operate([&] { client_.PutFile(); });
+  } else if (upper == "CDUP") {
+    CDUP(showErrors);
+  } else {
+    dialogs_.message("This FTP Command Does not exist in ExecuteFTPCmd");
+  }
+}
+
+void FtpExplorer::help() {
+  QString reply;
+  const int code = client_.SendCommand("HELP", reply);
+  if (code != 211 && code != 214 && code != 220) return;
+  // Line breaks are no separators: a word that ends a line stays joined to it and is not taken.
+  const auto tokens = strings_->tokens(reply, " \t\f\v");
+  if (tokens) model_->setCommands(commandWords(*tokens));
+}
+
+// Servers that default to another code page send and accept UTF-8 names once asked.
+void FtpExplorer::enableUtf8Names() {
+  try {
+    QString features;
+    if (client_.SendCommand("FEAT", features) != 211) return;
+    for (const QString& line : features.split(kCrLf))
+      if (line.trimmed().compare("UTF8", Qt::CaseInsensitive) == 0) {
+        QString reply;
+        client_.SendCommand("OPTS UTF8 ON", reply);
+        return;
+      }
+  } catch (const FtpError&) {
+    // A server that does not answer FEAT keeps its own code page.
+  }
+}
+
+// ---- connecting -------------------------------------------------------------------------------
+
+void FtpExplorer::connectClicked(const QString& host, const QString& user, const QString& password) {
+  if (refusedWhileWorking("Connect")) return;
+  client_.setHost(host);
+  client_.setUserName(user);
+  client_.setPassword(password);
+  if (ToggleConnection()) {
+    model_->setRemoteHost(client_.Host());
+    AfterConnect();
+  }
+}
+
+bool FtpExplorer::ToggleConnection() {
+  if (client_.Connected()) {
+    ExecuteFTPCmd("QUIT", true);
+    resetList();
+    emit connectionChanged(false);
+    return false;
+  }
+  ExecuteFTPCmd("CON", true);
+  if (!client_.Connected()) {
+    client_.CancelOperation();
+    return false;
+  }
+  emit connectionChanged(true);
+  return true;
+}
+
+void FtpExplorer::AfterConnect() {
+  if (!client_.Connected()) return;
+  setRunning(true);
+  enableUtf8Names();
+  setRunning(false);
+  if (ExecuteFTPCmd("HELP", true) == kCommandDone) ExecuteFTPCmd("LIST", true, QString());
+}
+
+// ---- listings ---------------------------------------------------------------------------------
+
+void FtpExplorer::onDirList(const QString& listing, bool complete, const QString&) {
+  if (!complete) {
+    listPending_ = false;
+    SetStatus("LIST failed: the listing was refused or cut off" +
+              (lastReply_.isEmpty() ? QString(".") : " (" + lastReply_ + ")."));
+    showCurrentFolderAgain();
+    return;
+  }
+  if (isRefusal(listing)) {
+    dialogs_.message("Error: " + listing);
+    PopulateListView();
+    listPending_ = false;
+    return;
+  }
+  QElapsedTimer sinceYield;
+  sinceYield.start();
+  try {
+    ListingParser parser({[this](bool status) { onParseComplete(status); },
+                          [this](const QString& prompt, const QString& title) {
+                            dialogs_.message(prompt, ui::MessageIcon::Critical, ui::MessageButtons::Ok, title);
+                          },
+                          [&sinceYield] {
+                            // Keeps the window responsive (and Stop usable) during a long parse.
+                            if (sinceYield.elapsed() < kYieldEveryMs) return;
+                            QCoreApplication::processEvents();
+                            sinceYield.restart();
+                          }});
+    parser_ = &parser;
+    model_->setHostType(client_.HostSystemType());
+    model_->setCurrentPath(client_.CurrentDir());
+    parser.parse(*model_, listing);
+    parser_ = nullptr;
+  } catch (const automation::AutomationError& e) {
+    parser_ = nullptr;
+    ShowError(kModuleName + ".FTP1_OnDirList", 0, QString::fromStdU16String(e.description().str()));
+  }
+  // A parse that raised before its completion event must not leave the wait open either.
+  listPending_ = false;
+}
+
+void FtpExplorer::onParseComplete(bool status) {
+  if (status) {
+    PopulateListView();
+  } else {
+    model_->setCurrentPath(model_->prevPath());
+    model_->setPrevPath(QString());
+  }
+  listPending_ = false;
+}
+
+bool FtpExplorer::DIRSInMEM(const QString& path) {
+  try {
+    if (!model_->storeDirs() || !model_->holdsFolder(path)) return false;
+    model_->setCurrentPath(path);
+    PopulateListView();
+    return true;
+  } catch (const automation::AutomationError& e) {
+    ShowError(kModuleName + ".DIRSInMEM(" + path + ")", e.number(), QString::fromStdU16String(e.description().str()));
+    return false;
+  }
+}
+
+void FtpExplorer::PopulateListView() {
+  try {
+    listing_ = model_->currentListing(*strings_);
+  } catch (const automation::AutomationError& e) {
+    listing_ = {};
+    ShowError(kModuleName + ".PopulateListView", 0, QString::fromStdU16String(e.description().str()));
+  }
+  emit listChanged();
+}
+
+void FtpExplorer::resetList() {
+  listing_ = {};
+  emit listChanged();
+}
+
+void FtpExplorer::showCurrentFolderAgain() {
+  if (listing_.size() == 0) PopulateListView();
+}
+
+// ---- moving around ----------------------------------------------------------------------------
+
+bool FtpExplorer::CDUP(bool showMessages) {
+  try {
+    const QString path = model_->currentPath();
+    const HostRules host = model_->hostRules();
+    if (model_->isRoot(path)) {
+      if (showMessages) dialogs_.message("Already at Highest level directory");
+      return false;
+    }
+    resetList();
+    return execute("CWD", showMessages, ParentPath(*strings_, host, path), nullptr) == kCommandDone;
+  } catch (const automation::AutomationError& e) {
+    ShowError(kModuleName + ".CDUP()", e.number(), QString::fromStdU16String(e.description().str()));
+    return false;
+  }
+}
+
+void FtpExplorer::openEntry(const QString& key) {
+  if (key.isEmpty() || refusedWhileWorking("Open")) return;
+  try {
+    const auto flags = model_->attributesOf(key);
+    if (!flags || !(*flags & kestrel::acIsFolder)) return;
+    const HostRules host = model_->hostRules();
+    const QString fullPath = key.section(QChar(kestrel::kFolderKeySeparator), 1);
+    const QString target = FolderTarget(*strings_, host, fullPath);
+    resetList();
+    if (!DIRSInMEM(target)) ExecuteFTPCmd("CWD", true, target);
+  } catch (const automation::AutomationError& e) {
+    ShowError(kModuleName + ".ListView1_DblClick", e.number(), QString::fromStdU16String(e.description().str()));
+  }
+}
+
+void FtpExplorer::goUp() { ExecuteFTPCmd("CDUP", true, QString()); }
+
+void FtpExplorer::makeFolder() {
+  if (refusedWhileWorking("Create Directory")) return;
+  const auto name = dialogs_.input({"Enter new folder name.", "Create New Folder", "NewFolder"});
+  if (!name || name->trimmed().isEmpty()) {
+    SetStatus("No folder name given: nothing was created.");
+    return;
+  }
+  ExecuteFTPCmd("MKD", true, *name);
+  ExecuteFTPCmd("LIST", true, QString());
+}
+
+void FtpExplorer::setViewStyle(int style) {
+  viewStyle_ = style;
+  PopulateListView();
+}
+
+// ---- the pop-up menu and dropped files ---------------------------------------------------------
+
+bool FtpExplorer::refusedWhileWorking(const QString& what) {
+  if (!working()) return false;
+  SetStatus("Busy: \"" + what + "\" was refused; wait for the running command to end or press Stop.");
+  return true;
+}
+
+template <class PerItem>
+int FtpExplorer::runBatch(const QString& verb, const QStringList& items, PerItem perItem) {
+  batch_ = true;
+  stopRequested_ = false;
+  emit workingChanged(true);
+  int done = 0;
+  for (const QString& item : items) {
+    if (stopRequested_) break;
+    batchLabel_ = verb + " " + QString::number(done + 1) + " of " + QString::number(items.size()) + ": " + item;
+    SetStatus(batchLabel_);
+    if (perItem(item)) ++done;
+  }
+  const bool stopped = stopRequested_;
+  batch_ = false;
+  batchLabel_.clear();
+  emit workingChanged(working());
+  ExecuteFTPCmd("List", false, QString());
+  SetStatus(verb + (stopped ? " stopped: " : ": ") + QString::number(done) + " of " + QString::number(items.size()) +
+            " done.");
+  return done;
+}
+
+void FtpExplorer::deleteFiles(const QStringList& names) {
+  if (refusedWhileWorking("Delete File")) return;
+  runBatch("Deleting", names, [this](const QString& name) { return ExecuteFTPCmd("DELE", false, name) == kCommandDone; });
+}
+
+void FtpExplorer::removeFolders(const QStringList& names) {
+  if (refusedWhileWorking("Remove Directory")) return;
+  runBatch("Removing", names, [this](const QString& name) { return ExecuteFTPCmd("RMD", false, name) == kCommandDone; });
+}
+
+void FtpExplorer::renameFiles(const QStringList& names) {
+  if (refusedWhileWorking("Rename File")) return;
+  runBatch("Renaming", names, [this](const QString& name) {
+    const auto answer = dialogs_.input({"Enter New Name for " + name, "Rename File", name});
+    if (!answer || answer->trimmed().isEmpty() || *answer == name) return false;  // nothing to send
+    return ExecuteFTPCmd("RNFR", false, name + kPartSeparator + *answer) == kCommandDone;
+  });
+}
+
+void FtpExplorer::refresh() {
+  if (refusedWhileWorking("Refresh Directory")) return;
+  ExecuteFTPCmd("List", false, QString());
+}
+
+void FtpExplorer::dropFiles(const QStringList& localPaths) {
+  if (localPaths.isEmpty() || refusedWhileWorking("Upload")) return;
+  runBatch("Uploading", localPaths, [this](const QString& dropped) {
+    QString path = dropped;
+    path.replace("//", "/");
+    client_.setLocalFile(path);
+    client_.setRemoteFile(fileNameOf(path));
+    return ExecuteFTPCmd("STOR", false, QString()) == kCommandDone;
+  });
+}
+
+void FtpExplorer::stop() {
+  stopRequested_ = true;
+  if (parser_) parser_->cancel();
+  if (client_.Busy()) ExecuteFTPCmd("ABOR", false);
+}
+
+bool FtpExplorer::unload() {
+  if (working()) {
+    stop();
+    SetStatus("Stopping: close the window again when the running command has ended.");
+    return false;
+  }
+  ui::BusyPointer busy(dialogs_, ui::BusyKind::Hourglass);
+  if (client_.Connected()) ExecuteFTPCmd("QUIT", false);
+  return true;
+}
+
+// ---- the control's events and the status bar ----------------------------------------------------
+
+// The window paints the text at once. No events are processed here: SetStatus runs inside the
+// control's own events, which must not be re-entered.
+void FtpExplorer::SetStatus(const QString& text) {
+  status_ = text;
+  emit statusChanged(text);
+}
+
+ui::Answer FtpExplorer::ShowError(const QString& procedure, int number, const QString& text) {
+  const QString what = text.isEmpty() ? QString::number(number) + kCrLf + upload::ftpErrorText(number) : text;
+  return dialogs_.message(what + kCrLf + "Occurred In Module.Proc: " + procedure + kCrLf, ui::MessageIcon::Critical,
+                          ui::MessageButtons::Ok, "Error");
+}
+
+void FtpExplorer::onResponse(int code, const QString&, const QString& text) {
+  lastReply_ = QString::number(code) + " " + text;
+  SetStatus(text);
+  if (code != 421) return;
+  serverClosed_ = true;
+  QTimer::singleShot(0, this, &FtpExplorer::closeAfterServer);
+  listPending_ = false;
+  resetList();
+  emit connectionChanged(false);
+  SetStatus("FTP Connection Closed");
+  dialogs_.message("FTP Connection Closed - Connection Timeout.");
+}
+
+void FtpExplorer::closeAfterServer() {
+  if (!serverClosed_ || client_.Busy()) return;  // the command's own end comes back here
+  serverClosed_ = false;
+  if (client_.Connected()) client_.Disconnect();
+}
+
+void FtpExplorer::onConnect(int result) {
+  SetStatus(result == upload::ftpConnectOk ? "Connected to: " + client_.Host() : QStringLiteral("Connect FAILED!"));
+}
+
+void FtpExplorer::onError(int number, const QString& text) {
+  lastControlError_ = number;
+  errorShown_ = true;
+  SetStatus(text);
+  dialogs_.message("Error: " + text);
+}
+
+void FtpExplorer::onProgress(qint64, qint64 bytes, const QString&) {
+  const QString progress = "Bytes Transferred: " + QString::number(bytes);
+  SetStatus(batchLabel_.isEmpty() ? progress : batchLabel_ + " - " + progress);
+}
+
+}  // namespace albryn::explorer

@@ -1,0 +1,139 @@
+#pragma once
+// The FTP Explorer's behaviour without widgets: its own FTP control, the directory model and
+// the string library made by class identity when it loads, a listing parser per listing, and
+// every remote command through one executor. The window shows listing() and the status text and
+// forwards the user's commands.
+//
+// One command at a time: a command started while another one waits (a click processed inside
+// the wait) is refused with a status line, never interleaved on the wire; so is any remote
+// command while disconnected. Stop (or Escape) aborts the running transfer and ends a batch of
+// uploads or deletions after the current file.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+#include "dialog_services.h"
+#include "remote_model.h"
+
+namespace albryn::upload {
+class FtpClient;
+}
+
+namespace albryn::explorer {
+
+class ListingParser;
+class StringLibrary;
+
+// ExecuteFTPCmd's result for a command that ran to its end.
+inline constexpr int kCommandDone = 3000;
+// The module name the explorer's error messages carry.
+inline const QString kModuleName = QStringLiteral("frmKestrelDemo");
+
+enum ViewStyle : int { kListView = 2, kDetailsView = 3 };
+
+class FtpExplorer : public QObject {
+  Q_OBJECT
+
+ public:
+  // Loads: creates the model (StoreDirs false) and the string library, and sets the control
+  // up for the explorer. Throws automation::AutomationError when a library is not registered.
+  FtpExplorer(upload::FtpClient& client, ui::DialogServices& dialogs, QObject* parent = nullptr);
+  ~FtpExplorer() override;
+
+  int ExecuteFTPCmd(const QString& word, bool showErrors, const QString& argument = {},
+                    QString* errorText = nullptr);
+  bool ToggleConnection();
+  void AfterConnect();
+  bool CDUP(bool showMessages);
+  bool DIRSInMEM(const QString& path);
+  void PopulateListView();
+  void SetStatus(const QString& text);
+  ui::Answer ShowError(const QString& procedure, int number, const QString& text);
+
+  // The window's commands.
+  void connectClicked(const QString& host, const QString& user, const QString& password);
+  void openEntry(const QString& key);  // double click on the entry with this key ("" = none)
+  void makeFolder();                   // toolbar "MD"
+  void goUp();                         // toolbar "CDUP"
+  void setViewStyle(int style);        // toolbar "List" and "Details"
+  void deleteFiles(const QStringList& names);
+  void removeFolders(const QStringList& names);
+  void renameFiles(const QStringList& names);
+  void refresh();
+  void dropFiles(const QStringList& localPaths);
+  void stop();
+  // Exit and closing: QUIT when connected. False (nothing done) while a command runs.
+  bool unload();
+
+  // The entries the list shows.
+  const FolderListing& listing() const { return listing_; }
+  int viewStyle() const { return viewStyle_; }
+  QString status() const { return status_; }
+  bool listPending() const { return listPending_; }
+  bool working() const { return running_ || batch_; }
+  bool connected() const;
+  RemoteModel& model() { return *model_; }
+  upload::FtpClient& client() { return client_; }
+
+ Q_SIGNALS:
+  void statusChanged(const QString& text);
+  // listing() and viewStyle() changed: the list is rebuilt.
+  void listChanged();
+  // The connect button's caption and the three boxes follow this.
+  void connectionChanged(bool connected);
+  // A command or a batch started or ended (the Stop button follows this).
+  void workingChanged(bool working);
+
+ private:
+  int execute(const QString& word, bool showErrors, const QString& argument, QString* errorText);
+  void act(const QString& upper, bool showErrors, const QString& argument);
+  // Starts one operation of the control and waits for its end; a failed one raises its error.
+  template <class Start>
+  void operate(Start start);
+  void waitIdle();
+  void help();
+  void enableUtf8Names();
+  // Waits, processing events, until done() holds or timeMs runs out; false on time out.
+  template <class Done>
+  bool waitUntil(Done done, int timeMs);
+  void setRunning(bool running);
+  bool refusedWhileWorking(const QString& what);
+  // Runs perItem for each item as one stoppable batch with progress in the status bar.
+  template <class PerItem>
+  int runBatch(const QString& verb, const QStringList& items, PerItem perItem);
+  void resetList();
+  void showCurrentFolderAgain();
+
+  void onResponse(int code, const QString& command, const QString& text);
+  // After a 421 the server is closing: the control is closed too, once it is idle, so that
+  // its state matches the disconnected window.
+  void closeAfterServer();
+  void onConnect(int result);
+  void onError(int number, const QString& text);
+  void onProgress(qint64 size, qint64 bytes, const QString& name);
+  void onDirList(const QString& listing, bool complete, const QString& path);
+  void onParseComplete(bool status);
+
+  upload::FtpClient& client_;
+  ui::DialogServices& dialogs_;
+  std::unique_ptr<RemoteModel> model_;
+  std::unique_ptr<StringLibrary> strings_;
+  ListingParser* parser_ = nullptr;  // the parser of the listing being parsed
+
+  FolderListing listing_;
+  int viewStyle_ = kListView;
+  bool listPending_ = false;
+  bool running_ = false;
+  bool batch_ = false;
+  bool stopRequested_ = false;
+  bool serverClosed_ = false;
+  bool errorShown_ = false;  // the control's OnError already told the user
+  int lastControlError_ = 0;
+  QString lastReply_;
+  QString batchLabel_;
+  QString status_;
+};
+
+}  // namespace albryn::explorer

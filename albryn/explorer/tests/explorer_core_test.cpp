@@ -1,0 +1,406 @@
+// The explorer's commands against real FTP servers on loopback and against scripted servers
+// that misbehave on purpose.
+#include <QtTest>
+
+#include "explorer_fixture.h"
+#include "remote_paths.h"
+#include "string_library.h"
+
+using namespace explorer_test;
+using explorer::kCommandDone;
+
+namespace {
+
+// The commands after the n-th, as verbs (arguments dropped).
+QStringList verbs(const QStringList& commands, qsizetype from = 0) {
+  QStringList out;
+  for (const QString& c : commands.mid(from)) out << c.section(' ', 0, 0).toUpper();
+  return out;
+}
+
+// A scripted server whose LIST sends listing and ends with refusal when one is set (without a
+// listing, refusal is the only answer), and whose HELP answers help.
+struct ListingServer {
+  QByteArray listing, refusal, help = "214 USER PASS CWD LIST\r\n";
+  ScriptedFtpServer server{"220 Hello\r\n",
+                           [this](const QString& verb, const QString&) {
+                             if (verb == "HELP") return help;
+                             if (verb == "LIST")
+                               return refusal.isEmpty() || !listing.isEmpty() ? QByteArray("150 Here.\r\n") : refusal;
+                             return QByteArray();
+                           },
+                           [this](QTcpSocket* data, QTcpSocket* control) {
+                             data->write(listing);
+                             data->disconnectFromHost();
+                             control->write(refusal.isEmpty() ? QByteArray("226 Done.\r\n") : refusal);
+                           }};
+};
+
+}  // namespace
+
+class ExplorerCoreTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { registerLibraries(); }
+
+  void servers_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pyftpdlib") << "pyftpdlib";
+    QTest::newRow("vsftpd") << "vsftpd";
+  }
+
+  // Connect, walk down and up, create, rename, delete and remove, with plain, spaced and
+  // non-ASCII names.
+  void managesASite_data() { servers_data(); }
+  void managesASite() {
+    QFETCH(QString, kind);
+    RealServer server(kind);
+    START_SERVER(server);
+    const QByteArray jpeg(3000, 'j'), text("hello\n");
+    make(server.disk, "pics");
+    make(server.disk, "pics/a.jpg", &jpeg);
+    make(server.disk, "pics/Grüße ü.txt", &text);
+    make(server.disk, "Ünï dir");
+    make(server.disk, "Ünï dir/inner page.htm", &text);
+    make(server.disk, "old");
+
+    Explorer e;
+    e->connectClicked(server.address(), server.user, server.password);
+    QVERIFY2(e->connected(), qPrintable(e->status()));
+    // HELP fills the model's commands, then LIST goes out without an argument.
+    const QStringList afterLogin = verbs(server.commands());
+    const qsizetype help = afterLogin.indexOf("HELP");
+    QVERIFY(help > 0);
+    QVERIFY(server.commands().mid(help).contains("LIST"));
+    QVERIFY(e->model().helpSupported("stor"));
+    // pyftpdlib lists UTF8 in FEAT, so the explorer asks for UTF-8 names; vsftpd (without
+    // utf8_filesystem) does not list it and is not asked.
+    QVERIFY(server.commands().contains("FEAT"));
+    QCOMPARE(server.commands().contains("OPTS UTF8 ON"), server.py != nullptr);
+    QVERIFY(!e->listPending());
+
+    if (server.vsftpd) {
+      e->openEntry(e.keyOf("pub"));
+      QCOMPARE(e->model().currentPath(), "/pub");
+    }
+    const QString home = server.home == "/" ? QString() : server.home;
+    QCOMPARE(e.names().size(), 3);
+    QVERIFY(e.row("pics")->folder);
+
+    // Into a folder: CWD to its full path, then LIST.
+    qsizetype mark = server.commands().size();
+    e->openEntry(e.keyOf("pics"));
+    QCOMPARE(server.commands().mid(mark).first(), "CWD " + home + "/pics");
+    QCOMPARE(verbs(server.commands(), mark).last(), "LIST");
+    QCOMPARE(e->model().currentPath(), home + "/pics");
+    QVERIFY(e.names().contains("a.jpg"));
+    QVERIFY(e.names().contains("Grüße ü.txt"));
+    // A file is not opened.
+    mark = server.commands().size();
+    e->openEntry(e.keyOf("a.jpg"));
+    QCOMPARE(server.commands().size(), mark);
+
+    // Details: plain sizes and types; the folder of icons.
+    e->setViewStyle(explorer::kDetailsView);
+    QCOMPARE(e.row("a.jpg")->size, 3000);
+    QCOMPARE(e.row("a.jpg")->type, "jpg");
+    QCOMPARE(e.row("a.jpg")->iconKey, "unknown");
+    QCOMPARE(e.row("Grüße ü.txt")->iconKey, "pad");
+
+    // Rename (the second name from the prompt), with a plain and a non-ASCII name.
+    e.dialogs.queueInput("b.jpg");
+    e.dialogs.queueInput("Ärger ä.txt");
+    mark = server.commands().size();
+    e->renameFiles({"a.jpg", "Grüße ü.txt"});
+    QVERIFY(server.commands().mid(mark).contains("RNFR a.jpg"));
+    QVERIFY(server.commands().mid(mark).contains("RNTO b.jpg"));
+    QCOMPARE(verbs(server.commands(), mark).last(), "LIST");
+    QVERIFY(server.exists("pics/b.jpg") && server.exists("pics/Ärger ä.txt"));
+    QVERIFY(e.names().contains("Ärger ä.txt"));
+
+    // Delete both; the list follows.
+    e->deleteFiles({"b.jpg", "Ärger ä.txt"});
+    QVERIFY(!server.exists("pics/b.jpg") && !server.exists("pics/Ärger ä.txt"));
+    QVERIFY(e.names().isEmpty());
+
+    // Up one level: CWD to the parent, then LIST.
+    mark = server.commands().size();
+    e->goUp();
+    QCOMPARE(server.commands().mid(mark).first(), "CWD " + (home.isEmpty() ? "/" : home));
+    QVERIFY(e.names().contains("Ünï dir"));
+
+    // A folder with a space and non-ASCII letters.
+    e->openEntry(e.keyOf("Ünï dir"));
+    QCOMPARE(e->model().currentPath(), home + "/Ünï dir");
+    QCOMPARE(e.names(), QStringList{"inner page.htm"});
+    e->setViewStyle(explorer::kDetailsView);
+    QCOMPARE(e.row("inner page.htm")->iconKey, "html");
+    e->goUp();
+
+    // MD Holiday: MKD, then LIST.
+    e.dialogs.queueInput("Holiday");
+    mark = server.commands().size();
+    e->makeFolder();
+    QCOMPARE(server.commands().mid(mark).first(), "MKD Holiday");
+    QVERIFY(e.row("Holiday") && e.row("Holiday")->folder);
+    QCOMPARE(e.row("Holiday")->type, "Folder");
+
+    // Remove two folders.
+    e->removeFolders({"Holiday", "old"});
+    QVERIFY(!server.exists("Holiday") && !server.exists("old"));
+    QVERIFY(!e.row("old"));
+
+    // Up to the top, and no further.
+    if (server.vsftpd) e->goUp();
+    QCOMPARE(e->model().currentPath(), "/");
+    e.dialogs.clearRecords();
+    mark = server.commands().size();
+    e->goUp();
+    QCOMPARE(e.messageTexts(), QStringList{"Already at Highest level directory"});
+    QCOMPARE(verbs(server.commands(), mark).count("CWD"), 0);
+    QVERIFY(e.dialogs.unexpected().isEmpty());
+
+    // Disconnect: the list is reset.
+    e->connectClicked(server.address(), server.user, server.password);
+    QVERIFY(!e->connected());
+    QVERIFY(e->listing().size() == 0);
+  }
+
+  // Two dropped files: two STORs under their plain names, then one LIST.
+  void uploadsDroppedFiles_data() { servers_data(); }
+  void uploadsDroppedFiles() {
+    QFETCH(QString, kind);
+    RealServer server(kind);
+    START_SERVER(server);
+    const QString local = newFolder("local");
+    const QByteArray one = randomBytes(70000, 1), two("second\n");
+    writeFile(local + "/one photo.jpg", one);
+    writeFile(local + "/zwei ß.txt", two);
+
+    Explorer e;
+    e->connectClicked(server.address(), server.user, server.password);
+    QVERIFY(e->connected());
+    if (server.vsftpd) e->openEntry(e.keyOf("pub"));
+    const qsizetype mark = server.commands().size();
+    e->dropFiles({local + "/one photo.jpg", local + "//zwei ß.txt"});
+    QStringList sent = verbs(server.commands(), mark);
+    sent.removeAll("TYPE"), sent.removeAll("EPSV"), sent.removeAll("PASV"), sent.removeAll("PWD");
+    QCOMPARE(sent, (QStringList{"STOR", "STOR", "LIST"}));
+    QVERIFY(server.commands().contains("STOR one photo.jpg"));
+    QCOMPARE(readFile(server.disk + "/one photo.jpg"), one);
+    QCOMPARE(readFile(server.disk + "/zwei ß.txt"), two);
+    QVERIFY(e.names().contains("zwei ß.txt"));
+    QCOMPARE(e->status(), "Uploading: 2 of 2 done.");
+  }
+
+  // A slow upload of several dropped files shows its progress; commands clicked meanwhile are
+  // refused, not interleaved; Stop aborts the running transfer, the files after it are not
+  // sent, and the folder is listed again.
+  void stopsABatchOfUploads() {
+    PyFtpServer server(newFolder("server"), "ann", "s3cret", {"--throttle", "40000"});
+    QVERIFY(server.running());
+    const QString local = newFolder("local");
+    QStringList dropped;
+    for (const char* name : {"one.jpg", "two.jpg", "three.jpg"}) {
+      writeFile(local + "/" + name, randomBytes(400000, 3));
+      dropped << local + "/" + name;
+    }
+    Explorer e;
+    e->connectClicked(server.address(), "ann", "s3cret");
+    QVERIFY(e->connected());
+    QStringList shown;
+    QSignalSpy working(e.explorer.get(), &explorer::FtpExplorer::workingChanged);
+    connect(e.explorer.get(), &explorer::FtpExplorer::statusChanged, this, [&](const QString& text) {
+      shown << text;
+      if (!text.contains("Bytes Transferred") || e->status() != text) return;
+      e->refresh();
+      e->goUp();
+      e->stop();
+    });
+    const qsizetype mark = server.commands().size();
+    e->dropFiles(dropped);
+    QCOMPARE(verbs(server.commands(), mark).count("STOR"), 1);
+    QVERIFY(!verbs(server.commands(), mark).contains("CWD"));
+    QCOMPARE(verbs(server.commands(), mark).count("LIST"), 1);
+    QVERIFY(shown.contains("Busy: \"Refresh Directory\" was refused; wait for the running command to end or press Stop."));
+    QVERIFY(shown.contains("Busy: \"CDUP\" was not sent; wait for the running command to end or press Stop."));
+    QVERIFY(verbs(server.commands(), mark).contains("ABOR"));
+    QCOMPARE(verbs(server.commands(), mark).last(), "LIST");
+    QVERIFY(shown.contains("Uploading 1 of 3: " + dropped[0]));
+    QCOMPARE(e->status(), "Uploading stopped: 0 of 3 done.");
+    QVERIFY(!e->working());
+    QVERIFY(working.first()[0].toBool() && !working.last()[0].toBool());
+  }
+
+  // Commands need a connection; an empty or cancelled name sends nothing.
+  void refusesWhatCannotBeSent() {
+    RealServer server("pyftpdlib");
+    START_SERVER(server);
+    Explorer e;
+    e->goUp();
+    QVERIFY(e->status().startsWith("Not connected"));
+    e->refresh();
+    QVERIFY(e->status().startsWith("Not connected"));
+    QVERIFY(e.dialogs.messages().isEmpty());
+
+    e->connectClicked(server.address(), server.user, server.password);
+    QVERIFY(e->connected());
+    const qsizetype mark = server.commands().size();
+    e.dialogs.queueInput(std::nullopt);
+    e->makeFolder();
+    e.dialogs.queueInput("  ");
+    e->makeFolder();
+    e.dialogs.queueInput(std::nullopt);
+    e->renameFiles({"whatever.txt"});
+    QVERIFY(!verbs(server.commands(), mark).contains("MKD"));
+    QVERIFY(!verbs(server.commands(), mark).contains("RNFR"));
+    QCOMPARE(e.dialogs.inputs().first(), (ui::InputRequest{"Enter new folder name.", "Create New Folder", "NewFolder"}));
+    QCOMPARE(e.dialogs.inputs().last(), (ui::InputRequest{"Enter New Name for whatever.txt", "Rename File", "whatever.txt"}));
+  }
+
+  // A wrong password: "Connect FAILED!" and still disconnected.
+  void reportsAFailedConnect() {
+    RealServer server("pyftpdlib");
+    START_SERVER(server);
+    Explorer e;
+    QSignalSpy changes(e.explorer.get(), &explorer::FtpExplorer::connectionChanged);
+    e->connectClicked(server.address(), server.user, "wrong");
+    QVERIFY(!e->connected());
+    QCOMPARE(e->status(), "Connect FAILED!");
+    QVERIFY(changes.isEmpty());
+  }
+
+  // Every way a LIST can end lets the command end, with the user told.
+  void endsTheWaitWhateverTheListing_data() {
+    QTest::addColumn<QByteArray>("listing");
+    QTest::addColumn<QByteArray>("refusal");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("refused") << QByteArray() << QByteArray("550 No access.\r\n") << QString()
+                             << "LIST failed: the listing was refused or cut off (550 No access.).";
+    QTest::newRow("cut off") << QByteArray("-rw-r--r-- 1 o g 2048 Jan 1 2020 a.txt\r\n") << QByteArray("426 Cut.\r\n")
+                             << QString() << "LIST failed: the listing was refused or cut off (426 Cut.).";
+    QTest::newRow("permission denied") << QByteArray("ls: .: Permission denied\r\n") << QByteArray()
+                                       << "Error: ls: .: Permission denied\r\n" << "Done.";
+    QTest::newRow("entry named so") << QByteArray("-rw-r--r-- 1 o g 1 Jan 1 2020 a.txt\r\n"
+                                                  "-rw-r--r-- 1 o g 1 Jan 1 2020 Permission denied.txt\r\n")
+                                    << QByteArray() << QString() << "Done.";
+    QTest::newRow("unreadable") << QByteArray("not a listing line\r\n") << QByteArray()
+                                << "Occurred In Module.Proc: frmKestrelDemo.FTP1_OnDirList\r\n" << "Done.";
+    QTest::newRow("readable") << QByteArray("-rw-r--r-- 1 o g 2048 Jan 1 2020 report.TXT\r\n") << QByteArray()
+                              << QString() << "Done.";
+  }
+  void endsTheWaitWhateverTheListing() {
+    QFETCH(QByteArray, listing);
+    QFETCH(QByteArray, refusal);
+    QFETCH(QString, message);
+    QFETCH(QString, status);
+    ListingServer s;
+    s.listing = listing;
+    s.refusal = refusal;
+    Explorer e;
+    e->connectClicked(s.server.address(), "a", "b");
+    QVERIFY(e->connected());
+    QVERIFY(!e->listPending());
+    QCOMPARE(e->status(), status);
+    const QStringList shown = e.messageTexts();
+    if (message.isEmpty()) {
+      QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
+    } else {
+      QCOMPARE(shown.size(), 1);
+      QVERIFY2(shown[0].endsWith(message), qPrintable(shown[0]));
+    }
+    if (listing.contains("report")) {
+      QCOMPARE(e.names(), QStringList{"report.TXT"});
+      QCOMPARE(e.row("report.TXT")->iconKey, "pad");
+      QCOMPARE(e.row("report.TXT")->size, 2048);
+      // A size past 2 GB, which the parser sets beside the 32-bit Size, shows whole.
+      automation::ComPtr<kestrel::IFolder> folder;
+      automation::ComPtr<kestrel::IFiles> files;
+      QCOMPARE(e->model().object()->get_CurFtpFolder(folder.put()), automation::S_OK);
+      folder->get_colFiles(files.put());
+      QCOMPARE(files->SetSize64(automation::Variant::string(e.keyOf("report.TXT").toStdU16String()), 5000000000LL),
+               automation::S_OK);
+      e->PopulateListView();
+      QCOMPARE(e.row("report.TXT")->size, 5000000000LL);
+    }
+    // The explorer is free for the next command.
+    QCOMPARE(e->ExecuteFTPCmd("LIST", false), kCommandDone);
+  }
+
+  // HELP words of 3 or 4 upper-case letters become the model's commands; a word that ends a
+  // line stays joined to the line break and is not taken; the reply code is never taken.
+  void takesTheCommandsFromHelp_data() {
+    QTest::addColumn<QByteArray>("help");
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("one line") << QByteArray("214 USER PASS CWD\r\n") << QStringList{"USER", "PASS", "CWD"}
+                              << QStringList{"214"};
+    QTest::newRow("line break") << QByteArray("214-USER PASS CWD\r\n214 stor Noop MKD\r\n")
+                                << QStringList{"USER", "PASS", "MKD"} << QStringList{"CWD", "STOR", "NOOP"};
+    QTest::newRow("other code") << QByteArray("502 HELP not here.\r\n") << QStringList{} << QStringList{"HELP"};
+  }
+  void takesTheCommandsFromHelp() {
+    QFETCH(QByteArray, help);
+    QFETCH(QStringList, taken);
+    QFETCH(QStringList, left);
+    ListingServer s;
+    s.help = help;
+    Explorer e;
+    e->connectClicked(s.server.address(), "a", "b");
+    QCOMPARE(e->model().commandCount(), taken.size());
+    for (const QString& word : taken) QVERIFY2(e->model().helpSupported(word), qPrintable(word));
+    for (const QString& word : left) QVERIFY2(!e->model().helpSupported(word), qPrintable(word));
+  }
+
+  // A 421 reply: back to the disconnected state with the message.
+  void closesOnA421() {
+    ListingServer s;
+    s.refusal = "421 Timeout.\r\n";
+    Explorer e;
+    QSignalSpy changes(e.explorer.get(), &explorer::FtpExplorer::connectionChanged);
+    e->connectClicked(s.server.address(), "a", "b");
+    QVERIFY(!e->connected());
+    QVERIFY(!e->listPending());
+    QCOMPARE(changes.size(), 2);
+    QVERIFY(!changes.last()[0].toBool());
+    QVERIFY(e->listing().size() == 0);
+    QVERIFY(e.messageTexts().contains("FTP Connection Closed - Connection Timeout."));
+  }
+
+  // The parent folder and the folder entry target for each host type, with the real string
+  // library.
+  void followsTheHostsPathRules_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("parent");
+    QTest::newRow("unix") << 1 << "/pub/pics" << "/pub";
+    QTest::newRow("unix top") << 1 << "/pub" << "/";
+    QTest::newRow("dos") << 3 << "\\web\\pics" << "\\web";
+    QTest::newRow("vms") << 2 << "DISK:[USER.PICS]" << "DISK:[USER]";
+    QTest::newRow("vms top") << 2 << "DISK:[USER]" << "DISK:[000000]";
+    QTest::newRow("other") << 0 << "/pub/pics" << "/pub/pics";
+  }
+  void followsTheHostsPathRules() {
+    QFETCH(int, type);
+    QFETCH(QString, path);
+    QFETCH(QString, parent);
+    const explorer::StringLibrary strings;
+    const QString dirSep = type == 2 ? "." : type == 3 ? "\\" : "/";
+    const QString fileSep = type == 2 ? "]" : dirSep;
+    QCOMPARE(explorer::ParentPath(strings, {type, dirSep, fileSep}, path), parent);
+    if (type == 2) QCOMPARE(explorer::FolderTarget(strings, {type, dirSep, fileSep}, "DISK:[USER]SUB"), "DISK:[USER.SUB]");
+  }
+
+  void choosesIconsByExtension() {
+    const QList<std::pair<QString, QString>> cases = {
+        {"TXT", "pad"}, {"htm", "html"}, {".HTML", "html"}, {"www", "html"}, {"doc", "word"}, {"xls", "excel"},
+        {"mdb", "access"}, {"zip", "zip"}, {"tar", "zip"}, {"lzh", "zip"}, {"arc", "zip"}, {"wav", "unknown"},
+        {"", "unknown"}};
+    for (const auto& [ext, key] : cases) QCOMPARE(explorer::IconKeyForExt(ext), key);
+  }
+};
+
+QTEST_GUILESS_MAIN(ExplorerCoreTest)
+#include "explorer_core_test.moc"

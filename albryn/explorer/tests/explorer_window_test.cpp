@@ -1,0 +1,107 @@
+// The FTP Explorer window as a user drives it, against pyftpdlib on loopback.
+#include <QAction>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTreeView>
+#include <QtTest>
+
+#include "explorer_fixture.h"
+#include "frm_kestrel_demo.h"
+#include "listing_table.h"
+#include "settings_store.h"
+
+using namespace explorer_test;
+
+namespace {
+
+void dropUrls(QAbstractItemView* list, const QList<QUrl>& urls) {
+  QMimeData data;
+  data.setUrls(urls);
+  const QPointF at = list->viewport()->rect().center();
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(list->viewport(), &enter);
+  QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(list->viewport(), &dropped);
+}
+
+QStringList texts(const QList<QAction*>& actions) {
+  QStringList out;
+  for (const QAction* a : actions) out << (a->isSeparator() ? "-" : a->text());
+  return out;
+}
+
+}  // namespace
+
+class ExplorerWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { registerLibraries(); }
+
+  void showsAndManagesTheSite() {
+    PyFtpServer server(newFolder("server"), "ann", "s3cret");
+    QVERIFY(server.running());
+    const QByteArray jpeg(3000, 'j');
+    SettingsStore store;
+    upload::FtpSiteList sites(store);
+    sites.SaveFtpSlot(2, {"second.example.com", "bob", "pw", "", ""});
+    sites.LoadUrlList({});
+    ui::ScriptedDialogServices dialogs;
+    explorer::FrmKestrelDemo window(dialogs, {server.address(), "ann", "s3cret", "/web", ""}, sites);
+    window.show();
+
+    QCOMPARE(window.windowTitle(), "FTP Explorer");
+    auto* url = window.findChild<QComboBox*>("txtFtpUrl");
+    QCOMPARE(url->count(), 15);
+    QCOMPARE(url->itemText(1), "second.example.com");
+    QCOMPARE(url->currentText(), server.address());
+    QCOMPARE(window.findChild<QLineEdit*>("txtFtpUserName")->text(), "ann");
+    QStringList keys;
+    for (QAction* a : window.findChild<QToolBar*>("Toolbar1")->actions()) keys << a->objectName();
+    QCOMPARE(keys, (QStringList{"CDUP", "MD", "List", "Details"}));
+    QCOMPARE(texts(window.findChild<QMenu*>("mnuFTPCommands")->actions()),
+             (QStringList{"Delete File", "Rename File", "-", "Remove Directory", "Refresh Directory"}));
+
+    auto* connectButton = window.findChild<QPushButton*>("cmdConnect");
+    QCOMPARE(connectButton->text(), "&Connect");
+    connectButton->click();
+    QCOMPARE(connectButton->text(), "&Disconnect");
+    QVERIFY(!url->isEnabled());
+
+    // Two dropped files are uploaded and listed; the details view shows their sizes.
+    const QString local = newFolder("local");
+    writeFile(local + "/a photo.jpg", jpeg);
+    writeFile(local + "/notes.txt", "x");
+    dropUrls(window.listView(), {QUrl::fromLocalFile(local + "/a photo.jpg"), QUrl::fromLocalFile(local + "/notes.txt")});
+    QCOMPARE(window.listView()->model()->rowCount(), 2);
+    window.findChild<QAction*>("Details")->trigger();
+    auto* details = qobject_cast<QTreeView*>(window.listView());
+    QVERIFY(details && details->isVisible() && !details->header()->isHidden());
+    const QAbstractItemModel* rows = details->model();
+    QCOMPARE(rows->headerData(1, Qt::Horizontal).toString(), "Size");
+    QCOMPARE(rows->index(0, 0).data().toString(), "a photo.jpg");
+    QCOMPARE(rows->index(0, 1).data().toString(), "3000");
+    QCOMPARE(rows->index(0, 2).data().toString(), "jpg");
+    QVERIFY(!rows->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+    window.findChild<QAction*>("List")->trigger();
+    QVERIFY(window.listView() != details);
+
+    // Escape does not close the window; Exit quits the session and closes it.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(window.isVisible());
+    window.findChild<QPushButton*>("cmdQuit")->click();
+    QVERIFY(!window.isVisible());
+    QTRY_COMPARE(server.commands().last(), "QUIT");
+    QVERIFY(dialogs.messages().isEmpty());
+  }
+};
+
+QTEST_MAIN(ExplorerWindowTest)
+#include "explorer_window_test.moc"
