@@ -1,0 +1,35 @@
+#pragma once
+// What the command-line mode tells the user on standard error: lines, and progress as a bar
+// that redraws itself on a terminal or as plain lines when the output goes to a file or pipe.
+#include <QString>
+#include <cstdio>
+
+namespace albryn::cli {
+
+class ConsoleReport {
+ public:
+  // terminal: whether out is a terminal (bars) or not (plain lines).
+  ConsoleReport(std::FILE* out, bool terminal) : out_(out), terminal_(terminal) {}
+  ~ConsoleReport() { endBar(); }
+  ConsoleReport(const ConsoleReport&) = delete;
+  ConsoleReport& operator=(const ConsoleReport&) = delete;
+
+  bool terminal() const { return terminal_; }
+
+  // One line of text.
+  void line(const QString& text);
+  // done of total steps of what label names. Plain output writes a line only when the count
+  // changes, so a byte count that grows in small steps does not flood a log.
+  void progress(const QString& label, qint64 done, qint64 total);
+
+ private:
+  void endBar();
+  void write(const QString& text);
+
+  std::FILE* out_;
+  bool terminal_;
+  bool barShown_ = false;
+  QString lastPlain_;
+};
+
+}  // namespace albryn::cli
