@@ -9,10 +9,9 @@
 namespace albryn::cli {
 
 QString IndexPageFor(const BuildRequest& request) {
-  QString chosen = request.out.isEmpty()
-                       ? FolderOf(QFileInfo(request.project).absoluteFilePath()) +
-                             BaseNameOf(request.project) + QStringLiteral(".html")
-                       : QFileInfo(request.out).absoluteFilePath();
+  const QString project = QFileInfo(request.project).absoluteFilePath();
+  QString chosen = request.out.isEmpty() ? FolderOf(project) + BaseNameOf(project) + QStringLiteral(".html")
+                                         : QFileInfo(request.out).absoluteFilePath();
   const QString lower = chosen.toLower();
   if (!lower.endsWith(QStringLiteral(".html")) && !lower.endsWith(QStringLiteral(".htm")))
     chosen += QStringLiteral(".html");

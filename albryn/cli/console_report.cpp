@@ -31,10 +31,11 @@ void ConsoleReport::progress(const QString& label, qint64 done, qint64 total) {
   const qint64 whole = std::max<qint64>(total, 1);
   const qint64 part = std::clamp<qint64>(done, 0, whole);
   const QString count = QString::number(part) + " of " + QString::number(total);
+  // The same count again (a repeated report) is not shown twice.
+  if (label + count == lastShown_) return;
+  lastShown_ = label + count;
   if (!terminal_) {
-    const QString text = label + ": " + count;
-    if (text != lastPlain_) write(text + '\n');
-    lastPlain_ = text;
+    write(label + ": " + count + '\n');
     return;
   }
   const int filled = int(part * kBarWidth / whole);

@@ -18,8 +18,7 @@ class ConsoleReport {
 
   // One line of text.
   void line(const QString& text);
-  // done of total steps of what label names. Plain output writes a line only when the count
-  // changes, so a byte count that grows in small steps does not flood a log.
+  // done of total steps of what label names; a count equal to the last one shown is skipped.
   void progress(const QString& label, qint64 done, qint64 total);
 
  private:
@@ -29,7 +28,7 @@ class ConsoleReport {
   std::FILE* out_;
   bool terminal_;
   bool barShown_ = false;
-  QString lastPlain_;
+  QString lastShown_;
 };
 
 }  // namespace albryn::cli

@@ -88,13 +88,14 @@ int RunUpload(const BuiltAlbum& album, const UploadTarget& target, const Publish
   });
   QObject::connect(&client, &upload::FtpClient::OnProgress, [&](qint64 size, qint64 bytes, const QString&) {
     if (report.terminal() || bytes >= size)
-      report.progress("Sending " + FileNameOf(client.LocalFile()), bytes, size);
+      report.progress("Sending " + client.RemoteFile(), bytes, size);
   });
-  // Stores the server refused, named by the local file they were to send.
+  // Stores the server refused: the remote name, the local file and the server's reply.
   QStringList refused;
   QObject::connect(&client, &upload::FtpClient::OnResponse, [&](int code, const QString& command, const QString& text) {
     if (command == QStringLiteral("STOR") && code >= 400)
-      refused << client.LocalFile() + " (" + QString::number(code) + " " + text.trimmed() + ")";
+      refused << client.RemoteFile() + " (from " + client.LocalFile() + ": " + QString::number(code) + " " +
+                     text.trimmed() + ")";
   });
 
   upload::UploadInput input;
