@@ -19,6 +19,8 @@ void BatchDialogServices::refuse(const QString& why) {
 ui::Answer BatchDialogServices::message(const ui::Message& m) {
   lastMessage_ = OneLine(m.text);
   report_(lastMessage_);
+  if (firstAlarm_.isEmpty() && (m.icon == ui::MessageIcon::Warning || m.icon == ui::MessageIcon::Critical))
+    firstAlarm_ = lastMessage_;
   const bool question = m.buttons == ui::MessageButtons::YesNo || m.buttons == ui::MessageButtons::YesNoCancel;
   if (m.buttons == ui::MessageButtons::Ok) return ui::Answer::Ok;
   if (question && questionAnswer_) return *questionAnswer_;

@@ -28,6 +28,8 @@ class BatchDialogServices final : public ui::DialogServices {
   const QString& refusal() const { return refusal_; }
   // The text of the last message, on one line.
   const QString& lastMessage() const { return lastMessage_; }
+  // The first message shown with a warning or critical icon, on one line (empty when none).
+  const QString& firstAlarm() const { return firstAlarm_; }
 
   using DialogServices::message;
   ui::Answer message(const ui::Message& m) override;
@@ -48,6 +50,7 @@ class BatchDialogServices final : public ui::DialogServices {
   std::optional<ui::Answer> questionAnswer_;
   QString refusal_;
   QString lastMessage_;
+  QString firstAlarm_;
 };
 
 // A message text on one line: its line breaks become " / ".

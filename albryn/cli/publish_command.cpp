@@ -33,6 +33,8 @@ std::optional<UploadTarget> ResolveTarget(const PublishRequest& request, Setting
       return std::nullopt;
     }
     target = {site.host, site.userName, site.password, site.remoteFolder};
+    // The saved password belongs to the saved user.
+    if (request.user && *request.user != site.userName) target.password.clear();
   } else {
     target.host = request.host;
   }
@@ -78,9 +80,13 @@ int RunUpload(const BuiltAlbum& album, const UploadTarget& target, const Publish
 
   bool complete = false;
   QString shown;
+  QString serverError;  // the last error reply or control error, for the closing line
   QObject::connect(&session, &upload::UploadSession::statusChanged, [&](const QString& text) {
     for (const QString& line : NewStatusLines(shown, text)) {
       if (line == kCompleteLine) complete = true;
+      if (line.startsWith(QStringLiteral("Code:4")) || line.startsWith(QStringLiteral("Code:5")) ||
+          line.startsWith(QStringLiteral("FTP Error: ")))
+        serverError = line;
       // The byte counts are shown by the progress below.
       if (!line.startsWith(QStringLiteral("FileSize: "))) report.line(line);
     }
@@ -120,7 +126,9 @@ int RunUpload(const BuiltAlbum& album, const UploadTarget& target, const Publish
     return kUploadFailed;
   }
   if (!complete || session.ftpFatal()) {
-    report.line("albryn: upload failed: " + dialogs.lastMessage());
+    const QString alarm = dialogs.firstAlarm().isEmpty() ? dialogs.lastMessage() : dialogs.firstAlarm();
+    report.line("albryn: upload failed: " + alarm +
+                (serverError.isEmpty() ? QString() : " (last error: " + serverError + ")"));
     return kUploadFailed;
   }
   report.line("Published " + QString::number(input.records.size()) + " pictures to " + target.host +

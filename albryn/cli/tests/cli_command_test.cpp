@@ -155,6 +155,9 @@ class CliCommandTest : public QObject {
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY2(run.errLines().last().startsWith("Built " + out + "/album.html: 2 pictures, style " + word),
              qPrintable(run.err));
+    // Standard error is no terminal here: progress as plain lines, no bar.
+    QCOMPARE(run.err.contains("Making thumbnails: 2 of 2\n"), thumbnails);
+    QVERIFY(!run.err.contains('\x1b') && !run.err.contains('\r'));
     const Files cli = filesIn(out);
 
     // The window writes into the same folder, so that drive paths in the pages agree.
@@ -235,21 +238,26 @@ class CliCommandTest : public QObject {
     QVERIFY(version.out.startsWith("albryn "));
   }
 
-  // pyftpdlib through a saved site (its password included) and vsftpd anonymously by host.
+  // pyftpdlib through a saved site (its password included) and vsftpd anonymously by host; with
+  // --delete-after the generated files leave the disk once they arrived.
   void publishesTheAlbum_data() {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("pyftpdlib") << "pyftpdlib";
-    QTest::newRow("vsftpd") << "vsftpd";
+    QTest::addColumn<bool>("deleteAfter");
+    QTest::newRow("pyftpdlib") << "pyftpdlib" << false;
+    QTest::newRow("vsftpd") << "vsftpd" << false;
+    QTest::newRow("pyftpdlib, delete after") << "pyftpdlib" << true;
   }
   void publishesTheAlbum() {
     QFETCH(QString, kind);
+    QFETCH(bool, deleteAfter);
     storeAutoSpace(true);
     const QString root = newFolder("server");
     std::unique_ptr<PyFtpServer> py;
     std::unique_ptr<Vsftpd> vs;
     const Project project;
     const QString out = newFolder("out");
-    QStringList arguments{"publish", project.file, "--style", "framethumb", "--thumbnails", "--out", out + "/album.html"};
+    const QStringList buildArguments{project.file, "--style", "framethumb", "--thumbnails", "--out", out + "/album.html"};
+    QStringList arguments = QStringList{"publish"} + buildArguments;
     QString remote;
     if (kind == "vsftpd") {
       vs = std::make_unique<Vsftpd>(root);
@@ -264,13 +272,23 @@ class CliCommandTest : public QObject {
       arguments << "--site" << "3" << "--folder" << "pics/2000";
       remote = root + "/pics/2000";
     }
+    Files generated;
+    if (deleteAfter) {  // the same build beforehand shows what the publish generates
+      QCOMPARE(runAlbryn(QStringList{"build"} + buildArguments).exitCode, 0);
+      generated = filesIn(out);
+      arguments << "--overwrite" << "--delete-after";
+    }
     const Run run = runAlbryn(arguments);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY2(run.err.contains("FTP Upload Complete.") && run.errLines().last().startsWith("Published 2 pictures"),
              qPrintable(run.err));
+    if (deleteAfter)
+      QVERIFY(filesIn(out).empty());
+    else
+      generated = filesIn(out);
 
     // The server folder holds the album: the generated files, the pictures and the sound.
-    Files expected = filesIn(out);
+    Files expected = generated;
     expected["Beach_Day_1.jpg"] = readFile(project.pictures + "/Beach Day (1).jpg");
     expected["hill.jpg"] = readFile(project.pictures + "/hill.jpg");
     expected["tune.mid"] = "MThd sound";
@@ -297,6 +315,17 @@ class CliCommandTest : public QObject {
     QVERIFY2(last.startsWith("albryn: upload failed: the server refused ") && last.contains(refused) &&
                  last.contains("553"),
              qPrintable(run.err));
+  }
+
+  // Nobody listens on the port: the upload fails after a complete build.
+  void anUnreachableServerFailsTheUpload() {
+    const Project project;
+    const QString out = newFolder("out");
+    const Run run = runAlbryn({"publish", project.file, "--style", "frame", "--out", out + "/album.html", "--host",
+                               "127.0.0.1:" + QString::number(freePort())});
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY(QFile::exists(out + "/album.html"));
+    QVERIFY2(run.errLines().last().startsWith("albryn: upload failed: "), qPrintable(run.err));
   }
 };
 
