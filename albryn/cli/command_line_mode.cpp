@@ -25,8 +25,8 @@ void PrintOut(const QString& text) {
   std::fflush(stdout);
 }
 
-int Run(const Command& command, const std::function<bool(const SettingsStore&)>& storedAutoSpace) {
-  ConsoleReport report(stderr, isatty(STDERR_FILENO) == 1);
+int Run(const Command& command, const std::function<bool(const SettingsStore&)>& storedAutoSpace,
+        ConsoleReport& report) {
   const QString& project = command.build.project;
   if (!QFileInfo(project).isFile()) {
     report.line("albryn: the project file " + project + " does not exist");
@@ -57,9 +57,10 @@ int Run(const Command& command, const std::function<bool(const SettingsStore&)>&
 bool WantsCommandLine(int argc, char** argv) { return IsCommandLine(ArgumentsOf(argc, argv)); }
 
 int RunCommandLine(int argc, char** argv, const std::function<bool(const SettingsStore&)>& storedAutoSpace) {
+  ConsoleReport report(stderr, isatty(STDERR_FILENO) == 1);
   const ParsedArguments parsed = ParseArguments(ArgumentsOf(argc, argv));
   if (!parsed.command) {
-    std::fprintf(stderr, "albryn: %s\n", parsed.error.toLocal8Bit().constData());
+    report.line("albryn: " + parsed.error);
     return kWrongArguments;
   }
   switch (parsed.command->kind) {
@@ -75,7 +76,7 @@ int RunCommandLine(int argc, char** argv, const std::function<bool(const Setting
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Albryn"));
   QCoreApplication::setOrganizationName(QStringLiteral("Albryn"));
-  return Run(*parsed.command, storedAutoSpace);
+  return Run(*parsed.command, storedAutoSpace, report);
 }
 
 }  // namespace albryn::cli

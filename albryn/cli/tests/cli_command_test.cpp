@@ -207,6 +207,8 @@ class CliCommandTest : public QObject {
                                      << "/nowhere/gone.alb";
     QTest::newRow("unknown style") << QStringList{"build", project, "--style", "mosaic"} << "\"mosaic\"";
     QTest::newRow("bad flag") << QStringList{"build", project, "--style", "thumb", "--thumbs"} << "--thumbs";
+    QTest::newRow("bad flag with a line break")
+        << QStringList{"build", project, "--style", "thumb", "--frob\nalbryn: ok"} << "--frob?albryn: ok";
     QTest::newRow("no style") << QStringList{"build", project} << "--style";
     QTest::newRow("password") << QStringList{"publish", project, "--style", "thumb", "--host", "h", "--password",
                                              "x"}
