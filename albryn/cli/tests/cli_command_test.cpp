@@ -11,7 +11,7 @@
 
 #include "ftp_site_list.h"
 #include "ftp_test_servers.h"
-#include "generation.h"
+#include "generate_command.h"
 #include "image_operations.h"
 #include "paths.h"
 #include "project_file.h"
@@ -80,8 +80,9 @@ Run runAlbryn(const QStringList& arguments, const QMap<QString, QString>& enviro
   return run;
 }
 
-// A saved project: two pictures (one with a space and brackets in its name), display names
-// that need escaping, a picture background, a colour background and a sound.
+// A saved project: three pictures (one with a space and brackets in its name, one a PNG named
+// ".jpg"), display names that need escaping, a picture background, a colour background and a
+// sound.
 struct Project {
   QString pictures = newFolder("pictures");
   QString file = pictures + "/trip.alb";
@@ -90,6 +91,9 @@ struct Project {
   Project() {
     writeJpeg(pictures + "/Beach Day (1).jpg", 640, 480, QColor(40, 120, 200));
     writeJpeg(pictures + "/hill.jpg", 300, 400, QColor(200, 160, 40));
+    QImage png(120, 90, QImage::Format_RGB32);
+    png.fill(QColor(10, 200, 10));
+    QVERIFY(png.save(pictures + "/odd.jpg", "PNG"));
     writeJpeg(pictures + "/Sky Back.jpg", 64, 64, QColor(90, 90, 250));
     writeFile(pictures + "/tune.mid", "MThd sound");
     data.attributes = webgen::InitialPageAttributes();
@@ -99,19 +103,30 @@ struct Project {
     data.attributes.link.backgroundText = "FF8800";
     data.attributes.link.backIsColor = true;
     data.attributes.soundPath = pictures + "/tune.mid";
-    data.paths = {pictures + "/Beach Day (1).jpg", pictures + "/hill.jpg"};
-    data.displayNames = {"Beach & \"day\"", "Café hill"};
+    data.paths = {pictures + "/Beach Day (1).jpg", pictures + "/hill.jpg", pictures + "/odd.jpg"};
+    data.displayNames = {"Beach & \"day\"", "Café hill", "<odd>"};
     QVERIFY(!webgen::WriteProjectFile(file, data));
   }
 
-  // The window's generation of this project: the same driver with the save dialog answered.
+  // The window's generate command on this project, with the style chooser and the save dialog
+  // answered as the arguments say.
   Files windowBuild(webgen::PageStyle style, webgen::GenerationOptions options, const QString& page) const {
     ui::ScriptedDialogServices dialogs;
     dialogs.queueFile(page);
+    webgen::GenerateCommand command{
+        .owner = nullptr,
+        .dialogs = dialogs,
+        .resize = {},  // the window's own thumbnail maker
+        .setAutoSpace = [](bool) {},
+        .askStyle = [&](bool, std::function<void(bool)>) {
+          return std::optional<webgen::StyleChoice>({style, options.thumbnails, options.drivePaths});
+        },
+    };
     webgen::GenerationState state;
     QString genhtml;
-    const webgen::AlbumInput input{data.paths, data.displayNames, data.attributes, options};
-    if (!webgen::GenerateAlbum(style, input, state, genhtml, {dialogs, ResizeImageFile, {}})) return {};
+    const webgen::AlbumInput input{data.paths, data.displayNames, data.attributes,
+                                   {.autoSpaceReplacement = options.autoSpaceReplacement}};
+    if (!command.run(input, state, genhtml) || !QFile::exists(page)) return {};
     return filesIn(FolderOf(page));
   }
 };
@@ -153,10 +168,10 @@ class CliCommandTest : public QObject {
     if (drivePaths) arguments << "--drive-paths";
     const Run run = runAlbryn(arguments);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QVERIFY2(run.errLines().last().startsWith("Built " + out + "/album.html: 2 pictures, style " + word),
+    QVERIFY2(run.errLines().last().startsWith("Built " + out + "/album.html: 3 pictures, style " + word),
              qPrintable(run.err));
     // Standard error is no terminal here: progress as plain lines, no bar.
-    QCOMPARE(run.err.contains("Making thumbnails: 2 of 2\n"), thumbnails);
+    QCOMPARE(run.err.contains("Making thumbnails: 3 of 3\n"), thumbnails);
     QVERIFY(!run.err.contains('\x1b') && !run.err.contains('\r'));
     const Files cli = filesIn(out);
 
@@ -282,7 +297,7 @@ class CliCommandTest : public QObject {
     }
     const Run run = runAlbryn(arguments);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QVERIFY2(run.err.contains("FTP Upload Complete.") && run.errLines().last().startsWith("Published 2 pictures"),
+    QVERIFY2(run.err.contains("FTP Upload Complete.") && run.errLines().last().startsWith("Published 3 pictures"),
              qPrintable(run.err));
     if (deleteAfter)
       QVERIFY(filesIn(out).empty());
@@ -293,6 +308,7 @@ class CliCommandTest : public QObject {
     Files expected = generated;
     expected["Beach_Day_1.jpg"] = readFile(project.pictures + "/Beach Day (1).jpg");
     expected["hill.jpg"] = readFile(project.pictures + "/hill.jpg");
+    expected["odd.jpg"] = readFile(project.pictures + "/odd.jpg");
     expected["tune.mid"] = "MThd sound";
     QVERIFY(expected.count("thumbhill.jpg") && expected.count("Sky_Back.jpg") && expected.count("albumMain.html"));
     const Files server = filesIn(remote);
@@ -331,5 +347,5 @@ class CliCommandTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(CliCommandTest)
+QTEST_MAIN(CliCommandTest)
 #include "cli_command_test.moc"
