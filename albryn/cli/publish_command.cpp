@@ -1,6 +1,7 @@
 #include "publish_command.h"
 
 #include <QStandardPaths>
+#include <algorithm>
 
 #include "ftp_client.h"
 #include "ftp_site_list.h"
@@ -15,10 +16,39 @@ namespace {
 
 const QString kCompleteLine = QStringLiteral("FTP Upload Complete.");
 const char* const kPasswordVariable = "ALBRYN_FTP_PASSWORD";
+constexpr qsizetype kNamedRefusals = 5;  // refused files named in the closing line
 
 bool IsAnonymous(const QString& user) {
   return user.compare(QStringLiteral("anonymous"), Qt::CaseInsensitive) == 0 ||
          user.compare(QStringLiteral("ftp"), Qt::CaseInsensitive) == 0;
+}
+
+// The session's input for the built album: the same fields the window's upload panel fills.
+upload::UploadInput UploadInputFor(const BuiltAlbum& album, const UploadTarget& target,
+                                   const PublishRequest& request) {
+  upload::UploadInput input;
+  input.host = target.host;
+  input.userName = target.userName;
+  input.password = target.password;
+  input.remoteFolder = target.remoteFolder;
+  input.pagePath = album.state.indexPagePath();
+  input.resizePercent = request.shrinkPercent;
+  input.records = album.state.records;
+  input.outputFolder = album.state.outputFolder;
+  input.outputBaseName = album.state.outputBaseName;
+  input.mainBackground = album.attributes.display.backgroundText;
+  input.linkBackground = album.attributes.link.backgroundText;
+  input.sound = album.attributes.soundPath;
+  input.autoSpaceReplacement = album.autoSpace;
+  input.deleteAfterUpload = request.deleteAfter;
+  return input;
+}
+
+// "a, b, c and 4 more".
+QString NamedList(const QStringList& names) {
+  QString text = names.mid(0, kNamedRefusals).join(QStringLiteral(", "));
+  if (names.size() > kNamedRefusals) text += " and " + QString::number(names.size() - kNamedRefusals) + " more";
+  return text;
 }
 
 }  // namespace
@@ -104,25 +134,11 @@ int RunUpload(const BuiltAlbum& album, const UploadTarget& target, const Publish
                      text.trimmed() + ")";
   });
 
-  upload::UploadInput input;
-  input.host = target.host;
-  input.userName = target.userName;
-  input.password = target.password;
-  input.remoteFolder = target.remoteFolder;
-  input.pagePath = album.state.indexPagePath();
-  input.resizePercent = request.shrinkPercent;
-  input.records = album.state.records;
-  input.outputFolder = album.state.outputFolder;
-  input.outputBaseName = album.state.outputBaseName;
-  input.mainBackground = album.attributes.display.backgroundText;
-  input.linkBackground = album.attributes.link.backgroundText;
-  input.sound = album.attributes.soundPath;
-  input.autoSpaceReplacement = album.autoSpace;
-  input.deleteAfterUpload = request.deleteAfter;
+  upload::UploadInput input = UploadInputFor(album, target, request);
   session.begin(input);
 
   if (!refused.isEmpty()) {
-    report.line("albryn: upload failed: the server refused " + refused.join(", "));
+    report.line("albryn: upload failed: the server refused " + NamedList(refused));
     return kUploadFailed;
   }
   if (!complete || session.ftpFatal()) {
