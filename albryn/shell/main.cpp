@@ -1,16 +1,26 @@
-// albryn: the Albryn Web Page Generator. The optional argument is the largest number of pictures.
+// albryn: the Albryn Web Page Generator. The optional argument is the largest number of pictures;
+// "build", "publish", "--help" and "--version" run the command-line mode instead of the window.
 #include <QApplication>
 #include <memory>
 #include <optional>
 
 #include "albryn_web_page_gen.h"
 #include "audio_sink_output.h"
+#include "command_line_mode.h"
 #include "frm_splash.h"
 #include "frm_tip.h"
 #include "image_operations.h"
+#include "options.h"
 #include "qt_dialog_services.h"
 
 int main(int argc, char** argv) {
+  // Before any QApplication, which would claim "--style" and other arguments for itself.
+  if (albryn::cli::WantsCommandLine(argc, argv))
+    return albryn::cli::RunCommandLine(argc, argv, [](const albryn::SettingsStore& store) {
+      albryn::shell::OptionChecks checks;
+      albryn::shell::ReadStartupOptions(store, checks);
+      return checks[albryn::shell::Option::AutoSpace];
+    });
   // The browser window (preview and help) needs the shared contexts before the application exists.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);

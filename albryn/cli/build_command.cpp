@@ -1,0 +1,74 @@
+#include "build_command.h"
+
+#include <QFileInfo>
+
+#include "image_operations.h"
+#include "paths.h"
+#include "project_file.h"
+
+namespace albryn::cli {
+
+QString IndexPageFor(const BuildRequest& request) {
+  const QString project = QFileInfo(request.project).absoluteFilePath();
+  QString chosen = request.out.isEmpty() ? FolderOf(project) + BaseNameOf(project) + QStringLiteral(".html")
+                                         : QFileInfo(request.out).absoluteFilePath();
+  const QString lower = chosen.toLower();
+  if (!lower.endsWith(QStringLiteral(".html")) && !lower.endsWith(QStringLiteral(".htm")))
+    chosen += QStringLiteral(".html");
+  return FolderOf(chosen) + BaseNameOf(chosen) + QStringLiteral(".html");
+}
+
+namespace {
+
+// Pictures that should have a thumbnail and have none (GIFs never get one).
+QStringList MissingThumbnails(const std::vector<webgen::ImageRecord>& records) {
+  QStringList missing;
+  for (const webgen::ImageRecord& record : records)
+    if (!record.hasThumbnail() && record.extension.toLower() != QStringLiteral(".gif"))
+      missing << record.sourcePath();
+  return missing;
+}
+
+}  // namespace
+
+int RunBuild(const BuildRequest& request, bool storedAutoSpace, BatchDialogServices& dialogs,
+             ConsoleReport& report, BuiltAlbum& album) {
+  webgen::ProjectData project;
+  const webgen::LoadResult load = webgen::ReadProjectFile(request.project, project);
+  if (load.outcome == webgen::LoadOutcome::Failed) {
+    report.line("albryn: the project file " + request.project + " could not be read: " +
+                QString::number(load.failure.number) + " " + load.failure.description);
+    return kBuildFailed;
+  }
+  album.attributes = project.attributes;
+  album.autoSpace = request.autoSpace.value_or(storedAutoSpace);
+  const webgen::AlbumInput input{
+      .paths = project.paths,
+      .displayNames = project.displayNames,
+      .attributes = project.attributes,
+      .options = {.thumbnails = request.thumbnails,
+                  .drivePaths = request.drivePaths,
+                  .autoSpaceReplacement = album.autoSpace},
+  };
+  const QString indexPage = IndexPageFor(request);
+  dialogs.answerSaveWith(indexPage, request.overwrite);
+  QString genhtml = indexPage;
+  const webgen::ThumbnailProgress progress = [&report](int done, int total) {
+    report.progress(QStringLiteral("Making thumbnails"), done, total);
+  };
+  if (!webgen::GenerateAlbum(request.style, input, album.state, genhtml,
+                             {dialogs, ResizeImageFile, progress})) {
+    const QString reason = !dialogs.refusal().isEmpty() ? dialogs.refusal() : dialogs.lastMessage();
+    report.line("albryn: build failed: " + (reason.isEmpty() ? QStringLiteral("nothing was written") : reason));
+    return kBuildFailed;
+  }
+  if (request.thumbnails)
+    for (const QString& picture : MissingThumbnails(album.state.records))
+      report.line("albryn: warning: no thumbnail could be made of " + picture +
+                  " (the pages show the picture itself)");
+  report.line("Built " + album.state.indexPagePath() + ": " + QString::number(album.state.records.size()) +
+              " pictures, style " + webgen::StyleWord(request.style) + ".");
+  return kSucceeded;
+}
+
+}  // namespace albryn::cli

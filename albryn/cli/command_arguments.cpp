@@ -1,0 +1,178 @@
+#include "command_arguments.h"
+
+#include <functional>
+#include <map>
+
+namespace albryn::cli {
+
+namespace {
+
+const QString kBuild = QStringLiteral("build");
+const QString kPublish = QStringLiteral("publish");
+
+// One option: whether it takes a value, and what it does with it (an error text, or empty).
+struct Option {
+  bool takesValue = false;
+  std::function<QString(Command&, const QString& value)> apply;
+};
+
+Option flag(bool BuildRequest::*field) {
+  return {false, [field](Command& c, const QString&) {
+            c.build.*field = true;
+            return QString();
+          }};
+}
+
+Option publishFlag(bool PublishRequest::*field) {
+  return {false, [field](Command& c, const QString&) {
+            c.publish.*field = true;
+            return QString();
+          }};
+}
+
+// A whole number in [low, high], or nothing.
+std::optional<int> numberIn(const QString& text, int low, int high) {
+  bool ok = false;
+  const int n = text.toInt(&ok);
+  if (!ok || n < low || n > high) return std::nullopt;
+  return n;
+}
+
+std::map<QString, Option> buildOptions() {
+  return {
+      {"--style",
+       {true,
+        [](Command& c, const QString& word) {
+          const auto style = webgen::StyleFromWord(word);
+          if (!style)
+            return "unknown style \"" + word +
+                   "\" (frame, linkthumb, framethumb, thumb, udscroll or lrscroll)";
+          c.build.style = *style;
+          return QString();
+        }}},
+      {"--thumbnails", flag(&BuildRequest::thumbnails)},
+      {"--drive-paths", flag(&BuildRequest::drivePaths)},
+      {"--overwrite", flag(&BuildRequest::overwrite)},
+      {"--auto-space", {false, [](Command& c, const QString&) { c.build.autoSpace = true; return QString(); }}},
+      {"--no-auto-space", {false, [](Command& c, const QString&) { c.build.autoSpace = false; return QString(); }}},
+      {"--out", {true, [](Command& c, const QString& path) { c.build.out = path; return QString(); }}},
+  };
+}
+
+std::map<QString, Option> publishOptions() {
+  std::map<QString, Option> options = buildOptions();
+  options.insert({
+      {"--site",
+       {true,
+        [](Command& c, const QString& text) {
+          c.publish.site = numberIn(text, 1, 15);
+          return c.publish.site ? QString() : "--site must be a saved site's row, 1 to 15, not \"" + text + "\"";
+        }}},
+      {"--host", {true, [](Command& c, const QString& host) { c.publish.host = host; return QString(); }}},
+      {"--user", {true, [](Command& c, const QString& user) { c.publish.user = user; return QString(); }}},
+      {"--folder", {true, [](Command& c, const QString& folder) { c.publish.folder = folder; return QString(); }}},
+      {"--shrink",
+       {true,
+        [](Command& c, const QString& text) {
+          const auto percent = numberIn(text, 1, 100);
+          if (!percent) return "--shrink must be a percentage from 1 to 100, not \"" + text + "\"";
+          c.publish.shrinkPercent = QString::number(*percent);
+          return QString();
+        }}},
+      {"--delete-after", publishFlag(&PublishRequest::deleteAfter)},
+  });
+  return options;
+}
+
+// The error of a finished parse, or empty when the command is complete.
+QString missingPart(const Command& command, bool styleGiven) {
+  if (command.build.project.isEmpty()) return QStringLiteral("no project file given");
+  if (!styleGiven) return QStringLiteral("--style is required");
+  if (command.kind != CommandKind::Publish) return {};
+  const PublishRequest& p = command.publish;
+  if (p.site && !p.host.isEmpty()) return QStringLiteral("--site and --host exclude each other");
+  if (!p.site && p.host.isEmpty()) return QStringLiteral("publish needs --site N or --host H");
+  return {};
+}
+
+}  // namespace
+
+bool IsCommandLine(const QStringList& arguments) {
+  if (arguments.isEmpty()) return false;
+  const QString& first = arguments.first();
+  return first == kBuild || first == kPublish || first == "--help" || first == "--version";
+}
+
+ParsedArguments ParseArguments(const QStringList& arguments) {
+  if (arguments.contains("--help") || arguments.contains("-h")) return {Command{}, {}};
+  if (arguments.value(0) == "--version") return {Command{CommandKind::Version, {}, {}}, {}};
+  Command command;
+  if (arguments.value(0) == kBuild)
+    command.kind = CommandKind::Build;
+  else if (arguments.value(0) == kPublish)
+    command.kind = CommandKind::Publish;
+  else
+    return {std::nullopt, "unknown command \"" + arguments.value(0) + "\" (build or publish)"};
+
+  const std::map<QString, Option> options =
+      command.kind == CommandKind::Publish ? publishOptions() : buildOptions();
+  bool styleGiven = false;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (!argument.startsWith('-') || argument == "-") {
+      if (!command.build.project.isEmpty()) return {std::nullopt, "unexpected argument \"" + argument + "\""};
+      command.build.project = argument;
+      continue;
+    }
+    const qsizetype equals = argument.indexOf('=');
+    const QString name = equals < 0 ? argument : argument.left(equals);
+    if (name == "--password")
+      return {std::nullopt, QStringLiteral("--password is not accepted: the password comes from the saved "
+                                           "site, ALBRYN_FTP_PASSWORD or the prompt")};
+    const auto found = options.find(name);
+    if (found == options.end()) return {std::nullopt, "unknown option \"" + name + "\""};
+    const Option& option = found->second;
+    QString value;
+    if (option.takesValue) {
+      if (equals >= 0)
+        value = argument.mid(equals + 1);
+      else if (i + 1 < arguments.size())
+        value = arguments[++i];
+      else
+        return {std::nullopt, name + " needs a value"};
+    } else if (equals >= 0) {
+      return {std::nullopt, name + " takes no value"};
+    }
+    if (const QString error = option.apply(command, value); !error.isEmpty()) return {std::nullopt, error};
+    styleGiven = styleGiven || name == "--style";
+  }
+  if (const QString error = missingPart(command, styleGiven); !error.isEmpty()) return {std::nullopt, error};
+  return {command, {}};
+}
+
+QString UsageText() {
+  return QStringLiteral(
+      "Usage:\n"
+      "  albryn                      start the window\n"
+      "  albryn build PROJECT.alb --style WORD [--thumbnails] [--drive-paths]\n"
+      "               [--auto-space | --no-auto-space] [--out PAGE.html] [--overwrite]\n"
+      "  albryn publish PROJECT.alb BUILD-OPTIONS (--site N | --host H) [--user U]\n"
+      "               [--folder F] [--shrink PERCENT] [--delete-after]\n"
+      "  albryn --help | --version\n"
+      "\n"
+      "build makes the album of a saved project in one of the styles frame, linkthumb,\n"
+      "framethumb, thumb, udscroll or lrscroll, into --out or beside the project\n"
+      "(PROJECT.html). An existing index page is replaced only with --overwrite.\n"
+      "Automatic space replacement follows the window's option unless a flag sets it.\n"
+      "\n"
+      "publish builds the same way, then uploads the album to saved site N (1 to 15) or\n"
+      "to host H. The password comes from the saved site, the environment variable\n"
+      "ALBRYN_FTP_PASSWORD, or a prompt when a terminal is attached. --shrink sends the\n"
+      "pictures at PERCENT of their size; --delete-after removes the generated pages and\n"
+      "thumbnails once everything arrived.\n"
+      "\n"
+      "Exit status: 0 everything was written or arrived, 1 the build failed, 2 wrong\n"
+      "arguments or a missing project or password, 3 the upload failed.\n");
+}
+
+}  // namespace albryn::cli

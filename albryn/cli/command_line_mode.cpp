@@ -1,0 +1,82 @@
+#include "command_line_mode.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "build_command.h"
+#include "image_operations.h"
+#include "publish_command.h"
+
+namespace albryn::cli {
+
+namespace {
+
+QStringList ArgumentsOf(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+void PrintOut(const QString& text) {
+  std::fputs(text.toLocal8Bit().constData(), stdout);
+  std::fflush(stdout);
+}
+
+int Run(const Command& command, const std::function<bool(const SettingsStore&)>& storedAutoSpace,
+        ConsoleReport& report) {
+  const QString& project = command.build.project;
+  if (!QFileInfo(project).isFile()) {
+    report.line("albryn: the project file " + project + " does not exist");
+    return kWrongArguments;
+  }
+  SettingsStore store;
+  std::optional<UploadTarget> target;
+  if (command.kind == CommandKind::Publish) {
+    QString error;
+    target = ResolveTarget(command.publish, store, error);
+    if (!target) {
+      report.line("albryn: " + error);
+      return kWrongArguments;
+    }
+  }
+
+  const ImageLibrary imageLibrary;
+  BatchDialogServices dialogs([&report](const QString& line) { report.line(line); });
+  BuiltAlbum album;
+  if (const int built = RunBuild(command.build, storedAutoSpace(store), dialogs, report, album); built != kSucceeded)
+    return built;
+  if (!target) return kSucceeded;
+  return RunUpload(album, *target, command.publish, dialogs, report);
+}
+
+}  // namespace
+
+bool WantsCommandLine(int argc, char** argv) { return IsCommandLine(ArgumentsOf(argc, argv)); }
+
+int RunCommandLine(int argc, char** argv, const std::function<bool(const SettingsStore&)>& storedAutoSpace) {
+  ConsoleReport report(stderr, isatty(STDERR_FILENO) == 1);
+  const ParsedArguments parsed = ParseArguments(ArgumentsOf(argc, argv));
+  if (!parsed.command) {
+    report.line("albryn: " + parsed.error);
+    return kWrongArguments;
+  }
+  switch (parsed.command->kind) {
+    case CommandKind::Help:
+      PrintOut(UsageText());
+      return kSucceeded;
+    case CommandKind::Version:
+      PrintOut(QStringLiteral("albryn " ALBRYN_VERSION "\n"));
+      return kSucceeded;
+    default:
+      break;
+  }
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Albryn"));
+  QCoreApplication::setOrganizationName(QStringLiteral("Albryn"));
+  return Run(*parsed.command, storedAutoSpace, report);
+}
+
+}  // namespace albryn::cli

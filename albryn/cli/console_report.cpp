@@ -1,0 +1,57 @@
+#include "console_report.h"
+
+#include <algorithm>
+
+namespace albryn::cli {
+
+namespace {
+
+constexpr int kBarWidth = 30;
+
+// text with control characters (line breaks, escape sequences a server or a file name could
+// carry) shown as '?', so that nothing from outside can steer the terminal or split a line.
+QString Printable(QString text) {
+  for (QChar& c : text)
+    if (c.category() == QChar::Other_Control) c = '?';
+  return text;
+}
+
+}  // namespace
+
+void ConsoleReport::write(const QString& text) {
+  const QByteArray bytes = text.toLocal8Bit();
+  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out_);
+  std::fflush(out_);
+}
+
+void ConsoleReport::endBar() {
+  if (!barShown_) return;
+  barShown_ = false;
+  write(QStringLiteral("\n"));
+}
+
+void ConsoleReport::line(const QString& text) {
+  endBar();
+  write(Printable(text) + '\n');
+}
+
+void ConsoleReport::progress(const QString& name, qint64 done, qint64 total) {
+  const qint64 whole = std::max<qint64>(total, 1);
+  const qint64 part = std::clamp<qint64>(done, 0, whole);
+  const QString count = QString::number(part) + " of " + QString::number(total);
+  const QString label = Printable(name);
+  // The same count again (a repeated report) is not shown twice.
+  if (label + count == lastShown_) return;
+  lastShown_ = label + count;
+  if (!terminal_) {
+    write(label + ": " + count + '\n');
+    return;
+  }
+  const int filled = int(part * kBarWidth / whole);
+  // "\r" and clearing to the end of the line redraw the bar in place.
+  write("\r\x1b[K" + label + " [" + QString(filled, '#') + QString(kBarWidth - filled, '-') + "] " + count);
+  barShown_ = true;
+  if (part >= whole) endBar();
+}
+
+}  // namespace albryn::cli

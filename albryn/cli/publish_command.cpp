@@ -1,0 +1,155 @@
+#include "publish_command.h"
+
+#include <QStandardPaths>
+#include <algorithm>
+
+#include "ftp_client.h"
+#include "ftp_site_list.h"
+#include "image_operations.h"
+#include "password_prompt.h"
+#include "paths.h"
+#include "upload_session.h"
+
+namespace albryn::cli {
+
+namespace {
+
+const QString kCompleteLine = QStringLiteral("FTP Upload Complete.");
+const char* const kPasswordVariable = "ALBRYN_FTP_PASSWORD";
+constexpr qsizetype kNamedRefusals = 5;  // refused files named in the closing line
+
+bool IsAnonymous(const QString& user) {
+  return user.compare(QStringLiteral("anonymous"), Qt::CaseInsensitive) == 0 ||
+         user.compare(QStringLiteral("ftp"), Qt::CaseInsensitive) == 0;
+}
+
+// The session's input for the built album: the same fields the window's upload panel fills.
+upload::UploadInput UploadInputFor(const BuiltAlbum& album, const UploadTarget& target,
+                                   const PublishRequest& request) {
+  upload::UploadInput input;
+  input.host = target.host;
+  input.userName = target.userName;
+  input.password = target.password;
+  input.remoteFolder = target.remoteFolder;
+  input.pagePath = album.state.indexPagePath();
+  input.resizePercent = request.shrinkPercent;
+  input.records = album.state.records;
+  input.outputFolder = album.state.outputFolder;
+  input.outputBaseName = album.state.outputBaseName;
+  input.mainBackground = album.attributes.display.backgroundText;
+  input.linkBackground = album.attributes.link.backgroundText;
+  input.sound = album.attributes.soundPath;
+  input.autoSpaceReplacement = album.autoSpace;
+  input.deleteAfterUpload = request.deleteAfter;
+  return input;
+}
+
+// "a, b, c and 4 more".
+QString NamedList(const QStringList& names) {
+  QString text = names.mid(0, kNamedRefusals).join(QStringLiteral(", "));
+  if (names.size() > kNamedRefusals) text += " and " + QString::number(names.size() - kNamedRefusals) + " more";
+  return text;
+}
+
+}  // namespace
+
+std::optional<UploadTarget> ResolveTarget(const PublishRequest& request, SettingsStore& store,
+                                          QString& error) {
+  UploadTarget target;
+  if (request.site) {
+    const upload::FtpSite site = upload::FtpSiteList(store).LoadFtpSlot(*request.site);
+    if (site.host.trimmed().isEmpty()) {
+      error = "saved site " + QString::number(*request.site) + " is empty";
+      return std::nullopt;
+    }
+    target = {site.host, site.userName, site.password, site.remoteFolder};
+    // The saved password belongs to the saved user.
+    if (request.user && *request.user != site.userName) target.password.clear();
+  } else {
+    target.host = request.host;
+  }
+  if (request.user) target.userName = *request.user;
+  if (request.folder) target.remoteFolder = *request.folder;
+  if (target.userName.isEmpty()) target.userName = QStringLiteral("anonymous");
+  if (!target.password.isEmpty()) return target;
+  if (qEnvironmentVariableIsSet(kPasswordVariable)) {
+    target.password = qEnvironmentVariable(kPasswordVariable);
+    return target;
+  }
+  if (IsAnonymous(target.userName)) return target;
+  if (InputIsTerminal()) {
+    if (const auto typed = PromptPassword("Password for " + target.userName + " at " + target.host + ": ")) {
+      target.password = *typed;
+      return target;
+    }
+  }
+  error = "no password for " + target.userName + " at " + target.host + " (save it with the site, set " +
+          kPasswordVariable + " or run on a terminal)";
+  return std::nullopt;
+}
+
+QStringList NewStatusLines(const QString& previous, const QString& current) {
+  if (current.size() <= previous.size()) return {};
+  const QString added = current.endsWith(previous) ? current.left(current.size() - previous.size()) : current;
+  QStringList lines = added.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  std::reverse(lines.begin(), lines.end());
+  return lines;
+}
+
+int RunUpload(const BuiltAlbum& album, const UploadTarget& target, const PublishRequest& request,
+              BatchDialogServices& dialogs, ConsoleReport& report) {
+  const QString scratch = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/Albryn";
+  upload::FtpClient client;
+  upload::FtpSettings settings = client.settings();
+  settings.logFile = scratch + "/FtpLog.log";
+  client.setSettings(settings);
+
+  // The deletion question is asked only when --delete-after asked for it.
+  if (request.deleteAfter) dialogs.answerQuestionsWith(ui::Answer::Yes);
+  upload::UploadSession session(client, upload::UploadHooks{dialogs, ResizeImageFile, scratch});
+
+  bool complete = false;
+  QString shown;
+  QString serverError;  // the last error reply or control error, for the closing line
+  QObject::connect(&session, &upload::UploadSession::statusChanged, [&](const QString& text) {
+    for (const QString& line : NewStatusLines(shown, text)) {
+      if (line == kCompleteLine) complete = true;
+      if (line.startsWith(QStringLiteral("Code:4")) || line.startsWith(QStringLiteral("Code:5")) ||
+          line.startsWith(QStringLiteral("FTP Error: ")))
+        serverError = line;
+      // The byte counts are shown by the progress below.
+      if (!line.startsWith(QStringLiteral("FileSize: "))) report.line(line);
+    }
+    shown = text;
+  });
+  QObject::connect(&client, &upload::FtpClient::OnProgress, [&](qint64 size, qint64 bytes, const QString&) {
+    if (report.terminal() || bytes >= size)
+      report.progress("Sending " + client.RemoteFile(), bytes, size);
+  });
+  // Stores the server refused: the remote name, the local file and the server's reply.
+  QStringList refused;
+  QObject::connect(&client, &upload::FtpClient::OnResponse, [&](int code, const QString& command, const QString& text) {
+    if (command == QStringLiteral("STOR") && code >= 400)
+      refused << client.RemoteFile() + " (from " + client.LocalFile() + ": " + QString::number(code) + " " +
+                     text.trimmed() + ")";
+  });
+
+  upload::UploadInput input = UploadInputFor(album, target, request);
+  session.begin(input);
+
+  if (!refused.isEmpty()) {
+    report.line("albryn: upload failed: the server refused " + NamedList(refused));
+    return kUploadFailed;
+  }
+  if (!complete || session.ftpFatal()) {
+    const QString alarm = dialogs.firstAlarm().isEmpty() ? dialogs.lastMessage() : dialogs.firstAlarm();
+    report.line("albryn: upload failed: " + alarm +
+                (serverError.isEmpty() ? QString() : " (last error: " + serverError + ")"));
+    return kUploadFailed;
+  }
+  report.line("Published " + QString::number(input.records.size()) + " pictures to " + target.host +
+              (input.remoteFolder.isEmpty() ? QStringLiteral(" (login folder)") : " " + input.remoteFolder) + ".");
+  return kSucceeded;
+}
+
+}  // namespace albryn::cli

@@ -1,0 +1,32 @@
+#pragma once
+// "albryn publish": the build, then one run of the upload session (the one behind the window's
+// "&Begin FTP Upload") against a saved site or the host named on the command line.
+#include <optional>
+
+#include "build_command.h"
+#include "settings_store.h"
+
+namespace albryn::cli {
+
+// Where the album goes and how to log in.
+struct UploadTarget {
+  QString host, userName, password, remoteFolder;
+};
+
+// The target of request: saved site N with the given user and folder in place of its own, or
+// the given host. The password comes from the saved site, else ALBRYN_FTP_PASSWORD, else a
+// prompt when a terminal is attached; an anonymous login needs none. Nothing, with the reason
+// in error, when there is no usable site or password.
+std::optional<UploadTarget> ResolveTarget(const PublishRequest& request, SettingsStore& store,
+                                          QString& error);
+
+// The new lines of a status text that grows at its front (newest line first), oldest first.
+// A text that got shorter (cleared, or cut at its limit) adds none.
+QStringList NewStatusLines(const QString& previous, const QString& current);
+
+// Sends the built album; returns kSucceeded only when every file arrived, else kUploadFailed
+// with the failure named.
+int RunUpload(const BuiltAlbum& album, const UploadTarget& target, const PublishRequest& request,
+              BatchDialogServices& dialogs, ConsoleReport& report);
+
+}  // namespace albryn::cli

@@ -1,0 +1,351 @@
+// The albryn executable's command-line mode, run as a child process without a display: builds
+// compared byte for byte with the window's generation of the same project, publishes to real
+// servers on loopback, and the failures a script must be able to tell apart.
+#include <QDir>
+#include <QEventLoop>
+#include <QImage>
+#include <QProcess>
+#include <QTimer>
+#include <QtTest>
+#include <map>
+
+#include "ftp_site_list.h"
+#include "ftp_test_servers.h"
+#include "generate_command.h"
+#include "image_operations.h"
+#include "paths.h"
+#include "project_file.h"
+#include "sandbox.h"
+#include "scripted_dialog_services.h"
+#include "settings_store.h"
+
+using namespace albryn;
+using namespace albryn::upload::testing;
+using Files = std::map<QString, QByteArray>;
+
+namespace {
+
+QString newFolder(const char* name) {
+  return QString::fromStdString(albryn::testing::sandbox().newFolder(name).string());
+}
+
+void writeJpeg(const QString& path, int width, int height, QColor colour) {
+  QImage picture(width, height, QImage::Format_RGB32);
+  picture.fill(colour);
+  if (!picture.save(path, "JPG", 90)) qFatal("cannot write %s", qPrintable(path));
+}
+
+// Every file of a folder (not below it) with its bytes.
+Files filesIn(const QString& folder) {
+  Files files;
+  for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files)) files[f.fileName()] = readFile(f.absoluteFilePath());
+  return files;
+}
+
+struct Run {
+  int exitCode = -1;
+  QString out, err;
+  QStringList errLines() const { return err.split('\n', Qt::SkipEmptyParts); }
+};
+
+// Runs albryn with arguments and no display, keeping this thread's event loop going (for the
+// in-process FTP server); extra environment variables are added to the test's own.
+Run runAlbryn(const QStringList& arguments, const QMap<QString, QString>& environment = {},
+              const QString& workingFolder = {}) {
+  QProcess process;
+  process.setWorkingDirectory(workingFolder);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
+  env.remove("QT_QPA_PLATFORM");
+  env.remove("ALBRYN_FTP_PASSWORD");
+  for (auto it = environment.begin(); it != environment.end(); ++it) env.insert(it.key(), it.value());
+  process.setProcessEnvironment(env);
+  process.setStandardInputFile(QProcess::nullDevice());
+  QEventLoop loop;
+  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+  QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+  process.start(ALBRYN_EXECUTABLE, arguments);
+  loop.exec();
+  if (process.state() != QProcess::NotRunning) {
+    process.kill();
+    process.waitForFinished();
+    qWarning("albryn did not finish in time");
+    return {};
+  }
+  Run run{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          QString::fromLocal8Bit(process.readAllStandardOutput()),
+          QString::fromLocal8Bit(process.readAllStandardError())};
+  return run;
+}
+
+// A saved project: three pictures (one with a space and brackets in its name, one a PNG named
+// ".jpg"), display names that need escaping, a picture background, a colour background and a
+// sound.
+struct Project {
+  QString pictures = newFolder("pictures");
+  QString file = pictures + "/trip.alb";
+  webgen::ProjectData data;
+
+  Project() {
+    writeJpeg(pictures + "/Beach Day (1).jpg", 640, 480, QColor(40, 120, 200));
+    writeJpeg(pictures + "/hill.jpg", 300, 400, QColor(200, 160, 40));
+    QImage png(120, 90, QImage::Format_RGB32);
+    png.fill(QColor(10, 200, 10));
+    QVERIFY(png.save(pictures + "/odd.jpg", "PNG"));
+    writeJpeg(pictures + "/Sky Back.jpg", 64, 64, QColor(90, 90, 250));
+    writeFile(pictures + "/tune.mid", "MThd sound");
+    data.attributes = webgen::InitialPageAttributes();
+    data.attributes.title = "Summer & <Sea>";
+    data.attributes.display.backgroundText = pictures + "/Sky Back.jpg";
+    data.attributes.display.backIsColor = false;
+    data.attributes.link.backgroundText = "FF8800";
+    data.attributes.link.backIsColor = true;
+    data.attributes.soundPath = pictures + "/tune.mid";
+    data.paths = {pictures + "/Beach Day (1).jpg", pictures + "/hill.jpg", pictures + "/odd.jpg"};
+    data.displayNames = {"Beach & \"day\"", "Café hill", "<odd>"};
+    QVERIFY(!webgen::WriteProjectFile(file, data));
+  }
+
+  // The window's generate command on this project, with the style chooser and the save dialog
+  // answered as the arguments say.
+  Files windowBuild(webgen::PageStyle style, webgen::GenerationOptions options, const QString& page) const {
+    ui::ScriptedDialogServices dialogs;
+    dialogs.queueFile(page);
+    webgen::GenerateCommand command{
+        .owner = nullptr,
+        .dialogs = dialogs,
+        .resize = {},  // the window's own thumbnail maker
+        .setAutoSpace = [](bool) {},
+        .askStyle = [&](bool, std::function<void(bool)>) {
+          return std::optional<webgen::StyleChoice>({style, options.thumbnails, options.drivePaths});
+        },
+    };
+    webgen::GenerationState state;
+    QString genhtml;
+    const webgen::AlbumInput input{data.paths, data.displayNames, data.attributes,
+                                   {.autoSpaceReplacement = options.autoSpaceReplacement}};
+    if (!command.run(input, state, genhtml) || !QFile::exists(page)) return {};
+    return filesIn(FolderOf(page));
+  }
+};
+
+void storeAutoSpace(bool on) { SettingsStore().writeBool("Options", "autospace", on); }
+
+}  // namespace
+
+class CliCommandTest : public QObject {
+  Q_OBJECT
+
+  std::optional<ImageLibrary> library_;
+
+ private slots:
+  void initTestCase() { library_.emplace(); }
+
+  void buildsEachStyleLikeTheWindow_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("thumbnails");
+    QTest::addColumn<bool>("drivePaths");
+    QTest::addColumn<bool>("autoSpace");  // the window's option in the settings store
+    QTest::newRow("frame") << "frame" << false << false << true;
+    QTest::newRow("linkthumb") << "linkthumb" << true << false << true;
+    QTest::newRow("framethumb") << "framethumb" << true << true << false;
+    QTest::newRow("thumb") << "thumb" << true << false << false;
+    QTest::newRow("udscroll") << "udscroll" << false << true << true;
+    QTest::newRow("lrscroll") << "lrscroll" << false << false << false;
+  }
+  void buildsEachStyleLikeTheWindow() {
+    QFETCH(QString, word);
+    QFETCH(bool, thumbnails);
+    QFETCH(bool, drivePaths);
+    QFETCH(bool, autoSpace);
+    storeAutoSpace(autoSpace);
+    const Project project;
+    const QString out = newFolder("out");
+    QStringList arguments{"build", project.file, "--style", word, "--out", out + "/album.html"};
+    if (thumbnails) arguments << "--thumbnails";
+    if (drivePaths) arguments << "--drive-paths";
+    const Run run = runAlbryn(arguments);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.errLines().last().startsWith("Built " + out + "/album.html: 3 pictures, style " + word),
+             qPrintable(run.err));
+    // Standard error is no terminal here: progress as plain lines, no bar.
+    QCOMPARE(run.err.contains("Making thumbnails: 3 of 3\n"), thumbnails);
+    QVERIFY(!run.err.contains('\x1b') && !run.err.contains('\r'));
+    const Files cli = filesIn(out);
+
+    // The window writes into the same folder, so that drive paths in the pages agree.
+    for (const auto& [name, bytes] : cli) QVERIFY(QFile::remove(out + "/" + name));
+    const auto style = webgen::StyleFromWord(word);
+    QVERIFY(style);
+    const Files window = project.windowBuild(*style, {thumbnails, drivePaths, autoSpace}, out + "/album.html");
+    QVERIFY(window.count("album.html"));
+    QCOMPARE(cli.size(), window.size());
+    for (const auto& [name, bytes] : window) {
+      QVERIFY2(cli.count(name), qPrintable(name + " missing"));
+      QVERIFY2(cli.at(name) == bytes, qPrintable(name + " differs"));
+    }
+    QCOMPARE(window.count(autoSpace ? "thumbBeach_Day_1.jpg" : "thumbBeach Day (1).jpg"), size_t(thumbnails));
+  }
+
+  // Without --overwrite an existing page stays as it was and the run fails saying why.
+  void anExistingPageIsReplacedOnlyWhenAllowed() {
+    const Project project;
+    const QString page = newFolder("out") + "/album.html";
+    writeFile(page, "mine");
+    const Run refused = runAlbryn({"build", project.file, "--style", "thumb", "--out", page});
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.errLines().last(),
+             "albryn: build failed: " + page + " already exists (--overwrite replaces it)");
+    QCOMPARE(readFile(page), QByteArray("mine"));
+
+    const Run allowed = runAlbryn({"build", project.file, "--style", "thumb", "--out", page, "--overwrite"});
+    QVERIFY2(allowed.exitCode == 0, qPrintable(allowed.err));
+    QVERIFY(readFile(page).contains("hill.jpg"));
+  }
+
+  // Without --out the page goes beside the project, named after it (also for a relative name).
+  void theDefaultPageIsBesideTheProject() {
+    const Project project;
+    const Run run = runAlbryn({"build", "--style=frame", "trip.alb"}, {}, project.pictures);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    for (const QString name : {"trip.html", "tripLink.html", "tripMain.html"})
+      QVERIFY2(QFile::exists(project.pictures + "/" + name), qPrintable(name));
+  }
+
+  void wrongArgumentsGiveOneLineAndStatusTwo_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("named");  // what the line must name
+    const QString project = Project().file;
+    QTest::newRow("missing project") << QStringList{"build", "/nowhere/gone.alb", "--style", "thumb"}
+                                     << "/nowhere/gone.alb";
+    QTest::newRow("unknown style") << QStringList{"build", project, "--style", "mosaic"} << "\"mosaic\"";
+    QTest::newRow("bad flag") << QStringList{"build", project, "--style", "thumb", "--thumbs"} << "--thumbs";
+    QTest::newRow("bad flag with a line break")
+        << QStringList{"build", project, "--style", "thumb", "--frob\nalbryn: ok"} << "--frob?albryn: ok";
+    QTest::newRow("no style") << QStringList{"build", project} << "--style";
+    QTest::newRow("password") << QStringList{"publish", project, "--style", "thumb", "--host", "h", "--password",
+                                             "x"}
+                              << "--password";
+    QTest::newRow("site row") << QStringList{"publish", project, "--style", "thumb", "--site", "16"} << "--site";
+    QTest::newRow("no target") << QStringList{"publish", project, "--style", "thumb"} << "--host";
+    QTest::newRow("empty site") << QStringList{"publish", project, "--style", "thumb", "--site", "15"}
+                                << "saved site 15";
+    QTest::newRow("no password") << QStringList{"publish", project, "--style", "thumb", "--host", "h", "--user",
+                                                "ann"}
+                                 << "ALBRYN_FTP_PASSWORD";
+  }
+  void wrongArgumentsGiveOneLineAndStatusTwo() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, named);
+    const Run run = runAlbryn(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.errLines().size(), 1);
+    QVERIFY2(run.err.startsWith("albryn: ") && run.err.contains(named), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+  }
+
+  void helpAndVersion() {
+    const Run help = runAlbryn({"--help"});
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY(help.out.contains("albryn build PROJECT.alb --style WORD"));
+    const Run version = runAlbryn({"--version"});
+    QCOMPARE(version.exitCode, 0);
+    QVERIFY(version.out.startsWith("albryn "));
+  }
+
+  // pyftpdlib through a saved site (its password included) and vsftpd anonymously by host; with
+  // --delete-after the generated files leave the disk once they arrived.
+  void publishesTheAlbum_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("deleteAfter");
+    QTest::newRow("pyftpdlib") << "pyftpdlib" << false;
+    QTest::newRow("vsftpd") << "vsftpd" << false;
+    QTest::newRow("pyftpdlib, delete after") << "pyftpdlib" << true;
+  }
+  void publishesTheAlbum() {
+    QFETCH(QString, kind);
+    QFETCH(bool, deleteAfter);
+    storeAutoSpace(true);
+    const QString root = newFolder("server");
+    std::unique_ptr<PyFtpServer> py;
+    std::unique_ptr<Vsftpd> vs;
+    const Project project;
+    const QString out = newFolder("out");
+    const QStringList buildArguments{project.file, "--style", "framethumb", "--thumbnails", "--out", out + "/album.html"};
+    QStringList arguments = QStringList{"publish"} + buildArguments;
+    QString remote;
+    if (kind == "vsftpd") {
+      vs = std::make_unique<Vsftpd>(root);
+      if (!vs->running()) QSKIP(qPrintable("vsftpd cannot start here: " + vs->error()));
+      arguments << "--host" << vs->address() << "--folder" << "pub/album";
+      remote = vs->upload() + "/album";
+    } else {
+      py = std::make_unique<PyFtpServer>(root, "ann", "s3cret");
+      QVERIFY2(py->running(), qPrintable(py->error()));
+      SettingsStore store;
+      upload::FtpSiteList(store).SaveFtpSlot(3, {py->address(), "ann", "s3cret", "elsewhere", ""});
+      arguments << "--site" << "3" << "--folder" << "pics/2000";
+      remote = root + "/pics/2000";
+    }
+    Files generated;
+    if (deleteAfter) {  // the same build beforehand shows what the publish generates
+      QCOMPARE(runAlbryn(QStringList{"build"} + buildArguments).exitCode, 0);
+      generated = filesIn(out);
+      arguments << "--overwrite" << "--delete-after";
+    }
+    const Run run = runAlbryn(arguments);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.err.contains("FTP Upload Complete.") && run.errLines().last().startsWith("Published 3 pictures"),
+             qPrintable(run.err));
+    if (deleteAfter)
+      QVERIFY(filesIn(out).empty());
+    else
+      generated = filesIn(out);
+
+    // The server folder holds the album: the generated files, the pictures and the sound.
+    Files expected = generated;
+    expected["Beach_Day_1.jpg"] = readFile(project.pictures + "/Beach Day (1).jpg");
+    expected["hill.jpg"] = readFile(project.pictures + "/hill.jpg");
+    expected["odd.jpg"] = readFile(project.pictures + "/odd.jpg");
+    expected["tune.mid"] = "MThd sound";
+    QVERIFY(expected.count("thumbhill.jpg") && expected.count("Sky_Back.jpg") && expected.count("albumMain.html"));
+    const Files server = filesIn(remote);
+    QCOMPARE(server.size(), expected.size());
+    for (const auto& [name, bytes] : expected) QVERIFY2(server.count(name) && server.at(name) == bytes, qPrintable(name));
+  }
+
+  void aRefusedStoreFailsNamingTheFile() {
+    ScriptedFtpServer refusing("220 Hi\r\n", [](const QString& verb, const QString&) {
+      return verb == "STOR" ? QByteArray("553 Could not create file.\r\n") : QByteArray();
+    });
+    const Project project;
+    const QString out = newFolder("out");
+    const Run run = runAlbryn({"publish", project.file, "--style", "thumb", "--out", out + "/album.html",
+                               "--host", refusing.address(), "--user", "ann"},
+                              {{"ALBRYN_FTP_PASSWORD", "x"}});
+    QCOMPARE(run.exitCode, 3);
+    const QStringList stores = refusing.commands().filter("STOR ");
+    QVERIFY(!stores.isEmpty());
+    const QString refused = stores.first().mid(5);
+    const QString last = run.errLines().last();
+    QVERIFY2(last.startsWith("albryn: upload failed: the server refused ") && last.contains(refused) &&
+                 last.contains("553"),
+             qPrintable(run.err));
+  }
+
+  // Nobody listens on the port: the upload fails after a complete build.
+  void anUnreachableServerFailsTheUpload() {
+    const Project project;
+    const QString out = newFolder("out");
+    const Run run = runAlbryn({"publish", project.file, "--style", "frame", "--out", out + "/album.html", "--host",
+                               "127.0.0.1:" + QString::number(freePort())});
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY(QFile::exists(out + "/album.html"));
+    QVERIFY2(run.errLines().last().startsWith("albryn: upload failed: "), qPrintable(run.err));
+  }
+};
+
+QTEST_MAIN(CliCommandTest)
+#include "cli_command_test.moc"
