@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "image_operations.h"
+#include "album_thumbnail.h"
 #include "paths.h"
 #include "project_file.h"
 
@@ -17,19 +17,6 @@ QString IndexPageFor(const BuildRequest& request) {
     chosen += QStringLiteral(".html");
   return FolderOf(chosen) + BaseNameOf(chosen) + QStringLiteral(".html");
 }
-
-namespace {
-
-// Pictures that should have a thumbnail and have none (GIFs never get one).
-QStringList MissingThumbnails(const std::vector<webgen::ImageRecord>& records) {
-  QStringList missing;
-  for (const webgen::ImageRecord& record : records)
-    if (!record.hasThumbnail() && record.extension.toLower() != QStringLiteral(".gif"))
-      missing << record.sourcePath();
-  return missing;
-}
-
-}  // namespace
 
 int RunBuild(const BuildRequest& request, bool storedAutoSpace, BatchDialogServices& dialogs,
              ConsoleReport& report, BuiltAlbum& album) {
@@ -57,15 +44,11 @@ int RunBuild(const BuildRequest& request, bool storedAutoSpace, BatchDialogServi
     report.progress(QStringLiteral("Making thumbnails"), done, total);
   };
   if (!webgen::GenerateAlbum(request.style, input, album.state, genhtml,
-                             {dialogs, ResizeImageFile, progress})) {
+                             {dialogs, webgen::MakeAlbumThumbnail, progress})) {
     const QString reason = !dialogs.refusal().isEmpty() ? dialogs.refusal() : dialogs.lastMessage();
     report.line("albryn: build failed: " + (reason.isEmpty() ? QStringLiteral("nothing was written") : reason));
     return kBuildFailed;
   }
-  if (request.thumbnails)
-    for (const QString& picture : MissingThumbnails(album.state.records))
-      report.line("albryn: warning: no thumbnail could be made of " + picture +
-                  " (the pages show the picture itself)");
   report.line("Built " + album.state.indexPagePath() + ": " + QString::number(album.state.records.size()) +
               " pictures, style " + webgen::StyleWord(request.style) + ".");
   return kSucceeded;

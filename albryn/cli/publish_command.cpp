@@ -8,6 +8,7 @@
 #include "image_operations.h"
 #include "password_prompt.h"
 #include "paths.h"
+#include "upload_album.h"
 #include "upload_session.h"
 
 namespace albryn::cli {
@@ -26,21 +27,14 @@ bool IsAnonymous(const QString& user) {
 // The session's input for the built album: the same fields the window's upload panel fills.
 upload::UploadInput UploadInputFor(const BuiltAlbum& album, const UploadTarget& target,
                                    const PublishRequest& request) {
-  upload::UploadInput input;
+  upload::UploadInput input = upload::AlbumUploadInput(album.state.records, album.state, album.attributes,
+                                                       album.autoSpace, request.deleteAfter);
   input.host = target.host;
   input.userName = target.userName;
   input.password = target.password;
   input.remoteFolder = target.remoteFolder;
   input.pagePath = album.state.indexPagePath();
   input.resizePercent = request.shrinkPercent;
-  input.records = album.state.records;
-  input.outputFolder = album.state.outputFolder;
-  input.outputBaseName = album.state.outputBaseName;
-  input.mainBackground = album.attributes.display.backgroundText;
-  input.linkBackground = album.attributes.link.backgroundText;
-  input.sound = album.attributes.soundPath;
-  input.autoSpaceReplacement = album.autoSpace;
-  input.deleteAfterUpload = request.deleteAfter;
   return input;
 }
 

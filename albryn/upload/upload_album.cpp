@@ -36,4 +36,19 @@ std::vector<webgen::ImageRecord> RecordsForUpload(const std::vector<webgen::Imag
   return records;
 }
 
+UploadInput AlbumUploadInput(std::vector<webgen::ImageRecord> records, const webgen::GenerationState& generation,
+                             const webgen::PageAttributes& attributes, bool autoSpaceReplacement,
+                             bool deleteAfterUpload) {
+  UploadInput input;
+  input.records = std::move(records);
+  input.outputFolder = generation.outputFolder;
+  input.outputBaseName = generation.outputBaseName;
+  input.mainBackground = attributes.display.backgroundText;
+  input.linkBackground = attributes.link.backgroundText;
+  input.sound = attributes.soundPath;
+  input.autoSpaceReplacement = autoSpaceReplacement;
+  input.deleteAfterUpload = deleteAfterUpload;
+  return input;
+}
+
 }  // namespace albryn::upload

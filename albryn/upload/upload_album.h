@@ -5,7 +5,9 @@
 #include <QStringList>
 #include <vector>
 
+#include "generation.h"
 #include "image_records.h"
+#include "upload_session.h"
 
 namespace albryn::upload {
 
@@ -22,5 +24,11 @@ std::vector<webgen::ImageRecord> RecordsForUpload(const std::vector<webgen::Imag
                                                   const QStringList& displayNames,
                                                   const QString& outputFolder,
                                                   bool autoSpaceReplacement);
+
+// The album's part of an upload's input: records, the generation's output location, and the
+// page attributes' backgrounds and sound; the site fields are the caller's.
+UploadInput AlbumUploadInput(std::vector<webgen::ImageRecord> records, const webgen::GenerationState& generation,
+                             const webgen::PageAttributes& attributes, bool autoSpaceReplacement,
+                             bool deleteAfterUpload);
 
 }  // namespace albryn::upload

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <pthread.h>
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 #include <vector>
@@ -14,10 +16,23 @@ ScanError ErrorOf(SANE_Status status) {
   return {static_cast<int>(status), QString::fromLocal8Bit(sane_strstatus(status))};
 }
 
+// SANE backends stop their reader thread with an asynchronous cancel. The first thread that
+// ends by unwinding in a process loads the unwinder with dlopen, under the loader's lock; a reader
+// cancelled inside that load dies holding the lock, and the next sane_exit (dlclose) waits for
+// ever. One thread that ends with pthread_exit before any scan loads the unwinder beforehand.
+void LoadThreadUnwinderOnce() {
+  static std::once_flag loaded;
+  std::call_once(loaded, [] {
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, [](void*) -> void* { pthread_exit(nullptr); }, nullptr) == 0)
+      pthread_join(thread, nullptr);
+  });
+}
+
 // SANE from start to stop, for one call.
 class SaneStarted {
  public:
-  SaneStarted() : status_(sane_init(nullptr, nullptr)) {}
+  SaneStarted() : status_((LoadThreadUnwinderOnce(), sane_init(nullptr, nullptr))) {}
   ~SaneStarted() {
     if (status_ == SANE_STATUS_GOOD) sane_exit();
   }

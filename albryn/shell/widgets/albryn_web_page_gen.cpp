@@ -130,17 +130,10 @@ void AlbrynWebPageGen::embedUploadPanel(ui::DialogServices& dialogs) {
   ProgramState& s = controller_.state();
   // What the last generation left, at the moment the upload begins.
   const auto album = [&s] {
-    upload::UploadInput input;
-    input.records = upload::RecordsForUpload(s.generation.records, s.imageList.paths(), s.imageList.names(),
-                                             s.generation.outputFolder, s.options[Option::AutoSpace]);
-    input.outputFolder = s.generation.outputFolder;
-    input.outputBaseName = s.generation.outputBaseName;
-    input.mainBackground = s.pageAttributes.display.backgroundText;
-    input.linkBackground = s.pageAttributes.link.backgroundText;
-    input.sound = s.pageAttributes.soundPath;
-    input.autoSpaceReplacement = s.options[Option::AutoSpace];
-    input.deleteAfterUpload = s.options[Option::DeleteThumbnails];
-    return input;
+    return upload::AlbumUploadInput(
+        upload::RecordsForUpload(s.generation.records, s.imageList.paths(), s.imageList.names(),
+                                 s.generation.outputFolder, s.options[Option::AutoSpace]),
+        s.generation, s.pageAttributes, s.options[Option::AutoSpace], s.options[Option::DeleteThumbnails]);
   };
   ftpClient_ = new upload::FtpClient(this);
   uploadPanel_ = new upload::FrameFtpUpload(*ftpClient_, controller_.settings(), dialogs,

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "image_operations.h"
+#include "album_thumbnail.h"
 
 namespace albryn::webgen {
 
@@ -52,11 +52,6 @@ struct SharedDialog {
   ~SharedDialog() { delete dialog.data(); }
 };
 
-QString MakeThumbnail(const QString& source, const QString& destination, double, qint32 width,
-                      qint32 height) {
-  return ThumbnailImageFile(source, destination, width, height);
-}
-
 }  // namespace
 
 ThumbnailProgress ProgressDialogFor(QWidget* owner) {
@@ -86,7 +81,7 @@ std::optional<StyleChoice> GenerateCommand::run(AlbumInput input, GenerationStat
   input.options.thumbnails = choice->thumbnails;
   input.options.drivePaths = choice->drivePaths;
   GenerateAlbum(choice->style, input, state, genhtmlEntry,
-                {dialogs, resize ? resize : ResizeFunction(MakeThumbnail), ProgressDialogFor(owner)});
+                {dialogs, resize ? resize : ResizeFunction(MakeAlbumThumbnail), ProgressDialogFor(owner)});
   return choice;
 }
 

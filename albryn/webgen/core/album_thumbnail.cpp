@@ -1,0 +1,12 @@
+#include "album_thumbnail.h"
+
+#include "image_operations.h"
+
+namespace albryn::webgen {
+
+QString MakeAlbumThumbnail(const QString& source, const QString& destination, double, qint32 width,
+                           qint32 height) {
+  return ThumbnailImageFile(source, destination, width, height);
+}
+
+}  // namespace albryn::webgen

@@ -1,0 +1,12 @@
+#pragma once
+// The image operation the album's thumbnails are made with, shared by the window's generate
+// command and the command-line build so that both write the same files.
+#include <QString>
+
+namespace albryn::webgen {
+
+// A ResizeFunction: ThumbnailImageFile at width x height (the fraction is not used).
+QString MakeAlbumThumbnail(const QString& source, const QString& destination, double fraction, qint32 width,
+                           qint32 height);
+
+}  // namespace albryn::webgen
