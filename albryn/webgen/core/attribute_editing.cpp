@@ -1,6 +1,7 @@
 #include "attribute_editing.h"
 
 #include <QColor>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,18 @@ QColor ToQColor(quint32 color) {
 
 quint32 FromQColor(const QColor& c) { return RgbColor(c.red(), c.green(), c.blue()); }
 
+namespace {
+
+// A chosen file is copied into the album when the pages are made, so one that is there but is
+// no readable file (a folder, a file without read permission) is refused at once.
+std::optional<WriteFailure> UnreadableChoice(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists() || (info.isFile() && info.isReadable())) return std::nullopt;
+  return WriteFailure{75, QStringLiteral("Path/File access error: ") + path};
+}
+
+}  // namespace
+
 void ChooseBackground(const QString& word, AreaLook& area, ui::DialogServices& dialogs,
                       QString& pathEntry) {
   if (word == kChooseImage) {
@@ -23,6 +36,11 @@ void ChooseBackground(const QString& word, AreaLook& area, ui::DialogServices& d
     request.initialName = pathEntry;
     const std::optional<QString> path = dialogs.openFile(request);
     if (!path) return;
+    if (const auto failure = UnreadableChoice(*path)) {
+      dialogs.message(FailureText(QStringLiteral("Error Selecting Color or Image.!"), *failure),
+                      ui::MessageIcon::Warning);
+      return;
+    }
     area.backgroundText = *path;
     area.backgroundSwatch = kWhite;
     area.backIsColor = false;
@@ -109,6 +127,11 @@ void ChooseSound(QString& soundPath, ui::DialogServices& dialogs, QString& midiE
   request.initialName = midiEntry;
   const std::optional<QString> path = dialogs.openFile(request);
   if (!path) return;
+  if (const auto failure = UnreadableChoice(*path)) {
+    dialogs.message(QString::number(failure->number) + QStringLiteral(" : ") + failure->description,
+                    ui::MessageIcon::Warning);
+    return;
+  }
   soundPath = *path;
   midiEntry = *path;
 }

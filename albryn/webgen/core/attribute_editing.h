@@ -23,7 +23,8 @@ quint32 FromQColor(const QColor& color);
 
 // Acts on the background chooser's word for one area: "image" asks for a picture (starting at
 // pathEntry, which then holds the picture chosen), "color" for a colour, "clear" empties the
-// background; anything else changes nothing.
+// background; anything else changes nothing. A picture that is there but cannot be read is
+// refused with "Error Selecting Color or Image.!" and changes nothing.
 void ChooseBackground(const QString& word, AreaLook& area, ui::DialogServices& dialogs,
                       QString& pathEntry);
 
@@ -46,7 +47,8 @@ int PageFontSizeOfPoints(double points);
 // A font family without the foundry Qt appends in brackets.
 QString FamilyWithoutFoundry(const QString& name);
 
-// Asks for the background sound (starting at midiEntry, which then holds the sound chosen).
+// Asks for the background sound (starting at midiEntry, which then holds the sound chosen). A
+// file that is there but cannot be read is refused with "number : description".
 void ChooseSound(QString& soundPath, ui::DialogServices& dialogs, QString& midiEntry);
 
 // Whether a character may be typed into the title and the read-only boxes of the panel: the

@@ -248,6 +248,25 @@ class WebgenWidgetsTest : public QObject {
     QCOMPARE(f.child<QLineEdit>("txtBackgroundSound")->text(), "/music/Night Song.mid");
   }
 
+  // A chosen background picture or sound that is there but is no readable file is refused with
+  // its message, and the attributes stay as they were.
+  void unreadableChoicesAreRefused() {
+    PanelFixture f;
+    const QString folder = QString::fromStdString(albryn::testing::sandbox().newFolder("picked.jpg").string());
+    const PageAttributes before = f.attributes;
+    f.chooserWord = "image";
+    f.dialogs.queueFile(folder);
+    f.click("cmdPageBackground");
+    f.dialogs.queueFile(folder);
+    f.click("cmdBackgroundSound");
+    QVERIFY(f.attributes == before);
+    QCOMPARE(f.dialogs.messages(),
+             (QList<albryn::ui::Message>{{"Error Selecting Color or Image.!\r\n75\r\nPath/File access error: " + folder,
+                                  albryn::ui::kDefaultCaption, albryn::ui::MessageIcon::Warning},
+                                 {"75 : Path/File access error: " + folder, albryn::ui::kDefaultCaption,
+                                  albryn::ui::MessageIcon::Warning}}));
+  }
+
   void backgroundChooserWords() {
     const QMap<QString, QString> buttons{
         {"cmdImage", "image"}, {"cmdColor", "color"}, {"cmdClear", "clear"}, {"cmdCancel", "cancel"}};
