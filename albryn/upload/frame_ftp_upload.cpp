@@ -209,6 +209,7 @@ void FrameFtpUpload::prepare(const QString& genhtml) {
 }
 
 void FrameFtpUpload::saveClicked() {
+  focusSink_();
   if (chkSaveURL_->isChecked()) return SaveUrlList();
   chkSaveURL_->setChecked(true);
   SaveUrlList();
@@ -241,6 +242,8 @@ void FrameFtpUpload::enableFtpControls(bool enabled) {
   // "&Manage Website" gets back the state it had, since it may not be available at all.
   if (!enabled) manageWasEnabled_ = cmdManageWebsite_->isEnabled();
   cmdManageWebsite_->setEnabled(enabled && manageWasEnabled_);
+  // The disabled Begin button must not keep the focus while the upload runs.
+  if (!enabled) focusSink_();
 }
 
 QString FrameFtpUpload::pagePath() const { return txtFilePath_->text(); }

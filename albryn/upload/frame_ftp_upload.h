@@ -41,6 +41,8 @@ class FrameFtpUpload : public QGroupBox {
   // The main window's own part of enabling for a transfer (its buttons and menus, and its
   // preview box back to the logo).
   void setWindowEnabler(std::function<void(bool)> enable) { windowEnabler_ = std::move(enable); }
+  // Where the keyboard focus goes after "Save" and when an upload starts (the window's focus sink).
+  void setFocusSink(std::function<void()> sink) { focusSink_ = std::move(sink); }
   // Shows the picture being sent (index from 0 of count) in the main window.
   void setPictureShower(std::function<void(int index, int count, const QString& path)> show) {
     pictureShower_ = std::move(show);
@@ -79,6 +81,7 @@ class FrameFtpUpload : public QGroupBox {
   webgen::ResizeFunction resize_;
   std::function<UploadInput()> album_;
   std::function<void(bool)> windowEnabler_ = [](bool) {};
+  std::function<void()> focusSink_ = [] {};
   std::function<void(int, int, const QString&)> pictureShower_ = [](int, int, const QString&) {};
   QString scratch_;
   FtpSiteList sites_;

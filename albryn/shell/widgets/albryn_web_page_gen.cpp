@@ -141,6 +141,7 @@ void AlbrynWebPageGen::embedUploadPanel(ui::DialogServices& dialogs) {
   panelArea_->setContent(Panel::FtpUpload, uploadPanel_);
   controller_.hooks().prepareUploadPanel = [this, &s] { uploadPanel_->prepare(s.pathBag.value("genhtml")); };
   uploadPanel_->setWindowEnabler([this](bool enabled) { enableFtpControls(enabled); });
+  uploadPanel_->setFocusSink([this] { moveFocusToSink(); });
   uploadPanel_->setPictureShower([this](int index, int count, const QString& path) {
     stepArea_->previewCaption()->setText("Uploading " + QString::number(index + 1) + " of " + QString::number(count));
     stepArea_->preview()->showPicture(path);
@@ -153,6 +154,7 @@ void AlbrynWebPageGen::embedUploadPanel(ui::DialogServices& dialogs) {
     manage->setEnabled(true);
     connect(manage, &QPushButton::clicked, this, [this, &dialogs] {
       explorer::FrmKestrelDemo::Open(dialogs, uploadPanel_->panelSite(), uploadPanel_->sites(), this);
+      moveFocusToSink();
     });
   }
   menus_.advancedFtp->setEnabled(true);

@@ -173,10 +173,20 @@ class UploadWindowTest : public QObject {
     generateAlbum(p, newFolder("pictures"), newFolder("out"), 16 * 1024 * 1024);
     p.openUploadPanel(cancel ? server.address() : "127.0.0.1:" + QString::number(freePort()));
     const QStringList usableBefore = p.usable();
+    // "Save" and the start of an upload both leave the focus on the window's focus sink.
+    const auto focused = [&p] { return p.window->focusWidget() ? p.window->focusWidget()->objectName() : QString(); };
+    p.child<QPushButton>("cmdBeginFtpUpload")->setFocus();
+    QTest::mouseClick(p.child<QPushButton>("cmdSaveUrl"), Qt::LeftButton);
+    QCOMPARE(focused(), QString("cmdDummyFocus"));
+    p.child<QPushButton>("cmdBeginFtpUpload")->setFocus();
     std::optional<QStringList> usableDuring;
+    QString focusDuring;
     auto* cancelButton = p.child<QPushButton>("cmdCancelFtpUpload");
     const auto during = [&] {
-      if (!usableDuring) usableDuring = p.usable();
+      if (!usableDuring) {
+        usableDuring = p.usable();
+        focusDuring = focused();
+      }
     };
     QObject::connect(&p.client(), &upload::FtpClient::OnConnect, cancelButton, during);
     QObject::connect(&p.client(), &upload::FtpClient::OnProgress, cancelButton, [&] {
@@ -185,6 +195,7 @@ class UploadWindowTest : public QObject {
     });
     p.clickBegin();
     QCOMPARE(usableDuring, std::optional<QStringList>(QStringList()));
+    QCOMPARE(focusDuring, QString("cmdDummyFocus"));
     QCOMPARE(p.dialogs.messages().size(), 1);
     QVERIFY(p.dialogs.messages()[0].text.startsWith(cancel ? "FTP Upload Cancelled." : "FTP Connect Failed!\r\n"));
     QCOMPARE(p.usable(), usableBefore);
