@@ -16,6 +16,7 @@
 #include "frm_tip.h"
 #include "layout_units.h"
 #include "program_contact.h"
+#include "quiet_size_hint_warnings.h"
 #include "scripted_dialog_services.h"
 #include "tips.h"
 #include "tool_tips.h"
@@ -27,12 +28,6 @@ using albryn::ui::ScriptedDialogServices;
 namespace {
 
 const ToolTipExamples kExamples{.host = albryn::upload::kExampleHost, .password = albryn::upload::kAnonymousPassword};
-
-// Resizing a window makes the offscreen platform warn; those warnings say nothing here.
-QtMessageHandler previousHandler = nullptr;
-void quietSizeHintWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (!message.contains("propagateSizeHints")) previousHandler(type, context, message);
-}
 
 // The main window as the program starts it, with the real tip window. answerTip is what the
 // user does in the tip window; it must close it.
@@ -69,7 +64,7 @@ class ShellTipsTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void initTestCase() { previousHandler = qInstallMessageHandler(quietSizeHintWarnings); }
+  void initTestCase() { albryn::testing::QuietSizeHintWarnings(); }
   void init() { QFile::remove(SettingsStore().fileName()); }
 
   void toolTipsOffAndOnAgain() {

@@ -17,6 +17,7 @@
 #include "image_list_panel.h"
 #include "layout_units.h"
 #include "panel_area.h"
+#include "quiet_size_hint_warnings.h"
 #include "sandbox.h"
 #include "scripted_dialog_services.h"
 #include "step_area.h"
@@ -33,12 +34,6 @@ int captionsIn(QGroupBox* panel, const QString& caption) {
   for (auto* frame : panel->findChildren<QGroupBox*>()) shown += frame->title() == caption ? 1 : 0;
   for (auto* label : panel->findChildren<QLabel*>()) shown += label->text() == caption ? 1 : 0;
   return shown;
-}
-
-// Resizing a window makes the offscreen platform warn on every step of an animation.
-QtMessageHandler previousHandler = nullptr;
-void quietSizeHintWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (!message.contains("propagateSizeHints")) previousHandler(type, context, message);
 }
 
 struct Started {
@@ -72,7 +67,7 @@ class ShellWindowTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void initTestCase() { previousHandler = qInstallMessageHandler(quietSizeHintWarnings); }
+  void initTestCase() { albryn::testing::QuietSizeHintWarnings(); }
   void init() { QFile::remove(SettingsStore().fileName()); }
 
   void firstStartWithAnEmptyStore() {
