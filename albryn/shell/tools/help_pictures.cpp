@@ -2,6 +2,7 @@
 // pictures for the manual (scripts/make-help-pictures). Usage: albryn_help_pictures FOLDER
 #include <QAction>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include "frm_kestrel_demo.h"
 #include "frm_splash.h"
 #include "frm_tip.h"
+#include "ftp_explorer.h"
 #include "ftp_settings_dialog.h"
 #include "ftp_test_servers.h"
 #include "image_list_panel.h"
@@ -130,8 +132,8 @@ void SaveTip(SettingsStore& store) {
 
 // The explorer connected to a local pyftpdlib that serves a small sample site, in details view.
 // The files get fixed dates; the address box shows an example host instead of the loopback port.
+// The component libraries are registered in the work folder's own class registry.
 void SaveExplorer(const QString& work, ui::DialogServices& dialogs, SettingsStore& store) {
-  ::setenv("ALBRYN_CLASS_REGISTRY", QFile::encodeName(work + "/classes.reg").constData(), 1);
   for (const char* path : {TESSEL_LIBRARY, KESTREL_LIBRARY, PLOVER_LIBRARY}) {
     automation::ServerLibrary library;
     std::string problem;
@@ -168,6 +170,11 @@ void SaveExplorer(const QString& work, ui::DialogServices& dialogs, SettingsStor
   window.findChild<QPushButton*>("cmdConnect")->click();
   window.findChild<QAction*>("Details")->trigger();
   window.findChild<QComboBox*>("txtFtpUrl")->setEditText("ftp.example.com");
+  if (window.listView()->model()->rowCount() != files.size() + 2) {
+    std::fprintf(stderr, "the explorer did not list the sample site: %s\n", qPrintable(window.explorer().status()));
+    g_ok = false;
+    return;
+  }
   Save(window, "explorer");
   window.findChild<QPushButton*>("cmdQuit")->click();
 }
@@ -181,8 +188,10 @@ const QString kWorkFolder = QStringLiteral("/tmp/albryn-help-pictures");
 int main(int argc, char** argv) {
   QDir work(kWorkFolder);
   work.removeRecursively();
-  // The windows read and write settings: a store of their own, never the user's.
+  // The windows read and write settings and logs: places of their own, never the user's.
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.path() + "/config"));
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(work.path() + "/cache"));
+  qputenv("ALBRYN_CLASS_REGISTRY", QFile::encodeName(work.path() + "/classes.reg"));
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   if (argc != 2 || !work.mkpath(".")) {
