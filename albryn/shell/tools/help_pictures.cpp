@@ -1,24 +1,42 @@
 // Renders the program's real windows offscreen with a sample album and writes them as PNG
 // pictures for the manual (scripts/make-help-pictures). Usage: albryn_help_pictures FOLDER
+#include <QAction>
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
+#include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "albryn_web_page_gen.h"
+#include "alter_image_dialogs.h"
+#include "automation/activation.h"
 #include "frm_about.h"
 #include "frm_browser.h"
+#include "frm_kestrel_demo.h"
 #include "frm_splash.h"
+#include "frm_tip.h"
+#include "ftp_explorer.h"
 #include "ftp_settings_dialog.h"
+#include "ftp_test_servers.h"
 #include "image_list_panel.h"
 #include "image_operations.h"
+#include "image_view_window.h"
 #include "page_attributes_panel.h"
 #include "sample_album.h"
+#include "scan_widgets.h"
 #include "scripted_dialog_services.h"
 #include "style_chooser.h"
+#include "tips.h"
 
 using namespace albryn;
 
@@ -63,6 +81,104 @@ void SaveAlbum(webgen::PageStyle style, const QString& work, ui::DialogServices&
   Save(browser, "style_" + word);
 }
 
+// A window that only exists inside a modal call: saved once it shows, then closed.
+// It is widened to width first when that is larger than its own.
+void SaveModal(const QString& name, int width, const std::function<void()>& openModal) {
+  QTimer::singleShot(300, [name, width] {
+    QWidget* shown = QApplication::activeModalWidget();
+    if (!shown) {
+      std::fprintf(stderr, "the %s window did not open\n", qPrintable(name));
+      g_ok = false;
+      return;
+    }
+    shown->resize(std::max(width, shown->width()), shown->height());
+    Save(*shown, name);
+    shown->close();
+  });
+  openModal();
+}
+
+void SavePictureWindows(const QString& work, ui::DialogServices& dialogs) {
+  imaging::ImageViewWindow viewer(dialogs, [](const QString&) {}, nullptr, work + "/editing");
+  if (!viewer.start(work + "/My Pictures/hills.jpg")) {
+    std::fprintf(stderr, "the picture editor could not open the sample picture\n");
+    g_ok = false;
+  }
+  viewer.show();
+  viewer.resize(560, 440);  // wide enough for the whole menu bar
+  Save(viewer, "image_viewer");
+  viewer.close();
+
+  imaging::AlterImageWarning warning(true, [](bool) {}, nullptr);
+  warning.show();
+  Save(warning, "alter_warning");
+
+  imaging::ResizePercentDialog resize(nullptr);
+  resize.show();
+  Save(resize, "resize_percent");
+
+  const QList<imaging::ScanDevice> devices{{"epson2:libusb:001:004", "Epson Perfection V39 flatbed scanner"},
+                                           {"test:0", "Noname frontend-tester virtual device"}};
+  SaveModal("select_source", 460, [&] { imaging::ChooseScanSource(nullptr, devices, "epson2:libusb:001:004"); });
+}
+
+void SaveTip(SettingsStore& store) {
+  shell::FrmTip tip(store, nullptr);
+  // The first tip, not a random one, so that remade pictures stay the same.
+  tip.findChild<QLabel*>("lblTipText")->setText(shell::TipTexts().first());
+  tip.show();
+  Save(tip, "tip_of_the_day");
+}
+
+// The explorer connected to a local pyftpdlib that serves a small sample site, in details view.
+// The files get fixed dates; the address box shows an example host instead of the loopback port.
+// The component libraries are registered in the work folder's own class registry.
+void SaveExplorer(const QString& work, ui::DialogServices& dialogs, SettingsStore& store) {
+  for (const char* path : {TESSEL_LIBRARY, KESTREL_LIBRARY, PLOVER_LIBRARY}) {
+    automation::ServerLibrary library;
+    std::string problem;
+    if (automation::failed(automation::loadServerLibrary(path, library, problem)) ||
+        automation::failed(library.registerServer())) {
+      std::fprintf(stderr, "cannot register %s: %s\n", path, problem.c_str());
+      g_ok = false;
+      return;
+    }
+  }
+  const QString site = work + "/site";
+  const QDateTime date(QDate(2025, 6, 14), QTime(10, 30));
+  QDir(site).mkpath("pictures");
+  QDir(site).mkpath("thumbnails");
+  const QList<std::pair<QString, qsizetype>> files{
+      {"index.html", 2417}, {"Page2.html", 1893}, {"hills.jpg", 48213}, {"Evening sky.gif", 20544}, {"notes.txt", 312}};
+  for (const auto& [name, size] : files) {
+    QFile file(site + '/' + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(size, 'x')) != size) g_ok = false;
+  }
+  const timespec times[2] = {{date.toSecsSinceEpoch(), 0}, {date.toSecsSinceEpoch(), 0}};
+  for (const QString& name : QDir(site).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+    if (::utimensat(AT_FDCWD, QFile::encodeName(site + '/' + name).constData(), times, 0) != 0) g_ok = false;
+  upload::testing::PyFtpServer server(site, "webmaster", "secret");
+  if (!server.running()) {
+    std::fprintf(stderr, "pyftpdlib did not start: %s\n", qPrintable(server.error()));
+    g_ok = false;
+    return;
+  }
+  upload::FtpSiteList sites(store);
+  sites.LoadUrlList({});
+  explorer::FrmKestrelDemo window(dialogs, {server.address(), "webmaster", "secret", "/", ""}, sites);
+  window.show();
+  window.findChild<QPushButton*>("cmdConnect")->click();
+  window.findChild<QAction*>("Details")->trigger();
+  window.findChild<QComboBox*>("txtFtpUrl")->setEditText("ftp.example.com");
+  if (window.listView()->model()->rowCount() != files.size() + 2) {
+    std::fprintf(stderr, "the explorer did not list the sample site: %s\n", qPrintable(window.explorer().status()));
+    g_ok = false;
+    return;
+  }
+  Save(window, "explorer");
+  window.findChild<QPushButton*>("cmdQuit")->click();
+}
+
 }  // namespace
 
 // Where the sample album is made: always the same folder, so that remade pictures differ only
@@ -72,8 +188,10 @@ const QString kWorkFolder = QStringLiteral("/tmp/albryn-help-pictures");
 int main(int argc, char** argv) {
   QDir work(kWorkFolder);
   work.removeRecursively();
-  // The windows read and write settings: a store of their own, never the user's.
+  // The windows read and write settings and logs: places of their own, never the user's.
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.path() + "/config"));
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(work.path() + "/cache"));
+  qputenv("ALBRYN_CLASS_REGISTRY", QFile::encodeName(work.path() + "/classes.reg"));
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   if (argc != 2 || !work.mkpath(".")) {
@@ -122,6 +240,10 @@ int main(int argc, char** argv) {
   webgen::StyleChooser chooser(true, [](bool) {});
   chooser.show();
   Save(chooser, "step3_styles");
+
+  SavePictureWindows(work.path(), dialogs);
+  SaveTip(store);
+  SaveExplorer(work.path(), dialogs, store);
   work.removeRecursively();
   return g_ok ? 0 : 1;
 }
