@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <utility>
 
 #include "ftp_address.h"
 #include "ftp_system_type.h"
@@ -51,6 +52,7 @@ qint64 announcedSize(const QString& text) {
 }  // namespace
 
 struct FtpClient::Transfer {
+  quint64 id = 0;
   TransferKind kind = TransferKind::List;
   QString command;  // the command that moves the data, such as "STOR name"
   QString name;     // the file name OnProgress reports, or the folder a listing is of
@@ -73,6 +75,20 @@ struct FtpClient::Transfer {
   bool failed = false;
   bool aborted = false;
   QElapsedTimer sinceProgress;
+};
+
+// Marks a handler of a data socket's or listener's signal. A handler of our own events may run
+// the event loop and end the transfer meanwhile; the object whose signal is being handled is
+// then still on the stack, so it is deleted only after the outermost such handler returned.
+struct FtpClient::InDataSignal {
+  explicit InDataSignal(FtpClient& client) : client(client) { ++client.dataSignalDepth_; }
+  ~InDataSignal() {
+    if (--client.dataSignalDepth_ > 0) return;
+    for (QObject* object : std::exchange(client.retired_, {})) object->deleteLater();
+  }
+  InDataSignal(const InDataSignal&) = delete;
+  InDataSignal& operator=(const InDataSignal&) = delete;
+  FtpClient& client;
 };
 
 FtpClient::FtpClient(QObject* parent) : QObject(parent) {
@@ -355,17 +371,26 @@ void FtpClient::onControlConnected() {
 }
 
 void FtpClient::onControlReadyRead() {
+  if (delivering_) return;  // the delivery on the stack reads these bytes in their turn
   const quint64 epoch = epoch_;
-  const auto replies = reader_.feed(control_.readAll());
-  // The time limit is for a complete reply: only a reply that is complete starts a fresh limit
-  // for the next one, so a server that trickles its bytes cannot hold the control past it.
-  if (!replies.empty()) replyTimer_.stop();
-  for (const FtpReply& reply : replies) {
-    handleReply(reply);
-    if (epoch != epoch_) return;  // the connection was closed meanwhile
-  }
+  delivering_ = true;
+  // The socket does not signal bytes that come while a handler runs the event loop, so the
+  // delivery reads on until nothing is left.
+  do {
+    const auto replies = reader_.feed(control_.readAll());
+    // The time limit is for a complete reply: only a reply that is complete starts a fresh
+    // limit for the next one, so a server that trickles its bytes cannot hold the control.
+    if (!replies.empty()) replyTimer_.stop();
+    for (const FtpReply& reply : replies) {
+      handleReply(reply);
+      if (epoch != epoch_) return;  // the connection was closed meanwhile
+    }
+  } while (control_.bytesAvailable() > 0 && !reader_.broken());
+  delivering_ = false;
   if (reader_.broken())
     loseConnection(lostNumber(), "The server sent text that is not an FTP reply.");
+  else if (closedWhileDelivering_)
+    onControlClosed();
   else
     updateTimers();
 }
@@ -387,6 +412,11 @@ void FtpClient::handleReply(const FtpReply& reply) {
 
 void FtpClient::onControlClosed() {
   if (phase_ == Phase::Idle) return;
+  if (delivering_) {
+    closedWhileDelivering_ = true;
+    return;
+  }
+  closedWhileDelivering_ = false;
   if (control_.bytesAvailable()) onControlReadyRead();
   if (phase_ == Phase::Quitting) {
     closeControl();
@@ -422,6 +452,8 @@ void FtpClient::loseConnection(int number, const QString& text) {
 void FtpClient::closeControl() {
   ++epoch_;
   phase_ = Phase::Idle;
+  delivering_ = false;
+  closedWhileDelivering_ = false;
   pending_.clear();
   reader_.reset();
   dropData(true);
@@ -494,13 +526,23 @@ void FtpClient::failLogin(const FtpReply& reply) {
 
 // ---- transfers ------------------------------------------------------------------------------
 
+bool FtpClient::runs(quint64 id) const { return transfer_ && transfer_->id == id; }
+
+void FtpClient::sendForTransfer(const QString& command, ReplyHandler handler, bool transferCommand) {
+  const quint64 id = transfer_->id;
+  send(command, [this, id, handler = std::move(handler)](const FtpReply& r) {
+    if (runs(id)) handler(r);
+  }, transferCommand);
+}
+
 void FtpClient::startTransfer(std::unique_ptr<Transfer> transfer) {
   transfer_ = std::move(transfer);
+  transfer_->id = ++transfers_;
   if (type_ == transfer_->type) {
     openDataConnection();
     return;
   }
-  send(QString("TYPE ") + transfer_->type, [this](const FtpReply& r) {
+  sendForTransfer(QString("TYPE ") + transfer_->type, [this](const FtpReply& r) {
     if (cancelled()) return;
     if (!isCompletion(r.code)) return failTransfer(ftpErrCommandRefused, "TYPE: " + r.text);
     type_ = transfer_->type;
@@ -517,7 +559,7 @@ bool FtpClient::cancelled() {
 void FtpClient::openDataConnection() {
   if (!settings_.passive) return openActive();
   if (!epsvRefused_) {
-    send("EPSV", [this](const FtpReply& r) {
+    sendForTransfer("EPSV", [this](const FtpReply& r) {
       if (cancelled()) return;
       const auto port = r.code == 229 ? parseEpsvReply(r.text) : std::nullopt;
       if (port) return openPassive(*port);
@@ -528,7 +570,7 @@ void FtpClient::openDataConnection() {
     });
     return;
   }
-  send("PASV", [this](const FtpReply& r) {
+  sendForTransfer("PASV", [this](const FtpReply& r) {
     if (cancelled()) return;
     const auto named = r.code == 227 ? parsePasvReply(r.text) : std::nullopt;
     if (!named) return failTransfer(ftpErrDataConnection, "PASV: " + r.text);
@@ -544,6 +586,7 @@ void FtpClient::openPassive(quint16 port) {
   auto* socket = new QTcpSocket(this);
   adoptDataSocket(socket);
   connect(socket, &QTcpSocket::connected, this, [this] {
+    const InDataSignal scope(*this);
     transfer_->dataOpen = true;
     stallTimer_.start(settings_.dataStallTimeoutMs);
     sendTransferCommand();
@@ -558,6 +601,7 @@ void FtpClient::openActive() {
   if (!listener_->listen(control_.localAddress(), 0))
     return failTransfer(ftpErrDataConnection, listener_->errorString());
   connect(listener_, &QTcpServer::newConnection, this, [this] {
+    const InDataSignal scope(*this);
     QTcpSocket* socket = listener_->nextPendingConnection();
     if (!socket->peerAddress().isEqual(control_.peerAddress(), QHostAddress::TolerantConversion)) {
       socket->abort();  // only the server may connect
@@ -572,17 +616,17 @@ void FtpClient::openActive() {
     pump();
   });
   transfer_->dataWanted = true;
-  send(activeModeCommand(control_.localAddress(), listener_->serverPort()),
-       [this](const FtpReply& r) {
-         if (cancelled()) return;
-         if (!isCompletion(r.code)) return failTransfer(ftpErrDataConnection, r.text);
-         sendTransferCommand();
-       });
+  sendForTransfer(activeModeCommand(control_.localAddress(), listener_->serverPort()),
+                  [this](const FtpReply& r) {
+                    if (cancelled()) return;
+                    if (!isCompletion(r.code)) return failTransfer(ftpErrDataConnection, r.text);
+                    sendTransferCommand();
+                  });
 }
 
 void FtpClient::sendTransferCommand() {
   transfer_->commandSent = true;
-  send(transfer_->command, [this](const FtpReply& r) { onTransferReply(r); }, true);
+  sendForTransfer(transfer_->command, [this](const FtpReply& r) { onTransferReply(r); }, true);
 }
 
 void FtpClient::onTransferStarted(const FtpReply& reply) {
@@ -634,7 +678,9 @@ void FtpClient::drain() {
     t.lastUnsent = unsent;
     t.drainPauseMs = 1;
     stallTimer_.start(settings_.dataStallTimeoutMs);
+    const quint64 id = t.id;
     reportProgress(false);
+    if (!runs(id) || !data_) return;
   } else {
     t.drainPauseMs = qMin(t.drainPauseMs * 2, kDrainPollMaxMs);
   }
@@ -642,14 +688,17 @@ void FtpClient::drain() {
 }
 
 void FtpClient::onDataBytesWritten(qint64 bytes) {
+  const InDataSignal scope(*this);
   if (!transfer_) return;
   transfer_->moved += bytes;
   stallTimer_.start(settings_.dataStallTimeoutMs);
+  const quint64 id = transfer_->id;
   reportProgress(false);
-  pump();
+  if (runs(id)) pump();
 }
 
 void FtpClient::onDataReadyRead() {
+  const InDataSignal scope(*this);
   if (!transfer_ || !data_) return;
   Transfer& t = *transfer_;
   const QByteArray bytes = data_->readAll();
@@ -670,18 +719,24 @@ void FtpClient::onDataReadyRead() {
 }
 
 void FtpClient::onDataClosed() {
+  const InDataSignal scope(*this);
   if (!transfer_ || !data_) return;
-  Transfer& t = *transfer_;
+  const quint64 id = transfer_->id;
   onDataReadyRead();
-  if (!transfer_ || t.failed) return;
+  if (!runs(id) || transfer_->failed) return;
+  Transfer& t = *transfer_;
   if (t.kind == TransferKind::Put && !t.sourceDone)
     return failTransfer(ftpErrDataConnection, "The server closed the data connection early.");
   t.dataClosed = true;
-  if (t.kind == TransferKind::Get) reportProgress(true);
+  if (t.kind == TransferKind::Get) {
+    reportProgress(true);
+    if (!runs(id)) return;
+  }
   endTransferIfDone();
 }
 
 void FtpClient::onDataError() {
+  const InDataSignal scope(*this);
   if (!transfer_ || !data_) return;
   if (data_->error() == QAbstractSocket::RemoteHostClosedError) return;  // onDataClosed decides
   const QString where = transfer_->dataOpen ? QString("The data connection failed: ")
@@ -699,12 +754,14 @@ void FtpClient::onStall() {
 void FtpClient::failTransfer(int number, const QString& text) {
   if (!transfer_ || transfer_->failed) return;
   Transfer& t = *transfer_;
+  const quint64 id = t.id;
   t.failed = true;
   dropData(true);
   t.dataClosed = true;
   lastError_ = number;
   emit OnError(number, text);
-  if (!transfer_) return;
+  // Ended by a handler meanwhile, or cancelled by one: the abort's reply ends it.
+  if (!runs(id) || t.aborted) return;
   // The server still answers the transfer command (426 or the like); wait for that answer so
   // that it is not taken for the reply to the next command.
   if (t.commandSent && !t.replied) return updateTimers();
@@ -734,7 +791,11 @@ void FtpClient::endTransferIfDone() {
       t.target->cancel();
   }
   // A put counts as wholly transferred only once the server confirmed it.
-  if (ok && t.kind == TransferKind::Put) reportProgress(true);
+  if (ok && t.kind == TransferKind::Put) {
+    const quint64 id = t.id;
+    reportProgress(true);
+    if (!runs(id) || t.aborted) return;  // ended, or cancelled so that the abort's reply ends it
+  }
   if (t.kind != TransferKind::List) return finish(ok);
   const QString listing = decodeControlText(t.listing);
   hostSystemType_ = hostSystemTypeAfterListing(hostSystemType_, listing);
@@ -750,14 +811,21 @@ void FtpClient::dropData(bool reset) {
       resetSocket(data_);
     else
       data_->abort();
-    data_->deleteLater();
+    retire(data_);
     data_ = nullptr;
   }
   if (listener_) {
     listener_->close();
-    listener_->deleteLater();
+    retire(listener_);
     listener_ = nullptr;
   }
+}
+
+void FtpClient::retire(QObject* object) {
+  if (dataSignalDepth_ > 0)
+    retired_.push_back(object);
+  else
+    object->deleteLater();
 }
 
 void FtpClient::reportProgress(bool force) {
