@@ -1,79 +1,19 @@
 #include "ftp_client.h"
 
-#include <sys/socket.h>
-
 #include <QEventLoop>
-#include <QFile>
-#include <QRegularExpression>
-#include <QTcpServer>
 
 #include "ftp_address.h"
 #include "ftp_system_type.h"
+#include "ftp_transfer.h"
 #include "paths.h"
-#include "safe_file_writer.h"
-#include "socket_queue.h"
 
 namespace albryn::upload {
 
 namespace {
 
-// A put reads the file in chunks and keeps at most this much waiting in the socket, so memory
-// stays flat whatever the file size.
-constexpr qint64 kChunkBytes = 64 * 1024;
-constexpr qint64 kHighWaterBytes = 256 * 1024;
-constexpr qint64 kProgressIntervalMs = 100;
-// While the last bytes of a put leave the system's buffer we look again after 1 ms, doubling
-// the pause up to this many milliseconds: a fast link is done at once, a slow one is not polled
-// needlessly often.
-constexpr int kDrainPollMaxMs = 64;
-
 QString verbOf(const QString& command) { return command.section(' ', 0, 0).toUpper(); }
 
-bool isCompletion(int code) { return code >= 200 && code < 300; }
-
-// Closes a data connection with a reset instead of an orderly end, so that the server sees a
-// broken transfer rather than a complete, shorter file.
-void resetSocket(QTcpSocket* socket) {
-  if (socket->socketDescriptor() != -1) {
-    const linger now{1, 0};
-    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
-  }
-  socket->abort();
-}
-
-// The size a 150 reply announces, as in "Opening BINARY mode data connection for x (1234 bytes)".
-qint64 announcedSize(const QString& text) {
-  static const QRegularExpression bytes("\\((\\d+) bytes\\)");
-  const auto m = bytes.match(text);
-  return m.hasMatch() ? m.captured(1).toLongLong() : 0;
-}
-
 }  // namespace
-
-struct FtpClient::Transfer {
-  TransferKind kind = TransferKind::List;
-  QString command;  // the command that moves the data, such as "STOR name"
-  QString name;     // the file name OnProgress reports, or the folder a listing is of
-  QChar type;
-  std::unique_ptr<QFile> source;
-  std::unique_ptr<SafeFileWriter> target;
-  QByteArray listing;
-  qint64 size = 0;
-  qint64 moved = 0;          // bytes received, or bytes handed to the system for a put
-  qint64 lastUnsent = -1;    // put: what the system still held at the last look
-  int drainPauseMs = 1;      // put: the pause before the next look
-  bool dataWanted = false;  // the data connection is being opened or is open
-  bool dataOpen = false;
-  bool dataClosed = false;
-  bool commandSent = false;
-  bool started = false;     // the server's preliminary reply came
-  bool sourceDone = false;  // put: the whole file went to the socket
-  bool replied = false;
-  bool replyOk = false;
-  bool failed = false;
-  bool aborted = false;
-  QElapsedTimer sinceProgress;
-};
 
 FtpClient::FtpClient(QObject* parent) : QObject(parent) {
   connect(this, &FtpClient::OnResponse, this,
@@ -355,17 +295,26 @@ void FtpClient::onControlConnected() {
 }
 
 void FtpClient::onControlReadyRead() {
+  if (delivering_) return;  // the delivery on the stack reads these bytes in their turn
   const quint64 epoch = epoch_;
-  const auto replies = reader_.feed(control_.readAll());
-  // The time limit is for a complete reply: only a reply that is complete starts a fresh limit
-  // for the next one, so a server that trickles its bytes cannot hold the control past it.
-  if (!replies.empty()) replyTimer_.stop();
-  for (const FtpReply& reply : replies) {
-    handleReply(reply);
-    if (epoch != epoch_) return;  // the connection was closed meanwhile
-  }
+  delivering_ = true;
+  // The socket does not signal bytes that come while a handler runs the event loop, so the
+  // delivery reads on until nothing is left.
+  do {
+    const auto replies = reader_.feed(control_.readAll());
+    // The time limit is for a complete reply: only a reply that is complete starts a fresh
+    // limit for the next one, so a server that trickles its bytes cannot hold the control.
+    if (!replies.empty()) replyTimer_.stop();
+    for (const FtpReply& reply : replies) {
+      handleReply(reply);
+      if (epoch != epoch_) return;  // the connection was closed meanwhile
+    }
+  } while (control_.bytesAvailable() > 0 && !reader_.broken());
+  delivering_ = false;
   if (reader_.broken())
     loseConnection(lostNumber(), "The server sent text that is not an FTP reply.");
+  else if (closedWhileDelivering_)
+    onControlClosed();
   else
     updateTimers();
 }
@@ -387,6 +336,11 @@ void FtpClient::handleReply(const FtpReply& reply) {
 
 void FtpClient::onControlClosed() {
   if (phase_ == Phase::Idle) return;
+  if (delivering_) {
+    closedWhileDelivering_ = true;
+    return;
+  }
+  closedWhileDelivering_ = false;
   if (control_.bytesAvailable()) onControlReadyRead();
   if (phase_ == Phase::Quitting) {
     closeControl();
@@ -422,6 +376,8 @@ void FtpClient::loseConnection(int number, const QString& text) {
 void FtpClient::closeControl() {
   ++epoch_;
   phase_ = Phase::Idle;
+  delivering_ = false;
+  closedWhileDelivering_ = false;
   pending_.clear();
   reader_.reset();
   dropData(true);
@@ -490,283 +446,6 @@ void FtpClient::failLogin(const FtpReply& reply) {
   writeCommand("QUIT");
   control_.flush();
   loseConnection(ftpErrLoginRefused, QString::number(reply.code) + " " + reply.text);
-}
-
-// ---- transfers ------------------------------------------------------------------------------
-
-void FtpClient::startTransfer(std::unique_ptr<Transfer> transfer) {
-  transfer_ = std::move(transfer);
-  if (type_ == transfer_->type) {
-    openDataConnection();
-    return;
-  }
-  send(QString("TYPE ") + transfer_->type, [this](const FtpReply& r) {
-    if (cancelled()) return;
-    if (!isCompletion(r.code)) return failTransfer(ftpErrCommandRefused, "TYPE: " + r.text);
-    type_ = transfer_->type;
-    openDataConnection();
-  });
-}
-
-bool FtpClient::cancelled() {
-  if (!cancel_) return false;
-  finish(false);
-  return true;
-}
-
-void FtpClient::openDataConnection() {
-  if (!settings_.passive) return openActive();
-  if (!epsvRefused_) {
-    send("EPSV", [this](const FtpReply& r) {
-      if (cancelled()) return;
-      const auto port = r.code == 229 ? parseEpsvReply(r.text) : std::nullopt;
-      if (port) return openPassive(*port);
-      if (r.code < 500 && r.code != 229)
-        return failTransfer(ftpErrDataConnection, "EPSV: " + r.text);
-      epsvRefused_ = true;  // not offered or not understood: PASV from now on
-      openDataConnection();
-    });
-    return;
-  }
-  send("PASV", [this](const FtpReply& r) {
-    if (cancelled()) return;
-    const auto named = r.code == 227 ? parsePasvReply(r.text) : std::nullopt;
-    if (!named) return failTransfer(ftpErrDataConnection, "PASV: " + r.text);
-    openPassive(named->port);
-  });
-}
-
-// The data connection always goes to the control connection's peer. The address a PASV reply
-// names is not followed: a server could steer the connection to a third host with it, and one
-// behind address translation names an address that cannot be reached from here anyway.
-void FtpClient::openPassive(quint16 port) {
-  const QHostAddress address = control_.peerAddress();
-  auto* socket = new QTcpSocket(this);
-  adoptDataSocket(socket);
-  connect(socket, &QTcpSocket::connected, this, [this] {
-    transfer_->dataOpen = true;
-    stallTimer_.start(settings_.dataStallTimeoutMs);
-    sendTransferCommand();
-  });
-  transfer_->dataWanted = true;
-  updateTimers();
-  socket->connectToHost(address, port);
-}
-
-void FtpClient::openActive() {
-  listener_ = new QTcpServer(this);
-  if (!listener_->listen(control_.localAddress(), 0))
-    return failTransfer(ftpErrDataConnection, listener_->errorString());
-  connect(listener_, &QTcpServer::newConnection, this, [this] {
-    QTcpSocket* socket = listener_->nextPendingConnection();
-    if (!socket->peerAddress().isEqual(control_.peerAddress(), QHostAddress::TolerantConversion)) {
-      socket->abort();  // only the server may connect
-      socket->deleteLater();
-      return;
-    }
-    socket->setParent(this);
-    listener_->close();
-    adoptDataSocket(socket);
-    transfer_->dataOpen = true;
-    stallTimer_.start(settings_.dataStallTimeoutMs);
-    pump();
-  });
-  transfer_->dataWanted = true;
-  send(activeModeCommand(control_.localAddress(), listener_->serverPort()),
-       [this](const FtpReply& r) {
-         if (cancelled()) return;
-         if (!isCompletion(r.code)) return failTransfer(ftpErrDataConnection, r.text);
-         sendTransferCommand();
-       });
-}
-
-void FtpClient::sendTransferCommand() {
-  transfer_->commandSent = true;
-  send(transfer_->command, [this](const FtpReply& r) { onTransferReply(r); }, true);
-}
-
-void FtpClient::onTransferStarted(const FtpReply& reply) {
-  Transfer& t = *transfer_;
-  t.started = true;
-  if (t.kind == TransferKind::Get) t.size = announcedSize(reply.text);
-  t.sinceProgress.start();
-  updateTimers();
-  pump();
-}
-
-void FtpClient::adoptDataSocket(QTcpSocket* socket) {
-  data_ = socket;
-  connect(socket, &QTcpSocket::readyRead, this, &FtpClient::onDataReadyRead);
-  connect(socket, &QTcpSocket::bytesWritten, this, &FtpClient::onDataBytesWritten);
-  connect(socket, &QTcpSocket::disconnected, this, &FtpClient::onDataClosed);
-  connect(socket, &QTcpSocket::errorOccurred, this, &FtpClient::onDataError);
-}
-
-void FtpClient::pump() {
-  if (!transfer_ || !data_) return;
-  Transfer& t = *transfer_;
-  if (t.kind != TransferKind::Put || !t.started || !t.dataOpen || t.failed) return;
-  while (!t.sourceDone && data_->bytesToWrite() < kHighWaterBytes) {
-    const QByteArray chunk = t.source->read(kChunkBytes);
-    if (!chunk.isEmpty()) {
-      data_->write(chunk);
-    } else if (t.source->atEnd()) {
-      t.sourceDone = true;
-    } else {
-      return failTransfer(ftpErrLocalFile, t.source->errorString() + " " + t.source->fileName());
-    }
-  }
-  if (t.sourceDone && data_->bytesToWrite() == 0) drain();
-}
-
-// The whole file is with the system; the data connection is closed once the server has
-// acknowledged every byte, and the stall limit keeps watching until then.
-void FtpClient::drain() {
-  if (!transfer_ || !data_) return drainTimer_.stop();
-  Transfer& t = *transfer_;
-  const qint64 unsent = unsentBytes(*data_);
-  if (unsent == 0) {
-    drainTimer_.stop();
-    data_->disconnectFromHost();
-    return;
-  }
-  if (unsent != t.lastUnsent) {
-    t.lastUnsent = unsent;
-    t.drainPauseMs = 1;
-    stallTimer_.start(settings_.dataStallTimeoutMs);
-    reportProgress(false);
-  } else {
-    t.drainPauseMs = qMin(t.drainPauseMs * 2, kDrainPollMaxMs);
-  }
-  if (!drainTimer_.isActive()) drainTimer_.start(t.drainPauseMs);
-}
-
-void FtpClient::onDataBytesWritten(qint64 bytes) {
-  if (!transfer_) return;
-  transfer_->moved += bytes;
-  stallTimer_.start(settings_.dataStallTimeoutMs);
-  reportProgress(false);
-  pump();
-}
-
-void FtpClient::onDataReadyRead() {
-  if (!transfer_ || !data_) return;
-  Transfer& t = *transfer_;
-  const QByteArray bytes = data_->readAll();
-  if (bytes.isEmpty()) return;
-  t.moved += bytes.size();
-  stallTimer_.start(settings_.dataStallTimeoutMs);
-  if (t.kind == TransferKind::List) {
-    if (t.listing.size() + bytes.size() > settings_.listingLimitBytes) {
-      t.listing.clear();
-      return failTransfer(ftpErrTooLarge, QString("The listing is larger than %1 bytes; it was not read.")
-                                              .arg(settings_.listingLimitBytes));
-    }
-    t.listing += bytes;
-  } else if (t.kind == TransferKind::Get) {
-    if (!t.target->write(bytes)) return failTransfer(ftpErrLocalFile, t.target->errorString());
-    reportProgress(false);
-  }
-}
-
-void FtpClient::onDataClosed() {
-  if (!transfer_ || !data_) return;
-  Transfer& t = *transfer_;
-  onDataReadyRead();
-  if (!transfer_ || t.failed) return;
-  if (t.kind == TransferKind::Put && !t.sourceDone)
-    return failTransfer(ftpErrDataConnection, "The server closed the data connection early.");
-  t.dataClosed = true;
-  if (t.kind == TransferKind::Get) reportProgress(true);
-  endTransferIfDone();
-}
-
-void FtpClient::onDataError() {
-  if (!transfer_ || !data_) return;
-  if (data_->error() == QAbstractSocket::RemoteHostClosedError) return;  // onDataClosed decides
-  const QString where = transfer_->dataOpen ? QString("The data connection failed: ")
-                                            : QString("Cannot open the data connection: ");
-  failTransfer(ftpErrDataConnection, where + data_->errorString());
-}
-
-void FtpClient::onStall() {
-  if (!transfer_) return;
-  failTransfer(ftpErrTimedOut, transfer_->dataOpen
-                                   ? "The data connection stalled."
-                                   : "The data connection did not open within the time limit.");
-}
-
-void FtpClient::failTransfer(int number, const QString& text) {
-  if (!transfer_ || transfer_->failed) return;
-  Transfer& t = *transfer_;
-  t.failed = true;
-  dropData(true);
-  t.dataClosed = true;
-  lastError_ = number;
-  emit OnError(number, text);
-  if (!transfer_) return;
-  // The server still answers the transfer command (426 or the like); wait for that answer so
-  // that it is not taken for the reply to the next command.
-  if (t.commandSent && !t.replied) return updateTimers();
-  finish(false);
-}
-
-void FtpClient::onTransferReply(const FtpReply& reply) {
-  Transfer& t = *transfer_;
-  t.replied = true;
-  t.replyOk = isCompletion(reply.code);
-  if (!t.replyOk && !t.failed) {
-    t.failed = true;
-    dropData(true);
-    t.dataClosed = true;
-  }
-  endTransferIfDone();
-}
-
-void FtpClient::endTransferIfDone() {
-  Transfer& t = *transfer_;
-  if (t.aborted || !t.replied || !t.dataClosed) return updateTimers();
-  bool ok = t.replyOk && !t.failed && (t.kind != TransferKind::Put || t.sourceDone);
-  if (t.kind == TransferKind::Get) {
-    if (ok)
-      ok = t.target->commit();
-    else
-      t.target->cancel();
-  }
-  // A put counts as wholly transferred only once the server confirmed it.
-  if (ok && t.kind == TransferKind::Put) reportProgress(true);
-  if (t.kind != TransferKind::List) return finish(ok);
-  const QString listing = decodeControlText(t.listing);
-  hostSystemType_ = hostSystemTypeAfterListing(hostSystemType_, listing);
-  const QString path = t.name;
-  finish(ok, [this, listing, ok, path] { emit OnDirList(listing, ok, path); });
-}
-
-void FtpClient::dropData(bool reset) {
-  drainTimer_.stop();
-  if (data_) {
-    data_->disconnect(this);
-    if (reset)
-      resetSocket(data_);
-    else
-      data_->abort();
-    data_->deleteLater();
-    data_ = nullptr;
-  }
-  if (listener_) {
-    listener_->close();
-    listener_->deleteLater();
-    listener_ = nullptr;
-  }
-}
-
-void FtpClient::reportProgress(bool force) {
-  Transfer& t = *transfer_;
-  if (!force && t.sinceProgress.isValid() && t.sinceProgress.elapsed() < kProgressIntervalMs)
-    return;
-  t.sinceProgress.start();
-  const qint64 arrived = t.kind == TransferKind::Put && data_ ? t.moved - unsentBytes(*data_) : t.moved;
-  emit OnProgress(t.size, arrived, t.name);
 }
 
 }  // namespace albryn::upload

@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "ftp_errors.h"
 #include "ftp_log.h"
@@ -123,6 +124,7 @@ class FtpClient : public QObject {
     bool transferCommand = false;  // its preliminary replies open the data flow
   };
   struct Transfer;
+  struct InDataSignal;
 
   void requireIdleConnection() const;
   static void requireOneLine(const QString& text);
@@ -173,7 +175,15 @@ class FtpClient : public QObject {
   void onTransferReply(const FtpReply& reply);
   void endTransferIfDone();
   void dropData(bool reset);
+  // Deletes a dropped data socket or listener once none of its signals is being handled.
+  void retire(QObject* object);
   void reportProgress(bool force);
+  // Whether the transfer numbered id is still the running one. A handler of our own events may
+  // run the event loop, and what it handles may end that transfer or end it and start another.
+  bool runs(quint64 id) const;
+  // send() for a step of the running transfer: a reply that comes after the transfer ended is
+  // read in its turn but changes nothing.
+  void sendForTransfer(const QString& command, ReplyHandler handler, bool transferCommand = false);
 
   QString host_, userName_, password_, extraLogin_, localFile_, remoteFile_;
   bool explorerOption_ = false;
@@ -187,6 +197,12 @@ class FtpClient : public QObject {
   bool cancel_ = false;
   int lastError_ = 0;
   quint64 epoch_ = 0;  // counts closed connections, so that a handler sees its own was closed
+  quint64 transfers_ = 0;  // numbers the transfers
+  // True while replies are being handed out. A handler that runs the event loop meanwhile gets
+  // no reply and no close of the connection out of turn: the delivery on the stack takes the
+  // replies that came meanwhile, then the close, once that handler returns.
+  bool delivering_ = false;
+  bool closedWhileDelivering_ = false;
   int hostSystemType_ = 0;
   QString currentDir_;
   QChar type_;              // the TYPE in force, null when unknown
@@ -200,6 +216,8 @@ class FtpClient : public QObject {
   std::unique_ptr<Transfer> transfer_;
   QTcpSocket* data_ = nullptr;
   QTcpServer* listener_ = nullptr;
+  int dataSignalDepth_ = 0;  // signals of data sockets and listeners being handled
+  std::vector<QObject*> retired_;
 };
 
 }  // namespace albryn::upload

@@ -36,6 +36,9 @@ class FtpReplyReader {
   bool broken_ = false;
 };
 
+// A 2xx code: the command was carried out.
+inline bool isCompletion(int code) { return code >= 200 && code < 300; }
+
 // Text of the control connection: UTF-8, or Latin-1 when the bytes are not valid UTF-8.
 QString decodeControlText(const QByteArray& bytes);
 

@@ -183,27 +183,23 @@ bool UploadSession::enterFolder(const QString& folder) {
 // The backgrounds and the sound, each picture with its thumbnail, and the pages last, so that a
 // live page never points at pictures that are not there yet.
 bool UploadSession::sendFiles(const UploadInput& input, const QStringList& pages) {
-  for (const QString* field : {&input.mainBackground, &input.linkBackground, &input.sound}) {
-    if (field->trimmed().isEmpty()) continue;
-    const QString m = FileNameOf(*field);
-    if (m.isEmpty()) continue;  // a colour code
-    addStatus("Executing FTP Transfer of " + m);
-    processPendingEvents();
-    putFile(*field, MakeWebName(m, input.autoSpaceReplacement));
-    if (!checkpoint(false)) return false;
-  }
-
+  using Kind = webgen::AlbumFile::Kind;
   const int count = int(input.records.size());
-  for (int i = 0; i < count; ++i) {
-    const webgen::ImageRecord& record = input.records[size_t(i)];
-    addStatus("Executing FTP Transfer of " + record.sourcePath());
-    if (hooks_.showPicture) hooks_.showPicture(i, count, record.sourcePath());
-    processPendingEvents();
-    sendPicture(input, record);
-    if (!checkpoint(false)) return false;
-    if (record.hasThumbnail())
-      putFile(input.outputFolder + record.thumbnailBase + record.extension,
-              record.thumbnailBase + record.extension);
+  const QStringList decorations{input.mainBackground, input.linkBackground, input.sound};
+  for (const webgen::AlbumFile& file :
+       webgen::AlbumFiles(input.records, input.outputFolder, decorations, input.autoSpaceReplacement)) {
+    if (file.kind == Kind::Decoration) {
+      addStatus("Executing FTP Transfer of " + FileNameOf(file.source));
+      processPendingEvents();
+      putFile(file.source, file.webName);
+    } else if (file.kind == Kind::Picture) {
+      addStatus("Executing FTP Transfer of " + file.source);
+      if (hooks_.showPicture) hooks_.showPicture(file.record, count, file.source);
+      processPendingEvents();
+      sendPicture(input, file);
+    } else {
+      putFile(file.source, file.webName);
+    }
     if (!checkpoint(false)) return false;
   }
 
@@ -248,9 +244,10 @@ void UploadSession::finishSession(const UploadInput& input) {
   }
 }
 
-void UploadSession::sendPicture(const UploadInput& input, const webgen::ImageRecord& record) {
-  const QString local = record.sourcePath();
-  const QString remote = record.webBase + record.extension;
+void UploadSession::sendPicture(const UploadInput& input, const webgen::AlbumFile& picture) {
+  const webgen::ImageRecord& record = input.records[size_t(picture.record)];
+  const QString& local = picture.source;
+  const QString& remote = picture.webName;
   if (input.resizePercent == "100") return putFile(local, remote);
   bool isNumber = false;
   const double percent = input.resizePercent.trimmed().toDouble(&isNumber);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "album_files.h"
 #include "dialog_services.h"
 #include "image_records.h"
 #include "thumbnails.h"
@@ -103,7 +104,8 @@ class UploadSession : public QObject {
   bool await(const std::function<void()>& call);
   void waitWhileBusy();
   bool createFolder(const QString& folder);
-  void sendPicture(const UploadInput& input, const webgen::ImageRecord& record);
+  // Sends the picture, shrunk first when the input asks for it.
+  void sendPicture(const UploadInput& input, const webgen::AlbumFile& picture);
   void deleteGenerated(const UploadInput& input);
   void showBusy(bool on);
 

@@ -22,6 +22,8 @@ def main():
     parser.add_argument("--masquerade", default="", help="the address PASV names")
     parser.add_argument("--throttle", type=int, default=0, help="upload bytes per second")
     parser.add_argument("--refuse", default="", help="NAME:REPLY, answer STOR NAME with REPLY")
+    parser.add_argument("--late-226", type=float, default=0,
+                        help="seconds between a data connection's end and its 226 reply")
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -39,6 +41,12 @@ def main():
                 self.respond(args.refuse.split(":", 1)[1])
                 return
             super().pre_process_command(line, cmd, arg)
+
+        def respond(self, resp, *rest, **named):
+            if args.late_226 and resp.startswith("226"):
+                self.ioloop.call_later(args.late_226, super().respond, resp, *rest, **named)
+            else:
+                super().respond(resp, *rest, **named)
 
         def ftp_SYST(self, line):
             if args.syst:

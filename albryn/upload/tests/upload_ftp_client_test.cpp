@@ -450,6 +450,62 @@ class FtpClientTest : public QObject {
     QVERIFY(h.run([&] { h.client.MakeDir("after"); }));
   }
 
+  // Handlers of the control's events may run the event loop (the upload and the explorer wait
+  // that way); the transfer that ends meanwhile must end once, whole, and leave the control usable.
+  void transferSurvivesHandlersThatRunTheEventLoop_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("event");
+    for (const char* operation : {"get", "put"})
+      QTest::addRow("%s, progress", operation) << operation << "progress";
+    for (const char* operation : {"get", "put", "list"})
+      QTest::addRow("%s, replies", operation) << operation << "replies";
+  }
+  void transferSurvivesHandlersThatRunTheEventLoop() {
+    QFETCH(QString, operation);
+    QFETCH(QString, event);
+    // The transfer's reply comes after the data connection ended, while a handler waits.
+    RealServer server("pyftpdlib", {"--late-226", "0.1"});
+    START_SERVER(server);
+    Harness h;
+    QVERIFY(h.connectTo(server.address(), server.user, server.password));
+    const auto runEventLoop = [&h] {
+      QDeadlineTimer limit(300);
+      while (h.client.Busy() && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    };
+    if (event == "progress")
+      QObject::connect(&h.client, &FtpClient::OnProgress, &h.client, runEventLoop);
+    else
+      QObject::connect(&h.client, &FtpClient::OnResponse, &h.client, runEventLoop);
+    QSignalSpy finished(&h.client, &FtpClient::operationFinished);
+    const QByteArray bytes = randomBytes(2 * 1024 * 1024 + 5, 11);
+    const QString local = newFolder("local") + "/picture.jpg";
+    if (operation == "get") {
+      writeFile(server.path("remote.jpg"), bytes);
+      h.client.GetFile("remote.jpg", local);
+    } else if (operation == "put") {
+      writeFile(local, bytes);
+      h.client.setLocalFile(local);
+      h.client.setRemoteFile("remote.jpg");
+      h.client.PutFile();
+    } else {
+      writeFile(server.path("one.jpg"), "1");
+      h.client.ListDir();
+    }
+    QVERIFY(h.settle());
+    QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.value(0).value(1).toString()));
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(finished[0][0].toBool());
+    if (operation == "get") QVERIFY(readFile(local) == bytes);
+    if (operation == "put") QVERIFY(readFile(server.path("remote.jpg")) == bytes);
+    if (operation == "list") {
+      QCOMPARE(h.listings.size(), 1);
+      QVERIFY(h.listings[0][0].toString().contains("one.jpg"));
+    }
+    QString reply;
+    QCOMPARE(h.client.SendCommand("NOOP", reply), 200);
+  }
+
   void disconnectSendsQuit() {
     RealServer server("pyftpdlib");
     START_SERVER(server);

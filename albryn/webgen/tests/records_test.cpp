@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "album_files.h"
 #include "image_records.h"
 #include "page_styles.h"
 
@@ -65,4 +68,22 @@ TEST(webgen_Styles, WordsAndFlags) {
     EXPECT_EQ(FlagsForStyle(c.style, before), c.flags) << c.word;
   }
   EXPECT_EQ(StyleFromWord("cancel"), std::nullopt);
+}
+
+// What the site holds beside the pages, in the order the upload sends it.
+TEST(webgen_Records, AlbumFilesInSendingOrder) {
+  auto records = BuildImageRecords({"/p/My Pic (1).jpg", "/q/b.gif"}, {"A", "B"}, true);
+  records[0].thumbnailBase = "thumbMy_Pic_1";
+  const auto files = AlbumFiles(records, "/out/", {"/bg/Sea side.jpg", "  ", "/snd/tune.mid"}, true);
+  using Kind = AlbumFile::Kind;
+  const std::vector<std::tuple<Kind, QString, QString, int>> expected{
+      {Kind::Decoration, "/bg/Sea side.jpg", "Sea_side.jpg", -1},
+      {Kind::Decoration, "/snd/tune.mid", "tune.mid", -1},
+      {Kind::Picture, "/p/My Pic (1).jpg", "My_Pic_1.jpg", 0},
+      {Kind::Thumbnail, "/out/thumbMy_Pic_1.jpg", "thumbMy_Pic_1.jpg", 0},
+      {Kind::Picture, "/q/b.gif", "b.gif", 1},
+  };
+  ASSERT_EQ(files.size(), expected.size());
+  for (size_t i = 0; i < files.size(); ++i)
+    EXPECT_EQ(std::tie(files[i].kind, files[i].source, files[i].webName, files[i].record), expected[i]) << i;
 }

@@ -1,5 +1,6 @@
 #include "site_files.h"
 
+#include "album_files.h"
 #include "paths.h"
 
 namespace albryn::webgen {
@@ -8,18 +9,10 @@ SiteFiles::SiteFiles(const GenerationState& generation, const PageAttributes& at
                      bool autoSpaceReplacement)
     : folder_(generation.outputFolder) {
   if (folder_.isEmpty()) return;
-  for (const QString& file : {attributes.display.backgroundText, attributes.link.backgroundText,
-                              attributes.soundPath}) {
-    const QString name = FileNameOf(file);
-    if (!file.trimmed().isEmpty() && !name.isEmpty()) add(MakeWebName(name, autoSpaceReplacement), file);
-  }
-  for (const ImageRecord& record : generation.records) {
-    add(record.webBase + record.extension, record.sourcePath());
-    if (record.hasThumbnail()) {
-      const QString thumbnail = record.thumbnailBase + record.extension;
-      add(thumbnail, folder_ + thumbnail);
-    }
-  }
+  const QStringList decorations{attributes.display.backgroundText, attributes.link.backgroundText,
+                                attributes.soundPath};
+  for (const AlbumFile& file : AlbumFiles(generation.records, folder_, decorations, autoSpaceReplacement))
+    add(file.webName, file.source);
 }
 
 void SiteFiles::add(const QString& webName, const QString& source) {

@@ -1,0 +1,39 @@
+#pragma once
+// The state of one transfer of the FTP client control, shared by its control connection part
+// (ftp_client.cpp) and its data connection part (ftp_data_transfer.cpp).
+#include <QElapsedTimer>
+#include <QFile>
+#include <memory>
+
+#include "ftp_client.h"
+#include "safe_file_writer.h"
+
+namespace albryn::upload {
+
+struct FtpClient::Transfer {
+  quint64 id = 0;
+  TransferKind kind = TransferKind::List;
+  QString command;  // the command that moves the data, such as "STOR name"
+  QString name;     // the file name OnProgress reports, or the folder a listing is of
+  QChar type;
+  std::unique_ptr<QFile> source;
+  std::unique_ptr<SafeFileWriter> target;
+  QByteArray listing;
+  qint64 size = 0;
+  qint64 moved = 0;          // bytes received, or bytes handed to the system for a put
+  qint64 lastUnsent = -1;    // put: what the system still held at the last look
+  int drainPauseMs = 1;      // put: the pause before the next look
+  bool dataWanted = false;  // the data connection is being opened or is open
+  bool dataOpen = false;
+  bool dataClosed = false;
+  bool commandSent = false;
+  bool started = false;     // the server's preliminary reply came
+  bool sourceDone = false;  // put: the whole file went to the socket
+  bool replied = false;
+  bool replyOk = false;
+  bool failed = false;
+  bool aborted = false;
+  QElapsedTimer sinceProgress;
+};
+
+}  // namespace albryn::upload
