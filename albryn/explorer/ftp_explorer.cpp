@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "ftp_client.h"
+#include "ftp_features.h"
 #include "listing_parser.h"
 #include "remote_paths.h"
 #include "string_library.h"
@@ -199,7 +200,7 @@ void FtpExplorer::act(const QString& upper, bool showErrors, const QString& argu
     if (DIRSInMEM(argument)) return;
     client_.setTransferOption(false);
     listPending_ = true;
-    client_.ListDir(argument);
+    machineListing_ ? client_.ListDirMachine(argument) : client_.ListDir(argument);
     // The listing is handled while the control ends the LIST, before Busy is seen false; a LIST
     // that ended without one (refused, broken off, timed out) must not leave the wait open.
     waitIdle();
@@ -241,19 +242,22 @@ void FtpExplorer::help() {
   if (tokens) model_->setCommands(commandWords(*tokens));
 }
 
-// Servers that default to another code page send and accept UTF-8 names once asked.
-void FtpExplorer::enableUtf8Names() {
+// The server's features decide how the explorer lists (MLSD where the server lists for
+// machines, else LIST) and whether names go as UTF-8: servers that default to another code page
+// send and accept UTF-8 names once asked.
+void FtpExplorer::readFeatures() {
+  machineListing_ = false;
   try {
-    QString features;
-    if (client_.SendCommand("FEAT", features) != 211) return;
-    for (const QString& line : features.split(kCrLf))
-      if (line.trimmed().compare("UTF8", Qt::CaseInsensitive) == 0) {
-        QString reply;
-        client_.SendCommand("OPTS UTF8 ON", reply);
-        return;
-      }
+    QString reply;
+    if (client_.SendCommand("FEAT", reply) != 211) return;
+    const QStringList features = upload::featureLines(reply);
+    machineListing_ = upload::listsForMachines(features);
+    if (features.contains("UTF8", Qt::CaseInsensitive)) {
+      QString answer;
+      client_.SendCommand("OPTS UTF8 ON", answer);
+    }
   } catch (const FtpError&) {
-    // A server that does not answer FEAT keeps its own code page.
+    // A server that does not answer FEAT keeps its own code page and LIST.
   }
 }
 
@@ -289,7 +293,7 @@ bool FtpExplorer::ToggleConnection() {
 void FtpExplorer::AfterConnect() {
   if (!client_.Connected()) return;
   setRunning(true);
-  enableUtf8Names();
+  readFeatures();
   setRunning(false);
   if (ExecuteFTPCmd("HELP", true) == kCommandDone) ExecuteFTPCmd("LIST", true, QString());
 }

@@ -94,7 +94,7 @@ class FtpExplorer : public QObject {
   void operate(Start start);
   void waitIdle();
   void help();
-  void enableUtf8Names();
+  void readFeatures();
   // Waits, processing events, until done() holds or timeMs runs out; false on time out.
   template <class Done>
   bool waitUntil(Done done, int timeMs);
@@ -125,6 +125,7 @@ class FtpExplorer : public QObject {
   FolderListing listing_;
   int viewStyle_ = kListView;
   bool listPending_ = false;
+  bool machineListing_ = false;  // the server lists for machines: MLSD instead of LIST
   bool running_ = false;
   bool batch_ = false;
   bool stopRequested_ = false;

@@ -85,6 +85,13 @@ std::int32_t clampedInt32(double value) {
   return static_cast<std::int32_t>(std::clamp(std::round(value), smallest, largest));
 }
 
+std::int64_t byteCount(double value) {
+  // 2^63 itself is not an int64; the largest double below it is.
+  constexpr double largest = 9223372036854774784.0;
+  constexpr double smallest = static_cast<double>(std::numeric_limits<std::int64_t>::min());
+  return static_cast<std::int64_t>(std::clamp(std::round(value), smallest, largest));
+}
+
 void columnsOf(std::u16string_view line, const SeparatorSet& separators, std::vector<std::u16string_view>& columns) {
   columns.clear();
   for (std::size_t i = 0; i < line.size();) {

@@ -31,6 +31,8 @@ std::optional<double> numberValue(std::u16string_view text);
 inline bool isNumeric(std::u16string_view text) { return numberValue(text).has_value(); }
 // A number rounded and held in 32 bits, the largest (or smallest) value when it is beyond.
 std::int32_t clampedInt32(double value);
+// A byte count rounded and held in 64 bits, the largest (or smallest) value when it is beyond.
+std::int64_t byteCount(double value);
 
 // A set of separator characters, with a table for the ASCII range so that cutting a line does
 // not search the set for every character.

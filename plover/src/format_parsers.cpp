@@ -33,10 +33,10 @@ std::u16string currentYear() {
   return decimal(local.tm_year + 1900);
 }
 
-std::int32_t requiredNumber(std::u16string_view text) {
+double requiredNumber(std::u16string_view text) {
   auto value = numberValue(text);
   if (!value) throw AutomationError(automation::basicError(13));  // type mismatch
-  return clampedInt32(*value);
+  return *value;
 }
 
 bool hasColon(std::u16string_view text) { return text.find(u':') != std::u16string_view::npos; }
@@ -61,99 +61,73 @@ bool isZone(std::u16string_view text) {
   return text.size() == 5 && (text[0] == u'+' || text[0] == u'-') && allDigits(text.substr(1));
 }
 
-// Why a Unix line did not read in one layout of its columns. Raised only when no layout reads
-// the line, as the error the line has always given.
-enum class Misread { none, linkCount, columnMissing, badDate };
+[[noreturn]] void badDate() { kestrel::raiseLibraryError(kestrel::ecBadDateFormat, u"CPlover.MonSToI"); }
 
-// The columns between the permissions and the size: link count, owner and group as ls -l
-// writes them, or with the group or the link count left out, as some servers list.
-enum class UnixLayout { full, noGroup, noLinkCount };
-
+// The columns of one Unix line after the permissions, read into an entry.
 class UnixLineReader {
  public:
   UnixLineReader(const Columns& columns, std::u16string_view thisYear, EntryTexts& texts)
       : columns_(columns), thisYear_(thisYear), texts_(texts) {}
 
-  // Reads the columns after the permissions into e; the name column into nameColumn.
-  Misread read(UnixLayout layout, ListingEntry& e, std::size_t& nameColumn) {
-    std::size_t k = 3;
+  // Link count, owner, group (later non-numeric columns replace it), size and date into e;
+  // returns the first name column.
+  std::size_t read(ListingEntry& e) {
+    e.nLinks = clampedInt32(requiredNumber(columns_[1]));
+    e.owner = columns_[2];
+    e.group = columns_[3];
+    std::size_t k = 4;
     std::optional<double> size;
-    if (layout == UnixLayout::full) {
-      const auto links = numberValue(columns_[1]);
-      if (!links) return Misread::linkCount;
-      e.nLinks = clampedInt32(*links);
-      e.owner = columns_[2];
-      e.group = columns_[3];
-      for (k = 4; has(k) && !(size = numberValue(columns_[k])); ++k) e.group = columns_[k];
-    } else {
-      // Exactly two columns before a numeric size; a link count is a number, an owner is not.
-      if (!has(3) || !(size = numberValue(columns_[3]))) return Misread::columnMissing;
-      const auto first = numberValue(columns_[1]);
-      if (first.has_value() != (layout == UnixLayout::noGroup)) return Misread::columnMissing;
-      if (first) {
-        e.nLinks = clampedInt32(*first);
-        e.owner = columns_[2];
-      } else {
-        e.owner = columns_[1];
-        e.group = columns_[2];
-      }
-    }
-    if (!size) return Misread::columnMissing;
-    e.size = clampedInt32(*size);
-    return readDate(k, e, nameColumn);
+    for (; !(size = numberValue(column(columns_, k))); ++k) e.group = columns_[k];
+    e.size = byteCount(*size);
+    return readDate(k, e);
   }
 
  private:
   bool has(std::size_t k) const { return k < columns_.size(); }
 
   // The date after the size at sizeColumn (and any device numbers after it), up to the name.
-  Misread readDate(std::size_t sizeColumn, ListingEntry& e, std::size_t& nameColumn) {
+  std::size_t readDate(std::size_t sizeColumn, ListingEntry& e) {
     std::size_t k = sizeColumn + 1;
-    for (; has(k) && isNumeric(columns_[k]); ++k) {
+    for (; isNumeric(column(columns_, k)); ++k) {
     }  // device numbers
-    if (!has(k)) return Misread::columnMissing;
     std::u16string_view month = englishMonthNumber(columns_[k]);
     if (month.empty()) month = foreignMonthNumber(columns_[k]);
-    if (!month.empty()) return readNamedMonth(month, sizeColumn, k, e, nameColumn);
+    if (!month.empty()) return readNamedMonth(month, sizeColumn, k, e);
     NumericDate numeric;
-    if (readNumericDate(columns_[k], numeric)) return readNumericDateTime(numeric, k, e, nameColumn);
-    return readJoinedCjkDate(k, e, nameColumn);
+    if (readNumericDate(columns_[k], numeric)) return readNumericDateTime(numeric, k, e);
+    return readJoinedCjkDate(k, e);
   }
 
   // "Mon DD year-or-time" or, in locales that write the day first, "DD[.] Mon year-or-time"
   // (the day then stood among the numbers after the size).
-  Misread readNamedMonth(std::u16string_view month, std::size_t sizeColumn, std::size_t k, ListingEntry& e,
-                         std::size_t& nameColumn) {
+  std::size_t readNamedMonth(std::u16string_view month, std::size_t sizeColumn, std::size_t k, ListingEntry& e) {
     std::u16string_view day;
     if (k - 1 > sizeColumn && has(k + 1) && !dayDigits(columns_[k - 1]).empty() &&
         (hasColon(columns_[k + 1]) || isYear(columns_[k + 1]))) {
       day = dayDigits(columns_[k - 1]);
       k += 1;
     } else {
-      if (!has(k + 1)) return Misread::columnMissing;
-      day = dayDigits(columns_[k + 1]);
+      day = dayDigits(column(columns_, k + 1));
       if (day.empty()) day = columns_[k + 1];
       k += 2;
     }
-    return readYearOrTime(month, day, k, e, nameColumn);
+    return readYearOrTime(month, day, k, e);
   }
 
   // "5月14日" in one column, then the year or the time.
-  Misread readJoinedCjkDate(std::size_t k, ListingEntry& e, std::size_t& nameColumn) {
+  std::size_t readJoinedCjkDate(std::size_t k, ListingEntry& e) {
     const std::u16string_view text = columns_[k];
     const std::size_t sign = text.find_first_of(u"月월");
-    if (sign == std::u16string_view::npos || sign + 1 == text.size()) return Misread::badDate;
+    if (sign == std::u16string_view::npos || sign + 1 == text.size()) badDate();
     const std::u16string_view month = foreignMonthNumber(text.substr(0, sign + 1));
     const std::u16string_view day = dayDigits(text.substr(sign + 1));
-    if (month.empty() || day.empty()) return Misread::badDate;
-    return readYearOrTime(month, day, k + 1, e, nameColumn);
+    if (month.empty() || day.empty()) badDate();
+    return readYearOrTime(month, day, k + 1, e);
   }
 
   // A year, a year and a time, or a time of this year; then the name.
-  Misread readYearOrTime(std::u16string_view month, std::u16string_view day, std::size_t k, ListingEntry& e,
-                         std::size_t& nameColumn) {
-    if (!has(k)) return Misread::columnMissing;
-    const std::u16string_view yearOrTime = columns_[k++];
+  std::size_t readYearOrTime(std::u16string_view month, std::u16string_view day, std::size_t k, ListingEntry& e) {
+    const std::u16string_view yearOrTime = column(columns_, k++);
     std::u16string_view year = thisYear_;
     if (!hasColon(yearOrTime)) {
       year = withoutYearSign(yearOrTime);
@@ -164,11 +138,11 @@ class UnixLineReader {
     }
     texts_.date.assign(month).append(u"/").append(dayPadding(day)).append(day).append(u"/").append(year);
     e.sDate = texts_.date;
-    return nameAt(k, nameColumn);
+    return nameAt(k);
   }
 
   // "YYYY-MM-DD" or "MM-DD", then a time (with a zone after a full ISO time) unless the name follows.
-  Misread readNumericDateTime(const NumericDate& date, std::size_t k, ListingEntry& e, std::size_t& nameColumn) {
+  std::size_t readNumericDateTime(const NumericDate& date, std::size_t k, ListingEntry& e) {
     ++k;
     if (has(k + 1) && hasColon(columns_[k])) {
       const std::u16string_view time = columns_[k++];
@@ -178,13 +152,12 @@ class UnixLineReader {
     texts_.date.assign(date.month, 2).append(u"/").append(date.day, 2).append(u"/");
     texts_.date.append(date.year.empty() ? std::u16string_view(thisYear_) : date.year);
     e.sDate = texts_.date;
-    return nameAt(k, nameColumn);
+    return nameAt(k);
   }
 
-  Misread nameAt(std::size_t k, std::size_t& nameColumn) const {
-    if (!has(k)) return Misread::columnMissing;
-    nameColumn = k;
-    return Misread::none;
+  std::size_t nameAt(std::size_t k) const {
+    column(columns_, k);  // the name must be there
+    return k;
   }
 
   const Columns& columns_;
@@ -195,32 +168,16 @@ class UnixLineReader {
 ListingEntry unixEntry(std::u16string_view line, std::u16string_view thisYear, EntryTexts& texts) {
   columnsOf(line, kUnixSeparators, texts.columns);
   const Columns& columns = texts.columns;
-  if (columns.size() < 4) raiseLineError(u"CPlover.ParseUnix", line);
-  ListingEntry base;
+  if (columns.size() < 9) raiseLineError(u"CPlover.ParseUnix", line);
+  ListingEntry e;
   switch (columns[0].front()) {
-    case u'd': base.attrib = acIsFolder; break;
-    case u'l': base.attrib = acIsLink; break;
-    case u'c': base.attrib = acIsSystem; break;
-    default: base.attrib = acIsFile; break;
+    case u'd': e.attrib = acIsFolder; break;
+    case u'l': e.attrib = acIsLink; break;
+    case u'c': e.attrib = acIsSystem; break;
+    default: e.attrib = acIsFile; break;
   }
-  base.perms = unixPermissions(columns[0].substr(1), texts.perms);
-  UnixLineReader reader(columns, thisYear, texts);
-  ListingEntry e = base;
-  std::size_t nameColumn = 0;
-  const Misread misread = reader.read(UnixLayout::full, e, nameColumn);
-  if (misread != Misread::none) {
-    e = base;
-    if (reader.read(UnixLayout::noGroup, e, nameColumn) != Misread::none) {
-      e = base;
-      if (reader.read(UnixLayout::noLinkCount, e, nameColumn) != Misread::none) {
-        // No layout reads the line: the error it has always given.
-        if (columns.size() < 9) raiseLineError(u"CPlover.ParseUnix", line);
-        if (misread == Misread::linkCount) throw AutomationError(automation::basicError(13));  // type mismatch
-        if (misread == Misread::badDate) kestrel::raiseLibraryError(kestrel::ecBadDateFormat, u"CPlover.MonSToI");
-        columnMissing();
-      }
-    }
-  }
+  e.perms = unixPermissions(columns[0].substr(1), texts.perms);
+  const std::size_t nameColumn = UnixLineReader(columns, thisYear, texts).read(e);
   e.name = nameFrom(line, columns[nameColumn]);
   std::u16string_view plainName = e.name;
   if (plainName.front() == u'.') {
@@ -275,7 +232,7 @@ ListingEntry iisEntry(std::u16string_view line, const Columns& columns, EntryTex
     e.attrib = acIsFolder;
   } else {
     e.attrib = acIsFile;
-    e.size = requiredNumber(columns[2]);
+    e.size = byteCount(requiredNumber(columns[2]));
     e.ext = extensionOf(e.name);
   }
   return e;
@@ -295,12 +252,12 @@ ListingEntry dosEntry(const kestrel::TesselClient& tessel, std::u16string_view l
   } else {
     e.attrib = acIsFile;
     if (isNumeric(columns[1]) && tessel.occurrences(std::u16string(columns[2]), u"-") == 2) {
-      e.size = requiredNumber(columns[1]);  // a name without an extension
+      e.size = byteCount(requiredNumber(columns[1]));  // a name without an extension
     } else if (isNumeric(columns[2])) {
       e.ext = columns[1];
       texts.shortName.assign(columns[0]).append(u".").append(columns[1]);
       e.shortName = texts.shortName;
-      e.size = requiredNumber(columns[2]);
+      e.size = byteCount(requiredNumber(columns[2]));
       d = 3;
     }
   }
@@ -333,7 +290,7 @@ ListingEntry vmsEntry(const kestrel::TesselClient& tessel, std::u16string_view l
   }
   // Blocks of 512 bytes, written "used" or "used/allocated".
   const std::u16string blocks = tessel.frontToken(std::u16string(columns[1]), u"/").first;
-  if (auto used = numberValue(blocks)) e.size = clampedInt32(*used * 512);
+  if (auto used = numberValue(blocks)) e.size = byteCount(*used * 512);
   const std::vector<std::u16string> date = tessel.tokens(std::u16string(columns[2]), u"-");
   if (date.size() < 3) columnMissing();
   const std::u16string_view year = date[2];

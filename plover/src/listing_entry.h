@@ -13,7 +13,7 @@ struct ListingEntry {
   std::int32_t nLinks = 0;
   std::u16string_view owner;
   std::u16string_view group;
-  std::int32_t size = 0;  // bytes; sizes beyond 2 147 483 647 are stored as that largest value
+  std::int64_t size = 0;  // bytes
   std::u16string_view sDate;
   std::u16string_view sTime;
   std::u16string_view name;

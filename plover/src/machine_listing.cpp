@@ -148,7 +148,7 @@ std::optional<ListingEntry> machineEntry(std::u16string_view line, EntryTexts& t
     texts.name.assign(name).append(u" -> ").append(target);
     e.name = texts.name;
   }
-  if (auto size = numberValue(facts.size)) e.size = clampedInt32(*size);
+  if (auto size = numberValue(facts.size)) e.size = byteCount(*size);
   // A time that is not one is left out rather than failing the listing.
   if (readUtcTimestamp(facts.modify, texts.date, texts.time)) {
     e.sDate = texts.date;

@@ -63,9 +63,12 @@ struct EntryArguments {
     set(perms, e.perms);
     set(sTime, e.sTime);
     set(shortName, e.shortName);
-    std::int32_t size = e.size, nLinks = e.nLinks, attrib = e.attrib;
+    std::int32_t size = clampedInt32(static_cast<double>(e.size)), nLinks = e.nLinks, attrib = e.attrib;
     check(files->Add(&key, &name, &size, &nLinks, &sDate, &ext, &owner, &group, &perms, &sTime, &attrib, &shortName,
                      &targetPath, &targetName, nullptr));
+    // Size stops at its 32-bit limit; the real size goes beside it, under the key Add gave the
+    // entry (a taken key comes back renamed).
+    if (e.size > size) check(files->SetSize64(Variant::string(key.str()), e.size));
   }
 };
 

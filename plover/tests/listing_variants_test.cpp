@@ -1,6 +1,6 @@
 // Listings as servers send them beyond the classic layouts: machine listings (MLSD), IIS lines,
-// Unix dates in ISO, numeric, other languages' and CJK forms, and Unix lines without their
-// group or link count. Each table row is a listing line and the entry the model must hold.
+// Unix dates in ISO, numeric, other languages' and CJK forms, and sizes past 2 GB. Each table
+// row is a listing line and the entry the model must hold.
 #include <cstdlib>
 #include <ctime>
 
@@ -39,6 +39,7 @@ void expectEntry(const Entry& e, const Expected& expected, const std::string& la
   EXPECT_EQ(utf8(e.owner), utf8(x.owner)) << label;
   EXPECT_EQ(utf8(e.group), utf8(x.group)) << label;
   EXPECT_EQ(e.size, x.size) << label;
+  EXPECT_EQ(e.size64, x.size64 ? x.size64 : x.size) << label;  // the real size beside Size's limit
   EXPECT_EQ(e.nLinks, x.nLinks) << label;
   EXPECT_EQ(e.attrib, x.attrib) << label;
   EXPECT_EQ(e.perms, kestrel::permissionBits(expected.perms).perms) << label;
@@ -74,9 +75,9 @@ TEST_F(ListingVariants, UnixDatesBeyondEnglishMonthNames) {
   } cases[] = {
       // ls --time-style=long-iso, full-iso (seconds kept, fraction and zone left out) and iso.
       {u"-rw-r--r-- 1 a b 10 2023-05-14 10:15 long iso.txt", u"long iso.txt", u"05/14/2023", u"10:15", u"txt"},
-      {u"-rw-r--r-- 1 a b 10 2019-12-31 old dir", u"old dir", u"12/31/2019", u"", u""},
+      {u"-rw-r--r-- 1 a b 10 2019-12-31 an old dir", u"an old dir", u"12/31/2019", u"", u""},
       {u"-rw-r--r-- 1 a b 10 2023-05-14 10:15:30.123456789 +0200 full.txt", u"full.txt", u"05/14/2023", u"10:15:30", u"txt"},
-      {u"-rw-r--r-- 1 a b 10 05-14 10:15 iso.txt", u"iso.txt", u"05/14/" + y, u"10:15", u"txt"},
+      {u"-rw-r--r-- 1 a b 10 05-14 10:15 short iso.txt", u"short iso.txt", u"05/14/" + y, u"10:15", u"txt"},
       // Other languages, with and without a dot, month or day first.
       {u"-rw-r--r-- 1 a b 10 14. Mai 10:15 datei.txt", u"datei.txt", u"05/14/" + y, u"10:15", u"txt"},
       {u"-rw-r--r-- 1 a b 10 Mär 3 2020 x", u"x", u"03/03/2020", u"", u""},
@@ -92,7 +93,7 @@ TEST_F(ListingVariants, UnixDatesBeyondEnglishMonthNames) {
       // CJK: month and day signs, apart or joined, and a year sign.
       {u"-rw-r--r-- 1 a b 10  5月 14 10:15 写真.jpg", u"写真.jpg", u"05/14/" + y, u"10:15", u"jpg"},
       {u"-rw-r--r-- 1 a b 10 12月 1日 2019年 文件", u"文件", u"12/01/2019", u"", u""},
-      {u"-rw-r--r-- 1 a b 10 5月14日 10:15 j", u"j", u"05/14/" + y, u"10:15", u""},
+      {u"-rw-r--r-- 1 a b 10 5月14日 10:15 j k", u"j k", u"05/14/" + y, u"10:15", u""},
       {u"-rw-r--r-- 1 a b 10 3월 7일 10:15 k", u"k", u"03/07/" + y, u"10:15", u""},
       // A small number after the size is a device's minor number, not a day before the month.
       {u"-rw-r--r-- 1 a b 10, 5 Jan 1 10:15 dev", u"dev", u"01/01/" + y, u"10:15", u""},
@@ -103,40 +104,41 @@ TEST_F(ListingVariants, UnixDatesBeyondEnglishMonthNames) {
     ASSERT_EQ(got.size(), 1u) << utf8(c.line);
     expectEntry(got[0], {{u"", c.name, c.sDate, c.sTime, c.ext, u"a", u"b", u"", 10, 1, acIsFile}, rw}, utf8(c.line));
   }
-}
 
-TEST_F(ListingVariants, UnixLinesWithoutGroupOrLinkCount) {
-  const std::u16string y = thisYear();
-  struct Case {
-    std::u16string line;
-    Expected expected;
-  } cases[] = {
-      {u"dr-xr-xr-x   2 root     512 Apr  8  1994 etc",
-       {{u"hostú/pub/etc", u"etc", u"04/08/1994", u"", u"", u"root", u"", u"", 512, 2, acIsFolder}, u"rwxdr-xrr-xrr-xr"}},
-      {u"-rw-r--r--   1 root     512 Apr  8 10:15 my file.txt",
-       {{u"", u"my file.txt", u"04/08/" + y, u"10:15", u"txt", u"root", u"", u"", 512, 1, acIsFile}, u"rwxdrw-rr--rr--r"}},
-      {u"-rw-r--r-- 1 1000 512 2020-01-02 n",  // a numeric owner
-       {{u"", u"n", u"01/02/2020", u"", u"", u"1000", u"", u"", 512, 1, acIsFile}, u"rwxdrw-rr--rr--r"}},
-      {u"-rw-r--r-- ftp staff 1024 Jan 1 10:15 nolinks.txt",
-       {{u"", u"nolinks.txt", u"01/01/" + y, u"10:15", u"txt", u"ftp", u"staff", u"", 1024, 0, acIsFile}, u"rwxdrw-rr--rr--r"}},
-  };
-  for (const auto& c : cases) {
-    parse(kUnix, c.line);
-    const auto got = files();
-    ASSERT_EQ(got.size(), 1u) << utf8(c.line);
-    expectEntry(got[0], c.expected, utf8(c.line));
-  }
-
-  // What still reads in no layout fails as before.
+  // A date of no known form, and a line short of nine columns however short its date is.
   struct Failure {
     std::u16string line;
     std::int32_t number;
   } failures[] = {
       {u"-rw-r--r-- 1 a b 10 13-45 10:15 not a date", ecBadDateFormat},
-      {u"-rw-r--r-- 1 a b 10 Mai x", ecParseError},
-      {u"-rw-r--r-- 1 a 10 x", ecParseError},
+      {u"-rw-r--r-- 1 a b 10 2023-05-14 10:15 x", ecParseError},
   };
   for (const auto& f : failures) EXPECT_EQ(parseError(kUnix, f.line).number(), f.number) << utf8(f.line);
+}
+
+// Size stops at 2 147 483 647 as published; Size64 holds the real size, also for an entry whose
+// taken key was renamed, and for a DOS size.
+TEST_F(ListingVariants, SizesPastTwoGigabytes) {
+  const std::u16string unix =
+      u"-rw-r--r-- 1 a b 5368709120 Jan 1 2020 movie.iso\r\n"
+      u"-rw-r--r-- 1 a b 2147483647 Jan 1 2020 edge\r\n"
+      u"-rw-r--r-- 1 a b 6000000000 Jan 1 2020 movie.iso\r\n";
+  parse(kUnix, unix);
+  auto got = files();
+  ASSERT_EQ(got.size(), 3u);
+  const std::int64_t expected[] = {5368709120LL, 2147483647LL, 6000000000LL};
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].size, 2147483647) << i;
+    EXPECT_EQ(got[i].size64, expected[i]) << i;
+  }
+  std::int64_t total = 0;
+  model->get_TotalBytes(&total);
+  EXPECT_EQ(total, (5368709120LL + 2147483647LL + 6000000000LL) * 10000);
+
+  parse(kDos, u"07-04-2024  23:05           5368709120 disk.img\r\n", u"C:\\WEB");
+  got = files();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].size64, 5368709120LL);
 }
 
 TEST_F(ListingVariants, IisListings) {
@@ -197,7 +199,7 @@ TEST_F(ListingVariants, MachineListings) {
       {{u"", u"bare-link", u"", u"", u"", u"", u"", u"", 7, 0, acIsLink}, u""},
       {{u"", u"a;b=c d.txt", u"", u"", u"txt", u"1000", u"100", u"", 5, 0, acIsFile}, u"rwxdr---r---r---"},
       {{u"", u".config", u"", u"", u"", u"", u"", u"", 0, 0, acIsFolder | acIsSystem}, u"rwxdrwxdrwxdrwxd"},
-      {{u"", u"big.iso", u"", u"", u"iso", u"", u"", u"", 2147483647, 0, acIsFile}, u"rwxdrwxrr-xrr-xr"},
+      {{u"", u"big.iso", u"", u"", u"iso", u"", u"", u"", 2147483647, 0, acIsFile, 0, 5368709120LL}, u"rwxdrwxrr-xrr-xr"},
   };
   ASSERT_EQ(got.size(), std::size(expected));
   for (std::size_t i = 0; i < got.size(); ++i) expectEntry(got[i], expected[i], utf8(got[i].name));

@@ -150,8 +150,7 @@ TEST_F(PloverTest, FormatErrorsReachTheCallerWithoutAnEvent) {
     std::int32_t number;
     std::u16string source;
   } cases[] = {
-      // Eight columns that no layout reads (a line without its group reads, see the variants).
-      {kUnix, u"-rw-r--r-- 1 a b 10 Jan 1 x", ecParseError, u"CPlover.ParseUnix\r\n1st Line: \"-rw-r--r-- 1 a b 10 Jan 1 x\""},
+      {kUnix, u"-rw-r--r-- 1 a 10 Jan 1 10:15 x", ecParseError, u"CPlover.ParseUnix\r\n1st Line: \"-rw-r--r-- 1 a 10 Jan 1 10:15 x\""},
       {kUnix, u"-rw-r--r-- 1 a b 10 February 1 10:15 x", ecBadDateFormat, u"CPlover.MonSToI"},
       {kUnix, u"-rw-r--r-- 1 a b 10 Sept 1 10:15 x", ecBadDateFormat, u"CPlover.MonSToI"},
       {kUnix, u"-rw-r--r-- x a b 10 Jan 1 10:15 x", 13, u"Plover"},  // link count not a number

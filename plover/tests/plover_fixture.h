@@ -50,6 +50,7 @@ struct Entry {
   std::u16string key, name, sDate, sTime, ext, owner, group, shortName;
   std::int32_t size = 0, nLinks = 0, attrib = 0;
   std::int16_t perms = 0;
+  std::int64_t size64 = 0;
 };
 
 class PloverTest : public ::testing::Test {
@@ -133,6 +134,7 @@ class PloverTest : public ::testing::Test {
       f->get_nLinks(&e.nLinks);
       f->get_AttribFlags(&e.attrib);
       f->get_Perms(&e.perms);
+      f->get_Size64(&e.size64);
       out.push_back(e);
     }
     return out;

@@ -60,6 +60,11 @@ class ExplorerCoreTest : public QObject {
     const QByteArray jpeg(3000, 'j'), text("hello\n");
     make(server.disk, "pics");
     make(server.disk, "pics/a.jpg", &jpeg);
+    {
+      QFile old(server.disk + "/pics/a.jpg");
+      QVERIFY(old.open(QIODevice::ReadWrite));
+      QVERIFY(old.setFileTime(QDateTime(QDate(2019, 3, 5), QTime(12, 0), Qt::UTC), QFileDevice::FileModificationTime));
+    }
     make(server.disk, "pics/Grüße ü.txt", &text);
     make(server.disk, "Ünï dir");
     make(server.disk, "Ünï dir/inner page.htm", &text);
@@ -68,11 +73,15 @@ class ExplorerCoreTest : public QObject {
     Explorer e;
     e->connectClicked(server.address(), server.user, server.password);
     QVERIFY2(e->connected(), qPrintable(e->status()));
-    // HELP fills the model's commands, then LIST goes out without an argument.
+    // pyftpdlib names MLST in its FEAT reply and is listed with MLSD; vsftpd does not and is
+    // listed with LIST. Both show the same entries below.
+    const QString listing = server.py ? "MLSD" : "LIST";
+    // HELP fills the model's commands, then the listing goes out without an argument.
     const QStringList afterLogin = verbs(server.commands());
     const qsizetype help = afterLogin.indexOf("HELP");
     QVERIFY(help > 0);
-    QVERIFY(server.commands().mid(help).contains("LIST"));
+    QVERIFY(server.commands().mid(help).contains(listing));
+    QVERIFY(!afterLogin.contains(server.py ? "LIST" : "MLSD"));
     QVERIFY(e->model().helpSupported("stor"));
     // pyftpdlib lists UTF8 in FEAT, so the explorer asks for UTF-8 names; vsftpd (without
     // utf8_filesystem) does not list it and is not asked.
@@ -88,11 +97,11 @@ class ExplorerCoreTest : public QObject {
     QCOMPARE(e.names().size(), 3);
     QVERIFY(e.row("pics")->folder);
 
-    // Into a folder: CWD to its full path, then LIST.
+    // Into a folder: CWD to its full path, then the listing.
     qsizetype mark = server.commands().size();
     e->openEntry(e.keyOf("pics"));
     QCOMPARE(server.commands().mid(mark).first(), "CWD " + home + "/pics");
-    QCOMPARE(verbs(server.commands(), mark).last(), "LIST");
+    QCOMPARE(verbs(server.commands(), mark).last(), listing);
     QCOMPARE(e->model().currentPath(), home + "/pics");
     QVERIFY(e.names().contains("a.jpg"));
     QVERIFY(e.names().contains("Grüße ü.txt"));
@@ -104,6 +113,7 @@ class ExplorerCoreTest : public QObject {
     // Details: plain sizes and types; the folder of icons.
     e->setViewStyle(explorer::kDetailsView);
     QCOMPARE(e.row("a.jpg")->size, 3000);
+    QCOMPARE(e.row("a.jpg")->date, "03/05/2019");
     QCOMPARE(e.row("a.jpg")->type, "jpg");
     QCOMPARE(e.row("a.jpg")->iconKey, "unknown");
     QCOMPARE(e.row("Grüße ü.txt")->iconKey, "pad");
@@ -115,7 +125,7 @@ class ExplorerCoreTest : public QObject {
     e->renameFiles({"a.jpg", "Grüße ü.txt"});
     QVERIFY(server.commands().mid(mark).contains("RNFR a.jpg"));
     QVERIFY(server.commands().mid(mark).contains("RNTO b.jpg"));
-    QCOMPARE(verbs(server.commands(), mark).last(), "LIST");
+    QCOMPARE(verbs(server.commands(), mark).last(), listing);
     QVERIFY(server.exists("pics/b.jpg") && server.exists("pics/Ärger ä.txt"));
     QVERIFY(e.names().contains("Ärger ä.txt"));
 
@@ -124,7 +134,7 @@ class ExplorerCoreTest : public QObject {
     QVERIFY(!server.exists("pics/b.jpg") && !server.exists("pics/Ärger ä.txt"));
     QVERIFY(e.names().isEmpty());
 
-    // Up one level: CWD to the parent, then LIST.
+    // Up one level: CWD to the parent, then the listing.
     mark = server.commands().size();
     e->goUp();
     QCOMPARE(server.commands().mid(mark).first(), "CWD " + (home.isEmpty() ? "/" : home));
@@ -138,7 +148,7 @@ class ExplorerCoreTest : public QObject {
     QCOMPARE(e.row("inner page.htm")->iconKey, "html");
     e->goUp();
 
-    // MD Holiday: MKD, then LIST.
+    // MD Holiday: MKD, then the listing.
     e.dialogs.queueInput("Holiday");
     mark = server.commands().size();
     e->makeFolder();
@@ -167,7 +177,7 @@ class ExplorerCoreTest : public QObject {
     QVERIFY(e->listing().size() == 0);
   }
 
-  // Two dropped files: two STORs under their plain names, then one LIST.
+  // Two dropped files: two STORs under their plain names, then one listing.
   void uploadsDroppedFiles_data() { servers_data(); }
   void uploadsDroppedFiles() {
     QFETCH(QString, kind);
@@ -186,7 +196,7 @@ class ExplorerCoreTest : public QObject {
     e->dropFiles({local + "/one photo.jpg", local + "//zwei ß.txt"});
     QStringList sent = verbs(server.commands(), mark);
     sent.removeAll("TYPE"), sent.removeAll("EPSV"), sent.removeAll("PASV"), sent.removeAll("PWD");
-    QCOMPARE(sent, (QStringList{"STOR", "STOR", "LIST"}));
+    QCOMPARE(sent, (QStringList{"STOR", "STOR", server.py ? "MLSD" : "LIST"}));
     QVERIFY(server.commands().contains("STOR one photo.jpg"));
     QCOMPARE(readFile(server.disk + "/one photo.jpg"), one);
     QCOMPARE(readFile(server.disk + "/zwei ß.txt"), two);
@@ -222,11 +232,11 @@ class ExplorerCoreTest : public QObject {
     e->dropFiles(dropped);
     QCOMPARE(verbs(server.commands(), mark).count("STOR"), 1);
     QVERIFY(!verbs(server.commands(), mark).contains("CWD"));
-    QCOMPARE(verbs(server.commands(), mark).count("LIST"), 1);
+    QCOMPARE(verbs(server.commands(), mark).count("MLSD"), 1);  // pyftpdlib lists for machines
     QVERIFY(shown.contains("Busy: \"Refresh Directory\" was refused; wait for the running command to end or press Stop."));
     QVERIFY(shown.contains("Busy: \"CDUP\" was not sent; wait for the running command to end or press Stop."));
     QVERIFY(verbs(server.commands(), mark).contains("ABOR"));
-    QCOMPARE(verbs(server.commands(), mark).last(), "LIST");
+    QCOMPARE(verbs(server.commands(), mark).last(), "MLSD");
     QVERIFY(shown.contains("Uploading 1 of 3: " + dropped[0]));
     QCOMPARE(e->status(), "Uploading stopped: 0 of 3 done.");
     QVERIFY(!e->working());

@@ -86,10 +86,12 @@ class ExplorerWindowTest : public QObject {
     QVERIFY(details && details->isVisible() && !details->header()->isHidden());
     const QAbstractItemModel* rows = details->model();
     QCOMPARE(rows->headerData(1, Qt::Horizontal).toString(), "Size");
-    QCOMPARE(rows->index(0, 0).data().toString(), "a photo.jpg");
-    QCOMPARE(rows->index(0, 1).data().toString(), "3000");
-    QCOMPARE(rows->index(0, 2).data().toString(), "jpg");
-    QVERIFY(!rows->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+    // Rows come in the server's order, which a machine listing (MLSD here) need not sort.
+    const int photo = rows->index(0, 0).data().toString() == "a photo.jpg" ? 0 : 1;
+    QCOMPARE(rows->index(photo, 0).data().toString(), "a photo.jpg");
+    QCOMPARE(rows->index(photo, 1).data().toString(), "3000");
+    QCOMPARE(rows->index(photo, 2).data().toString(), "jpg");
+    QVERIFY(!rows->index(photo, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
     window.findChild<QAction*>("List")->trigger();
     QVERIFY(window.listView() != details);
 
