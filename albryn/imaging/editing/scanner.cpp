@@ -1,12 +1,16 @@
 #include "scanner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <pthread.h>
 #include <sane/sane.h>
 #include <sane/saneopts.h>
+#include <semaphore>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace albryn::imaging {
@@ -43,6 +47,34 @@ class SaneStarted {
  private:
   SANE_Status status_;
 };
+
+// One call uses SANE at a time, from sane_init to sane_exit, in the whole process. A backend
+// whose own stop never returns keeps its turn, and a later call then fails after a short wait
+// instead of waiting with it. A semaphore, because the turn may end on another thread.
+class SaneTurn {
+ public:
+  SaneTurn() : held_(Turns().try_acquire_for(std::chrono::seconds(5))) {}
+  ~SaneTurn() {
+    if (held_) Turns().release();
+  }
+  SaneTurn(SaneTurn&& other) noexcept : held_(std::exchange(other.held_, false)) {}
+  SaneTurn(const SaneTurn&) = delete;
+  SaneTurn& operator=(const SaneTurn&) = delete;
+  SaneTurn& operator=(SaneTurn&&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  static std::binary_semaphore& Turns() {
+    static std::binary_semaphore turns{1};
+    return turns;
+  }
+  bool held_;
+};
+
+ScanError SaneStillBusy() {
+  return {int(SANE_STATUS_DEVICE_BUSY),
+          QStringLiteral("The scanner has not finished its last scan; restart Albryn to scan again.")};
+}
 
 QList<ScanDevice> DevicesNow(SANE_Status& status) {
   const SANE_Device** found = nullptr;
@@ -140,6 +172,8 @@ QImage Compose(const std::vector<Frame>& frames) {
 }  // namespace
 
 DeviceList ListScanDevices() {
+  const SaneTurn turn;
+  if (!turn.held()) return {{}, SaneStillBusy()};
   const SaneStarted sane;
   if (sane.status() != SANE_STATUS_GOOD) return {{}, ErrorOf(sane.status())};
   SANE_Status status = SANE_STATUS_GOOD;
@@ -148,19 +182,29 @@ DeviceList ListScanDevices() {
   return list;
 }
 
-void ScanJob::cancel() {
-  cancelled_ = true;
-  const std::lock_guard lock(mutex_);
-  if (handle_) sane_cancel(handle_);
-}
+void ScanJob::cancel() { cancelled_ = true; }
 
 ScanOutcome ScanJob::run(const QString& deviceName) {
-  const SaneStarted sane;
-  if (sane.status() != SANE_STATUS_GOOD) return {ScanOutcome::Kind::Failed, {}, ErrorOf(sane.status())};
-  return scanFrom(deviceName);
+  SaneTurn turn;
+  if (!turn.held()) return {ScanOutcome::Kind::Failed, {}, SaneStillBusy()};
+  auto sane = std::make_unique<SaneStarted>();
+  if (sane->status() != SANE_STATUS_GOOD) return {ScanOutcome::Kind::Failed, {}, ErrorOf(sane->status())};
+  void* handle = nullptr;
+  ScanOutcome outcome = scanFrom(deviceName, handle);
+  // Stopping a backend joins its reader thread, which some backends cancel asynchronously; one
+  // killed inside malloc can never be joined. The outcome is known by now, so the stop runs on
+  // a thread of its own, keeping SANE in use until it returns.
+  std::thread([turn = std::move(turn), sane = std::move(sane), handle]() mutable {
+    if (handle) {
+      sane_cancel(handle);
+      sane_close(handle);
+    }
+    sane.reset();
+  }).detach();
+  return outcome;
 }
 
-ScanOutcome ScanJob::scanFrom(const QString& deviceName) {
+ScanOutcome ScanJob::scanFrom(const QString& deviceName, void*& openHandle) {
   using Kind = ScanOutcome::Kind;
   SANE_Status status = SANE_STATUS_GOOD;
   const QList<ScanDevice> devices = DevicesNow(status);
@@ -174,10 +218,7 @@ ScanOutcome ScanJob::scanFrom(const QString& deviceName) {
   SANE_Handle handle = nullptr;
   status = sane_open(chosen.toLocal8Bit().constData(), &handle);
   if (status != SANE_STATUS_GOOD) return {Kind::Failed, {}, ErrorOf(status)};
-  {
-    const std::lock_guard lock(mutex_);
-    handle_ = handle;
-  }
+  openHandle = handle;
   PreferColour(handle);
 
   // Frames until the last one: one for grey or colour, three for a three-pass scanner.
@@ -208,12 +249,6 @@ ScanOutcome ScanJob::scanFrom(const QString& deviceName) {
     } else {
       outcome = {Kind::Failed, {}, ErrorOf(status)};
     }
-  }
-  {
-    const std::lock_guard lock(mutex_);
-    handle_ = nullptr;
-    sane_cancel(handle);
-    sane_close(handle);
   }
   if (outcome.kind == Kind::Picture) {
     outcome.picture = Compose(frames);

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <atomic>
-#include <mutex>
 #include <optional>
 
 namespace albryn::imaging {
@@ -40,19 +39,19 @@ DeviceList ListScanDevices();
 inline constexpr long long kMaxScanPixels = 100'000'000;
 
 // One scan. run() blocks its thread until the picture is read, and may be cancelled from any
-// other thread.
+// other thread; a cancelled scan ends after the device's current read.
 class ScanJob {
  public:
   // Scans from the named device, or from the first one found when the name is empty or names no
   // device found now. Colour is chosen where the device offers it; its other settings are its own.
+  // Returns as soon as the outcome is known; the device is stopped and SANE left afterwards.
   ScanOutcome run(const QString& deviceName);
   void cancel();
 
  private:
-  ScanOutcome scanFrom(const QString& deviceName);
+  // openHandle receives the device once it is open, for the stop after the scan.
+  ScanOutcome scanFrom(const QString& deviceName, void*& openHandle);
 
-  std::mutex mutex_;
-  void* handle_ = nullptr;  // the open device, while reading
   std::atomic<bool> cancelled_{false};
 };
 

@@ -112,8 +112,14 @@ class EditingScanTest : public QObject {
     environment.insert("SANE_CONFIG_DIR", config);
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {"--acquire", QString::number(cancelAfterMs)});
-    if (!child.waitForFinished(60000)) child.kill();
-    return QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    const bool ended = child.waitForFinished(60000);
+    if (!ended) child.kill();
+    const QString reported = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    if (ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) return reported;
+    // What went wrong with the child, so that a failure says more than an empty report.
+    return reported + (ended ? QStringLiteral("\n[child ended with status %1, %2]").arg(child.exitCode()).arg(child.exitStatus())
+                             : QStringLiteral("\n[child killed after 60 s]")) +
+           QStringLiteral("\n") + QString::fromUtf8(child.readAllStandardError()).right(2000);
   }
 
  private Q_SLOTS:

@@ -3,13 +3,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEventLoop>
-#include <QFutureWatcher>
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace albryn::imaging {
 
@@ -38,22 +39,47 @@ std::optional<QString> ChooseScanSource(QWidget* owner, const QList<ScanDevice>&
 }
 
 ScanOutcome ScanWithProgress(QWidget* owner, const QString& device) {
-  ScanJob job;
-  QFutureWatcher<ScanOutcome> watcher;
-  QEventLoop loop;
-  QObject::connect(&watcher, &QFutureWatcher<ScanOutcome>::finished, &loop, &QEventLoop::quit);
+  // The scan runs on a thread of its own that may outlive this call: a device whose read never
+  // returns must not hold the window, so a cancel or the time limit stops the wait at once and
+  // the thread ends with its read.
+  struct Scan {
+    ScanJob job;
+    std::mutex mutex;
+    std::optional<ScanOutcome> outcome;
+  };
+  auto scan = std::make_shared<Scan>();
+  std::thread([scan, device] {
+    ScanOutcome outcome = scan->job.run(device);
+    const std::lock_guard lock(scan->mutex);
+    scan->outcome = std::move(outcome);
+  }).detach();
+
   QProgressDialog progress(QStringLiteral("Scanning..."), QStringLiteral("Cancel"), 0, 0, owner);
   progress.setObjectName(QStringLiteral("frmScanning"));
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(500);
-  QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&job] { job.cancel(); });
+  QEventLoop loop;
+  bool stopped = false;
+  const auto stop = [&] {
+    scan->job.cancel();
+    stopped = true;
+    loop.quit();
+  };
+  QObject::connect(&progress, &QProgressDialog::canceled, &loop, stop);
   QTimer limit;
   limit.setSingleShot(true);
-  QObject::connect(&limit, &QTimer::timeout, &loop, [&job] { job.cancel(); });
+  QObject::connect(&limit, &QTimer::timeout, &loop, stop);
   limit.start(kScanTimeLimitMs);
-  watcher.setFuture(QtConcurrent::run([&job, device] { return job.run(device); }));
-  loop.exec();  // until the scan ends; a cancelled one ends at the device's next read
-  return watcher.result();
+  QTimer poll;  // the scan's thread has no event loop to signal from
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    const std::lock_guard lock(scan->mutex);
+    if (scan->outcome) loop.quit();
+  });
+  poll.start(50);
+  loop.exec();
+  const std::lock_guard lock(scan->mutex);
+  if (scan->outcome && !stopped) return *scan->outcome;
+  return {ScanOutcome::Kind::Cancelled, {}, {}};
 }
 
 }  // namespace albryn::imaging
