@@ -90,6 +90,14 @@ HRESULT SafeArray::put(std::int32_t index, Variant&& value) {
   return S_OK;
 }
 
+WString* SafeArray::stringAt(std::int32_t index) {
+  if (elementType_ != VT_BSTR) return nullptr;
+  const auto at = offsetOf(std::span(&index, 1));
+  if (at < 0) return nullptr;
+  // Every element of a string array holds a string value, owned by this array.
+  return const_cast<WString*>(elements_[static_cast<std::size_t>(at)].getString());
+}
+
 std::size_t SafeArray::strideOfLastDimension() const {
   std::size_t stride = 1;
   for (std::size_t d = 0; d + 1 < bounds_.size(); ++d) stride *= bounds_[d].count;
