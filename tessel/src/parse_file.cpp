@@ -62,16 +62,14 @@ class InputFile {
   int fd_;
 };
 
-// The array a variant holds by value, for filling it in place.
-SafeArray& arrayIn(Variant& v) { return **Variant::refVariant(&v).arrayTarget(); }
-
 // The field array in fields, made afresh when an event handler left something else there.
 SafeArray& fieldArrayIn(Variant& fields) {
   const SafeArray* a = fields.getArray();
   if (!a || fields.isByRef() || a->elementType() != automation::VT_BSTR || a->dimensions() != 1) {
     fields = Variant::array(SafeArray::vector(automation::VT_BSTR, 0, 0));
   }
-  return arrayIn(fields);
+  // The variant holds the array by value, so the array is as writable as the variant.
+  return const_cast<SafeArray&>(*fields.getArray());
 }
 
 // Each byte of the file is one character of the same code. The string's buffer is reused
