@@ -2,7 +2,7 @@
 # ParseFile speed and memory: CTesselDLL.ParseFile (created by class id, one event sink adding up
 # the fields) over a generated 100 MB text file of short space-separated records, against
 # awk '{n+=NF} END {print n}' on the same file in the same run; then ParseFile's peak memory on
-# a 50 MB and a 100 MB file. Targets: at least half of awk's throughput (processor time, as the
+# a 50 MB and a 100 MB file. Targets: at least awk's throughput (processor time, as the
 # machine may be shared), and memory that does not grow with the file (at most 8 MB more for
 # the 100 MB file). Prints the figures; exits 1 when a target is missed.
 # PARSEFILE_BENCH_RUNS sets the number of measured runs (3).
@@ -68,12 +68,12 @@ for name in "${names[@]}"; do
 done
 ratio=$(awk -v p="${cpu_s[parsefile]}" -v a="${cpu_s[awk]}" 'BEGIN { printf "%.2f", a / p }')
 wall_ratio=$(awk -v p="${wall_s[parsefile]}" -v a="${wall_s[awk]}" 'BEGIN { printf "%.2f", a / p }')
-echo "  ParseFile throughput / awk throughput: $ratio by processor time, $wall_ratio by wall time (target >= 0.5)"
+echo "  ParseFile throughput / awk throughput: $ratio by processor time, $wall_ratio by wall time (target >= 1.0)"
 echo "  ParseFile peak memory: $((peak50 / 1024)) MB for 50 MB, $((peak100 / 1024)) MB for 100 MB (target: flat)"
 
 status=0
-if awk -v r="$ratio" 'BEGIN { exit !(r < 0.5) }'; then
-  echo "parsefile: below half of awk's throughput" >&2
+if awk -v r="$ratio" 'BEGIN { exit !(r < 1.0) }'; then
+  echo "parsefile: below awk's throughput" >&2
   status=1
 fi
 if [ "$peak100" -gt $((peak50 + 8192)) ]; then

@@ -4,6 +4,19 @@
 
 namespace automation {
 
+namespace {
+
+void invokeSink(IDispatch& sink, DispId id, DispParams& params) {
+  try {
+    ExcepInfo ignored;
+    sink.Invoke(id, GUID_NULL, 0, DISPATCH_METHOD, &params, nullptr, &ignored, nullptr);
+  } catch (...) {
+    // A failing sink is skipped; the next one is still called.
+  }
+}
+
+}  // namespace
+
 HRESULT ConnectionPoint::QueryInterface(const Guid& iid, void** object) {
   if (!object) return E_POINTER;
   *object = nullptr;
@@ -47,18 +60,18 @@ HRESULT ConnectionPoint::EnumConnections(void** connections) {
 }
 
 void ConnectionPoint::fire(DispId id, DispParams& params) {
-  // A sink may disconnect itself (or others) while it runs: call the ones connected now.
+  // A sink may disconnect itself (or others) while it runs: call the ones connected now, each
+  // held by a reference of its own. A single sink, the usual case, needs no list (events may
+  // come once per record of a large file).
+  if (sinks_.size() == 1) {
+    const ComPtr<IDispatch> only = sinks_.begin()->second;
+    invokeSink(*only.get(), id, params);
+    return;
+  }
   std::vector<ComPtr<IDispatch>> now;
   now.reserve(sinks_.size());
   for (const auto& [cookie, sink] : sinks_) now.push_back(sink);
-  for (const auto& sink : now) {
-    try {
-      ExcepInfo ignored;
-      sink->Invoke(id, GUID_NULL, 0, DISPATCH_METHOD, &params, nullptr, &ignored, nullptr);
-    } catch (...) {
-      // A failing sink is skipped; the next one is still called.
-    }
-  }
+  for (const auto& sink : now) invokeSink(*sink.get(), id, params);
 }
 
 }  // namespace automation

@@ -90,6 +90,14 @@ HRESULT SafeArray::put(std::int32_t index, Variant&& value) {
   return S_OK;
 }
 
+WString* SafeArray::stringAt(std::int32_t index) {
+  if (elementType_ != VT_BSTR || bounds_.size() != 1) return nullptr;
+  const std::int64_t at = static_cast<std::int64_t>(index) - bounds_[0].lower;
+  if (at < 0 || at >= static_cast<std::int64_t>(bounds_[0].count)) return nullptr;
+  // Every element of a string array holds a string value, owned by this array.
+  return const_cast<WString*>(elements_[static_cast<std::size_t>(at)].getString());
+}
+
 std::size_t SafeArray::strideOfLastDimension() const {
   std::size_t stride = 1;
   for (std::size_t d = 0; d + 1 < bounds_.size(); ++d) stride *= bounds_[d].count;
@@ -101,7 +109,12 @@ HRESULT SafeArray::redim(std::uint32_t newCount) {
   if (features_ & (FADF_FIXEDSIZE | FADF_STATIC)) return E_INVALIDARG;
   if (bounds_.empty()) return E_INVALIDARG;
   // The last dimension varies slowest, so its elements are whole blocks at the end.
-  elements_.resize(strideOfLastDimension() * newCount, initialElement(elementType_));
+  const std::size_t count = strideOfLastDimension() * newCount;
+  if (count < elements_.size()) {
+    elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(count), elements_.end());
+  } else {
+    elements_.resize(count, initialElement(elementType_));
+  }
   bounds_.back().count = newCount;
   return S_OK;
 }

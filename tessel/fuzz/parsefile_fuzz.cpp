@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::u16string joined;
   std::int32_t closingEvents = 0;
   const tessel::ParseFileRequest request{WString::fromUtf8(scratchFile()), chunkSize, recordSeps, fieldSeps};
-  tessel::parseFile(request, numRecs, cancel, [&](std::int32_t recNo, Variant& fields, bool completed) {
+  Variant fields;
+  tessel::parseFile(request, numRecs, cancel, fields, [&](std::int32_t recNo, bool completed) {
     if (completed) {
       ++closingEvents;
       return;

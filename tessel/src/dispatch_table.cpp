@@ -98,15 +98,12 @@ Variant parseFileMember(CTesselDLL& self, CallArgs& args) {
   state.numRecs = 0;
   state.trimRest = VARIANT_TRUE;
   const ParseFileRequest request{fileName, chunkSize, recordSeps, fieldSeps};
-  // One set of event arguments for the whole parse; the field array is moved into it and
-  // back, never copied.
+  // One set of event arguments for the whole parse; the field array is built in place in it.
   DispParams event{{Variant::i4(0), Variant(), Variant::boolean(false), Variant::refBool(&state.cancel)}};
-  parseFile(request, state.numRecs, state.cancel, [&](std::int32_t recNo, Variant& fields, bool completed) {
+  parseFile(request, state.numRecs, state.cancel, event.args[1], [&](std::int32_t recNo, bool completed) {
     event.args[0] = Variant::i4(recNo);
-    event.args[1] = std::move(fields);
     if (completed) event.args[2] = Variant::boolean(true);
     self.events.fire(DISPID_ParseEvent, event);
-    fields = std::move(event.args[1]);
   });
   return Variant::boolean(true);
 }

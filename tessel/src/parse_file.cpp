@@ -62,22 +62,25 @@ class InputFile {
   int fd_;
 };
 
-// The array a variant holds by value, for filling it in place.
-SafeArray& arrayIn(Variant& v) { return **Variant::refVariant(&v).arrayTarget(); }
-
-// A fresh field array when an event handler left something else in its place.
-void keepFieldArray(Variant& fields) {
+// The field array in fields, made afresh when an event handler left something else there.
+SafeArray& fieldArrayIn(Variant& fields) {
   const SafeArray* a = fields.getArray();
   if (!a || fields.isByRef() || a->elementType() != automation::VT_BSTR || a->dimensions() != 1) {
     fields = Variant::array(SafeArray::vector(automation::VT_BSTR, 0, 0));
   }
+  // The variant holds the array by value, so the array is as writable as the variant.
+  return const_cast<SafeArray&>(*fields.getArray());
 }
 
-// Each byte of the file is one character of the same code.
-std::u16string widen(std::string_view bytes) {
-  std::u16string out(bytes.size(), u'\0');
+// Each byte of the file is one character of the same code. The string's buffer is reused
+// while it is at most twice the field (or small), so that the strings of an array that is
+// filled record after record never hold much more than the longest record.
+void widenInto(WString& into, std::string_view bytes) {
+  constexpr std::size_t kAlwaysKept = 64;
+  std::u16string& out = into.str();
+  if (out.capacity() > kAlwaysKept && out.capacity() / 2 > bytes.size()) out = std::u16string();
+  out.resize(bytes.size());
   std::transform(bytes.begin(), bytes.end(), out.begin(), [](char b) { return static_cast<unsigned char>(b); });
-  return out;
 }
 
 // Cuts text into records at record separators and records into fields at field separators,
@@ -85,12 +88,12 @@ std::u16string widen(std::string_view bytes) {
 class RecordParser {
  public:
   RecordParser(const ParseFileRequest& request, std::int32_t& numRecs, const automation::VariantBool& cancel,
-               const ParseEventFn& fire)
-      : numRecs_(numRecs), cancel_(cancel), fire_(fire) {
-    const CharSet records(request.recordSeparators), fields(request.fieldSeparators);
+               Variant& fields, const ParseEventFn& fire)
+      : numRecs_(numRecs), cancel_(cancel), fieldArray_(fields), fire_(fire) {
+    const CharSet recordSeparators(request.recordSeparators), fieldSeparators(request.fieldSeparators);
     for (unsigned b = 0; b < kind_.size(); ++b) {
-      kind_[b] = records.containsByte(static_cast<unsigned char>(b))  ? kRecordSeparator
-                 : fields.containsByte(static_cast<unsigned char>(b)) ? kFieldSeparator
+      kind_[b] = recordSeparators.containsByte(static_cast<unsigned char>(b))  ? kRecordSeparator
+                 : fieldSeparators.containsByte(static_cast<unsigned char>(b)) ? kFieldSeparator
                                                                       : kText;
     }
   }
@@ -125,41 +128,44 @@ class RecordParser {
   }
 
   void finish() {
-    SafeArray& array = arrayIn(fieldArray_);
+    SafeArray& array = fieldArrayIn(fieldArray_);
     if (automation::failed(array.redim(0))) fieldArray_ = Variant::array(SafeArray::vector(automation::VT_BSTR, 0, 0));
-    fire_(0, fieldArray_, true);
+    fire_(0, true);
   }
 
  private:
   enum Kind : unsigned char { kText, kFieldSeparator, kRecordSeparator };
   Kind kindOf(char c) const { return kind_[static_cast<unsigned char>(c)]; }
 
+  // Fills the field array in place: its strings keep their buffers from record to record.
   void deliver() {
-    SafeArray& array = arrayIn(fieldArray_);
-    if (automation::failed(array.redim(static_cast<std::uint32_t>(fields_.size())))) raise(IDS_ERR_PARSEFILE);
+    SafeArray& array = fieldArrayIn(fieldArray_);
+    if (array.elementCount() != fields_.size() &&
+        automation::failed(array.redim(static_cast<std::uint32_t>(fields_.size())))) {
+      raise(IDS_ERR_PARSEFILE);
+    }
     std::int32_t index = array.lowerBound();
-    for (std::string_view field : fields_) array.put(index++, Variant::string(WString(widen(field))));
+    for (std::string_view field : fields_) widenInto(*array.stringAt(index++), field);
     numRecs_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(numRecs_) + 1);
-    fire_(numRecs_, fieldArray_, false);
-    keepFieldArray(fieldArray_);
+    fire_(numRecs_, false);
   }
 
   std::array<Kind, 256> kind_{};
   std::int32_t& numRecs_;
   const automation::VariantBool& cancel_;
+  Variant& fieldArray_;
   const ParseEventFn& fire_;
-  Variant fieldArray_ = Variant::array(SafeArray::vector(automation::VT_BSTR, 0, 0));
   std::vector<std::string_view> fields_;
 };
 
 }  // namespace
 
 void parseFile(const ParseFileRequest& request, std::int32_t& numRecs, const automation::VariantBool& cancel,
-               const ParseEventFn& fire) {
+               Variant& fields, const ParseEventFn& fire) {
   InputFile file(request.fileName);
   const std::uint64_t wanted = request.chunkSize == 0 ? file.length() : request.chunkSize;
   const std::size_t chunk = static_cast<std::size_t>(std::clamp<std::uint64_t>(wanted, 1, kMaxChunkSize));
-  RecordParser parser(request, numRecs, cancel, fire);
+  RecordParser parser(request, numRecs, cancel, fields, fire);
   // The unfinished record carried over from the last chunk (shorter than the largest chunk),
   // then the bytes read after it. A read is at least as long as what is carried, so a record
   // longer than a small chunk is rescanned only a few times.

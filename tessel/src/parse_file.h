@@ -19,14 +19,15 @@ struct ParseFileRequest {
   std::u16string_view fieldSeparators;
 };
 
-// Called for every record (recNo from 1, the field array, false) and once at the end
-// (0, an empty array, true). It may move the array out and back; it must leave an array there.
-using ParseEventFn = std::function<void(std::int32_t recNo, automation::Variant& fields, bool completed)>;
+// Called for every record (recNo from 1, false) and once at the end (0, true); the record's
+// fields are then in the string array that the caller's fields variant holds (empty at the
+// end). The handler may move the array out or replace it; the next record then gets a fresh one.
+using ParseEventFn = std::function<void(std::int32_t recNo, bool completed)>;
 
 // Parses the file; numRecs counts the records delivered and cancel (set by the caller's event
 // handler) stops after the current record. File errors raise the file error's cause number with
 // its text.
 void parseFile(const ParseFileRequest& request, std::int32_t& numRecs, const automation::VariantBool& cancel,
-               const ParseEventFn& fire);
+               automation::Variant& fields, const ParseEventFn& fire);
 
 }  // namespace tessel

@@ -35,6 +35,7 @@ class Sink final : public EventSink<Sink, IDispatch> {
                       *params->args[2].getBool()});
     if (events.back().recNo == cancelOn) params->args[3].assignThrough(Variant::boolean(true));
     if (onEvent) onEvent();
+    if (onFields) onFields(params->args[1]);
     return S_OK;
   }
 
@@ -42,6 +43,7 @@ class Sink final : public EventSink<Sink, IDispatch> {
   std::int32_t cancelOn = -1;
   bool fail = false;
   std::function<void()> onEvent;
+  std::function<void(Variant& fields)> onFields;  // after the record is noted
 };
 
 class TesselParseFile : public TesselTest {
@@ -140,6 +142,29 @@ TEST_F(TesselParseFile, ChunkEndsNeverCutOrLoseARecord) {
     EXPECT_TRUE(parse(writeFile(c.content), {Variant::i4(c.chunk)}));
     EXPECT_EQ(records(sink), c.records);
     EXPECT_EQ(numRecs(), static_cast<std::int32_t>(c.records.size()));
+  }
+}
+
+// The field array is filled in place from record to record; whatever a sink does to it, the
+// next record still arrives whole and alone.
+TEST_F(TesselParseFile, ASinkThatChangesTheFieldArrayStillGetsWholeRecords) {
+  const std::pair<const char*, std::function<void(Variant&)>> tamperings[] = {
+      {"takes the array", [](Variant& f) { f = Variant(); }},
+      {"puts something else there", [](Variant& f) { f = Variant::i4(7); }},
+      {"empties it", [](Variant& f) { EXPECT_EQ(const_cast<SafeArray*>(f.getArray())->redim(0), S_OK); }},
+      {"overwrites an element", [](Variant& f) { const_cast<SafeArray*>(f.getArray())->put(0, Variant::string(u"zzzzzzzzzzzz")); }},
+      {"leaves a longer array based at 3",
+       [](Variant& f) { f = Variant::array(SafeArray::vector(VT_BSTR, 3, 5)); }},
+  };
+  const std::string path = writeFile("a bb ccc\nlonger-than-sixty-four-" + std::string(60, 'x') + "\nd\ne f\n");
+  const Records expected{u"a|bb|ccc", u"longer-than-sixty-four-" + std::u16string(60, u'x'), u"d", u"e|f"};
+  for (const auto& [what, tamper] : tamperings) {
+    SCOPED_TRACE(what);
+    tessel = LateBound(createObject(PROGID_CTesselDLL));
+    auto sink = connect();
+    sink->onFields = tamper;
+    EXPECT_TRUE(parse(path));
+    EXPECT_EQ(records(sink), expected);
   }
 }
 

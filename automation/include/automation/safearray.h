@@ -57,6 +57,9 @@ class SafeArray {
   // Moves a value that already has the element type into place, without the conversion's
   // copies (filling a string array with new strings); other values are converted as above.
   HRESULT put(std::int32_t index, Variant&& value);
+  // The string at index of a one-dimensional string array, for filling it in place (the buffer
+  // it already has is reused); null for another element type or an index outside the bounds.
+  WString* stringAt(std::int32_t index);
 
   // Changes the element count of the last dimension, keeping its lower bound and the elements
   // that still fit. Fails with DISP_E_ARRAYISLOCKED while locked and E_INVALIDARG for a
