@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# FTP Explorer: a remote folder of 40 000 files listed by pyftpdlib on loopback, parsed and shown
-# in the explorer's details view (from the listing's arrival to the filled view), against
-# Debian's python3-ftputil parsing the same listing text in the same run. Target: at least 5
-# times faster than ftputil. Also printed: the longest time the event loop waited meanwhile,
-# which says whether the window stays responsive while it parses.
+# FTP Explorer: a remote folder of 40 000 files listed by pyftpdlib on loopback (offering LIST
+# only, the form ftputil reads), parsed and shown in the explorer's details view (from the
+# listing's arrival to the filled view), against Debian's python3-ftputil parsing the same listing
+# text in the same run. Target: at least 5 times faster than ftputil. Also printed: the longest
+# time the event loop waited meanwhile, which says whether the window stays responsive while it
+# parses.
 set -euo pipefail
 build=${1:-build}
 source "$(dirname "$0")/common.bash"
@@ -31,7 +32,7 @@ for i in range(count):
             f.truncate(random.randint(0, 5_000_000))
 PY
 
-coproc SERVER { exec /usr/bin/python3 "$(dirname "$0")/../albryn/upload/tests/ftp_server.py" --root "$work/site" --user bench --password bench 2>/dev/null; }
+coproc SERVER { exec /usr/bin/python3 "$(dirname "$0")/../albryn/upload/tests/ftp_server.py" --root "$work/site" --user bench --password bench --no-mlst 2>/dev/null; }
 server_pid=$SERVER_PID
 read -r port <&"${SERVER[0]}"
 

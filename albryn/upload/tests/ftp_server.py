@@ -22,6 +22,8 @@ def main():
     parser.add_argument("--masquerade", default="", help="the address PASV names")
     parser.add_argument("--throttle", type=int, default=0, help="upload bytes per second")
     parser.add_argument("--refuse", default="", help="NAME:REPLY, answer STOR NAME with REPLY")
+    parser.add_argument("--no-mlst", action="store_true",
+                        help="offer no machine listings (MLST, MLSD), as servers that list with LIST only")
     parser.add_argument("--late-226", type=float, default=0,
                         help="seconds between a data connection's end and its 226 reply")
     args = parser.parse_args()
@@ -60,6 +62,9 @@ def main():
             else:
                 super().ftp_EPSV(line)
 
+    if args.no_mlst:
+        Handler.proto_cmds = {verb: spec for verb, spec in FTPHandler.proto_cmds.items()
+                              if verb not in ("MLST", "MLSD")}
     Handler.authorizer = authorizer
     Handler.permit_foreign_addresses = False
     if args.masquerade:
