@@ -55,7 +55,7 @@ class ExplorerCoreTest : public QObject {
   void managesASite_data() { servers_data(); }
   void managesASite() {
     QFETCH(QString, kind);
-    RealServer server(kind);
+    RealServer server(kind, newFolder("server"));
     START_SERVER(server);
     const QByteArray jpeg(3000, 'j'), text("hello\n");
     make(server.disk, "pics");
@@ -93,7 +93,7 @@ class ExplorerCoreTest : public QObject {
       e->openEntry(e.keyOf("pub"));
       QCOMPARE(e->model().currentPath(), "/pub");
     }
-    const QString home = server.home == "/" ? QString() : server.home;
+    const QString home = server.remote == "/" ? QString() : server.remote;
     QCOMPARE(e.names().size(), 3);
     QVERIFY(e.row("pics")->folder);
 
@@ -126,12 +126,12 @@ class ExplorerCoreTest : public QObject {
     QVERIFY(server.commands().mid(mark).contains("RNFR a.jpg"));
     QVERIFY(server.commands().mid(mark).contains("RNTO b.jpg"));
     QCOMPARE(verbs(server.commands(), mark).last(), listing);
-    QVERIFY(server.exists("pics/b.jpg") && server.exists("pics/Ärger ä.txt"));
+    QVERIFY(QFileInfo::exists(server.path("pics/b.jpg")) && QFileInfo::exists(server.path("pics/Ärger ä.txt")));
     QVERIFY(e.names().contains("Ärger ä.txt"));
 
     // Delete both; the list follows.
     e->deleteFiles({"b.jpg", "Ärger ä.txt"});
-    QVERIFY(!server.exists("pics/b.jpg") && !server.exists("pics/Ärger ä.txt"));
+    QVERIFY(!QFileInfo::exists(server.path("pics/b.jpg")) && !QFileInfo::exists(server.path("pics/Ärger ä.txt")));
     QVERIFY(e.names().isEmpty());
 
     // Up one level: CWD to the parent, then the listing.
@@ -158,7 +158,7 @@ class ExplorerCoreTest : public QObject {
 
     // Remove two folders.
     e->removeFolders({"Holiday", "old"});
-    QVERIFY(!server.exists("Holiday") && !server.exists("old"));
+    QVERIFY(!QFileInfo::exists(server.path("Holiday")) && !QFileInfo::exists(server.path("old")));
     QVERIFY(!e.row("old"));
 
     // Up to the top, and no further.
@@ -181,7 +181,7 @@ class ExplorerCoreTest : public QObject {
   void uploadsDroppedFiles_data() { servers_data(); }
   void uploadsDroppedFiles() {
     QFETCH(QString, kind);
-    RealServer server(kind);
+    RealServer server(kind, newFolder("server"));
     START_SERVER(server);
     const QString local = newFolder("local");
     const QByteArray one = randomBytes(70000, 1), two("second\n");
@@ -245,7 +245,7 @@ class ExplorerCoreTest : public QObject {
 
   // Commands need a connection; an empty or cancelled name sends nothing.
   void refusesWhatCannotBeSent() {
-    RealServer server("pyftpdlib");
+    RealServer server("pyftpdlib", newFolder("server"));
     START_SERVER(server);
     Explorer e;
     e->goUp();
@@ -271,7 +271,7 @@ class ExplorerCoreTest : public QObject {
 
   // A wrong password: "Connect FAILED!" and still disconnected.
   void reportsAFailedConnect() {
-    RealServer server("pyftpdlib");
+    RealServer server("pyftpdlib", newFolder("server"));
     START_SERVER(server);
     Explorer e;
     QSignalSpy changes(e.explorer.get(), &explorer::FtpExplorer::connectionChanged);

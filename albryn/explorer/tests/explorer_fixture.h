@@ -38,35 +38,6 @@ inline void make(const QString& root, const QString& relative, const QByteArray*
   }
 }
 
-// pyftpdlib with a user, or vsftpd's anonymous login whose writable folder is /pub.
-struct RealServer {
-  std::unique_ptr<PyFtpServer> py;
-  std::unique_ptr<Vsftpd> vsftpd;
-  QString user, password, disk, home;
-
-  explicit RealServer(const QString& kind) {
-    const QString folder = newFolder("server");
-    if (kind == "vsftpd") {
-      vsftpd = std::make_unique<Vsftpd>(folder);
-      user = "anonymous";
-      password = "tester@example.org";
-      disk = vsftpd->upload();
-      home = "/pub";
-    } else {
-      py = std::make_unique<PyFtpServer>(folder, "ann", "s3cret");
-      user = "ann";
-      password = "s3cret";
-      disk = folder;
-      home = "/";
-    }
-  }
-  bool running() const { return py ? py->running() : vsftpd->running(); }
-  QString error() const { return py ? py->error() : vsftpd->error(); }
-  QString address() const { return py ? py->address() : vsftpd->address(); }
-  QStringList commands() const { return py ? py->commands() : vsftpd->commands(); }
-  bool exists(const QString& name) const { return QFileInfo::exists(QDir(disk).absoluteFilePath(name)); }
-};
-
 #define START_SERVER(server)                                                                   \
   do {                                                                                         \
     if (!(server).running()) {                                                                 \

@@ -269,4 +269,22 @@ PrivateNetwork::~PrivateNetwork() {
   ::close(former_);
 }
 
+RealServer::RealServer(const QString& kind, const QString& folder, const QStringList& pyArgs, int maxRate) {
+  if (kind == "vsftpd") {
+    vsftpd = std::make_unique<Vsftpd>(folder, maxRate);
+    user = "anonymous";
+    password = "tester@example.org";
+    disk = vsftpd->upload();
+    remote = "/pub";
+  } else {
+    py = std::make_unique<PyFtpServer>(folder, "ann", "s3cret", pyArgs);
+    user = "ann";
+    password = "s3cret";
+    disk = folder;
+    remote = "/";
+  }
+}
+
+QString RealServer::path(const QString& name) const { return QDir(disk).absoluteFilePath(name); }
+
 }  // namespace albryn::upload::testing

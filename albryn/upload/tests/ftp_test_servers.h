@@ -62,6 +62,25 @@ class Vsftpd {
   quint16 port_ = 0;
 };
 
+// One real server of either kind ("vsftpd", else pyftpdlib) serving an empty folder, reached as
+// `remote` with the local folder `disk`: pyftpdlib with the user ann, or vsftpd's anonymous
+// login whose writable folder is /pub.
+struct RealServer {
+  // pyArgs go to pyftpdlib; vsftpd is throttled to maxRate bytes per second when it is given.
+  RealServer(const QString& kind, const QString& folder, const QStringList& pyArgs = {}, int maxRate = 0);
+  bool running() const { return py ? py->running() : vsftpd->running(); }
+  QString error() const { return py ? py->error() : vsftpd->error(); }
+  QString address() const { return py ? py->address() : vsftpd->address(); }
+  quint16 port() const { return py ? py->port() : vsftpd->port(); }
+  QStringList commands() const { return py ? py->commands() : vsftpd->commands(); }
+  // The local path of a name on the server.
+  QString path(const QString& name) const;
+
+  std::unique_ptr<PyFtpServer> py;
+  std::unique_ptr<Vsftpd> vsftpd;
+  QString user, password, disk, remote;
+};
+
 // A server that follows a script: every command line gets the reply the script returns
 // ("" = no reply at all). It logs in anyone, answers SYST and PWD, and opens a data listener
 // for EPSV and PASV. What happens on the data connection is up to onData (called with the

@@ -72,37 +72,6 @@ struct Harness {
   int lastError() const { return errors.isEmpty() ? 0 : errors.last()[0].toInt(); }
 };
 
-// One real server of either kind, reached as "remote" with local folder "disk".
-struct RealServer {
-  std::unique_ptr<PyFtpServer> py;
-  std::unique_ptr<Vsftpd> vsftpd;
-  QString user, password, disk, remote;
-
-  // pyArgs go to pyftpdlib; vsftpd is throttled to maxRate bytes per second when it is given.
-  explicit RealServer(const QString& kind, const QStringList& pyArgs = {}, int maxRate = 0) {
-    const QString folder = newFolder("server");
-    if (kind == "vsftpd") {
-      vsftpd = std::make_unique<Vsftpd>(folder, maxRate);
-      user = "anonymous";
-      password = "tester@example.org";
-      disk = vsftpd->upload();
-      remote = "/pub";
-    } else {
-      py = std::make_unique<PyFtpServer>(folder, "ann", "s3cret", pyArgs);
-      user = "ann";
-      password = "s3cret";
-      disk = folder;
-      remote = "/";
-    }
-  }
-  bool running() const { return py ? py->running() : vsftpd->running(); }
-  QString error() const { return py ? py->error() : vsftpd->error(); }
-  QString address() const { return py ? py->address() : vsftpd->address(); }
-  quint16 port() const { return py ? py->port() : vsftpd->port(); }
-  QStringList commands() const { return py ? py->commands() : vsftpd->commands(); }
-  QString path(const QString& name) const { return QDir(disk).absoluteFilePath(name); }
-};
-
 #define START_SERVER(server)                                                     \
   do {                                                                           \
     if (!(server).running()) {                                                   \
@@ -134,7 +103,7 @@ class FtpClientTest : public QObject {
   void connectsAndLogsIn() {
     QFETCH(QString, kind);
     QFETCH(QString, form);
-    RealServer server(kind);
+    RealServer server(kind, newFolder("server"));
     START_SERVER(server);
     Harness h;
     QString host = form;
@@ -161,7 +130,7 @@ class FtpClientTest : public QObject {
   // The protocol log: commands with the password hidden, replies and errors; an old log past
   // 1 MB is moved aside; a log that cannot be written does not disturb the control.
   void keepsAProtocolLogWithoutThePassword() {
-    RealServer server("pyftpdlib");
+    RealServer server("pyftpdlib", newFolder("server"));
     START_SERVER(server);
     const QString folder = newFolder("logs");
     const QString logFile = folder + "/FtpLog.log";
@@ -194,7 +163,7 @@ class FtpClientTest : public QObject {
   void refusedLoginFailsAndTheControlCanConnectAgain_data() { servers_data(); }
   void refusedLoginFailsAndTheControlCanConnectAgain() {
     QFETCH(QString, kind);
-    RealServer server(kind);
+    RealServer server(kind, newFolder("server"));
     START_SERVER(server);
     Harness h;
     FtpSettings slowRefusal = h.client.settings();
@@ -212,7 +181,7 @@ class FtpClientTest : public QObject {
   }
 
   void accountIsSentWhenGiven() {
-    RealServer server("pyftpdlib");
+    RealServer server("pyftpdlib", newFolder("server"));
     START_SERVER(server);
     Harness h;
     h.client.setExtraLogin("billing");
@@ -223,7 +192,7 @@ class FtpClientTest : public QObject {
 
   // A Windows server that lists in Unix style ends up with the Unix-listing Windows code.
   void windowsSystemFollowsTheListingStyle() {
-    RealServer server("pyftpdlib", {"--syst", "Windows_NT"});
+    RealServer server("pyftpdlib", newFolder("server"), {"--syst", "Windows_NT"});
     START_SERVER(server);
     Harness h;
     QVERIFY(h.connectTo(server.address(), server.user, server.password));
@@ -236,7 +205,7 @@ class FtpClientTest : public QObject {
   void folderAndFileCommands_data() { servers_data(); }
   void folderAndFileCommands() {
     QFETCH(QString, kind);
-    RealServer server(kind);
+    RealServer server(kind, newFolder("server"));
     START_SERVER(server);
     Harness h;
     QVERIFY(h.connectTo(server.address(), server.user, server.password));
@@ -287,7 +256,7 @@ class FtpClientTest : public QObject {
   void putStreamsTheFile() {
     QFETCH(QString, kind);
     QFETCH(bool, passive);
-    RealServer server(kind);
+    RealServer server(kind, newFolder("server"));
     START_SERVER(server);
     Harness h;
     FtpSettings s = h.client.settings();
@@ -317,7 +286,7 @@ class FtpClientTest : public QObject {
   void listsAFolder_data() { servers_data(); }
   void listsAFolder() {
     QFETCH(QString, kind);
-    RealServer server(kind);
+    RealServer server(kind, newFolder("server"));
     START_SERVER(server);
     writeFile(server.path("one.jpg"), "1");
     QDir(server.disk).mkdir("two");
@@ -339,7 +308,7 @@ class FtpClientTest : public QObject {
   void sendCommandReturnsMultiLineReplies_data() { servers_data(); }
   void sendCommandReturnsMultiLineReplies() {
     QFETCH(QString, kind);
-    RealServer server(kind);
+    RealServer server(kind, newFolder("server"));
     START_SERVER(server);
     Harness h;
     QVERIFY(h.connectTo(server.address(), server.user, server.password));
@@ -355,7 +324,7 @@ class FtpClientTest : public QObject {
 
   // EPSV refused, PASV names an address that cannot be reached: the peer address is used.
   void unreachablePassiveAddressIsReplaced() {
-    RealServer server("pyftpdlib", {"--no-epsv", "--masquerade", "203.0.113.9"});
+    RealServer server("pyftpdlib", newFolder("server"), {"--no-epsv", "--masquerade", "203.0.113.9"});
     START_SERVER(server);
     Harness h;
     QVERIFY(h.connectTo(server.address(), server.user, server.password));
@@ -391,7 +360,7 @@ class FtpClientTest : public QObject {
     QVERIFY(raises(ftpErrNotConnected, [&] { h.client.SendCommand("NOOP", reply); }));
     h.client.Disconnect();  // nothing to close: no error
 
-    RealServer server("pyftpdlib", {"--throttle", "200000"});
+    RealServer server("pyftpdlib", newFolder("server"), {"--throttle", "200000"});
     START_SERVER(server);
     h.bePatient();
     QVERIFY(h.connectTo(server.address(), server.user, server.password));
@@ -424,7 +393,7 @@ class FtpClientTest : public QObject {
   void cancelStopsATransfer_data() { servers_data(); }
   void cancelStopsATransfer() {
     QFETCH(QString, kind);
-    RealServer server(kind, {"--throttle", "1000000"}, 1000000);
+    RealServer server(kind, newFolder("server"), {"--throttle", "1000000"}, 1000000);
     START_SERVER(server);
     Harness h;
     h.bePatient();
@@ -464,7 +433,7 @@ class FtpClientTest : public QObject {
     QFETCH(QString, operation);
     QFETCH(QString, event);
     // The transfer's reply comes after the data connection ended, while a handler waits.
-    RealServer server("pyftpdlib", {"--late-226", "0.1"});
+    RealServer server("pyftpdlib", newFolder("server"), {"--late-226", "0.1"});
     START_SERVER(server);
     Harness h;
     QVERIFY(h.connectTo(server.address(), server.user, server.password));
@@ -507,7 +476,7 @@ class FtpClientTest : public QObject {
   }
 
   void disconnectSendsQuit() {
-    RealServer server("pyftpdlib");
+    RealServer server("pyftpdlib", newFolder("server"));
     START_SERVER(server);
     Harness h;
     QVERIFY(h.connectTo(server.address(), server.user, server.password));
@@ -542,7 +511,7 @@ class FtpClientTest : public QObject {
     QCOMPARE(h.connects[0][0].toInt(), int(ftpErrTimedOut));
     QCOMPARE(h.lastError(), int(ftpErrTimedOut));
     // Usable again: a real server after the silent one.
-    RealServer server("pyftpdlib");
+    RealServer server("pyftpdlib", newFolder("server"));
     START_SERVER(server);
     QVERIFY(h.connectTo(server.address(), server.user, server.password));
   }
