@@ -1,35 +1,25 @@
 // The FTP Explorer window as a user drives it, against pyftpdlib on loopback.
 #include <QAction>
 #include <QComboBox>
-#include <QDropEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
 
+#include "album_drop.h"
 #include "explorer_fixture.h"
 #include "frm_kestrel_demo.h"
 #include "listing_table.h"
 #include "settings_store.h"
 
 using namespace explorer_test;
+using albryn::test::dropUrls;
 
 namespace {
-
-void dropUrls(QAbstractItemView* list, const QList<QUrl>& urls) {
-  QMimeData data;
-  data.setUrls(urls);
-  const QPointF at = list->viewport()->rect().center();
-  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
-  QCoreApplication::sendEvent(list->viewport(), &enter);
-  QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-  QCoreApplication::sendEvent(list->viewport(), &dropped);
-}
 
 QStringList texts(const QList<QAction*>& actions) {
   QStringList out;
