@@ -3,8 +3,8 @@
 # (upload_put_bench, one STOR per file as the upload session does), against `curl -T` of the
 # same files in one call and `lftp -e 'mirror -R'`, in the same run. Also the control's peak
 # memory for 10 files of 30 MB, to show that it does not grow with the file size.
-# Targets: at most 1.1 x curl's wall time; peak memory with 30 MB files within 8 MB of that with
-# 3 MB files. Prints the figures; exits 1 when a target is missed. Needs root (vsftpd).
+# Targets: at most 1.1 x curl's wall time and at most 1.0 x lftp's; peak memory with 30 MB files
+# within 8 MB of that with 3 MB files. Prints the figures; exits 1 when a target is missed. Needs root (vsftpd).
 # UPLOAD_BENCH_RUNS sets the number of measured runs (3).
 # Usage: bench/upload.sh BUILD_FOLDER
 set -euo pipefail
@@ -114,11 +114,12 @@ for i in "${!names[@]}"; do
 done
 ratio_curl=$(awk -v a="${wall_s[albryn]}" -v b="${wall_s[curl]}" 'BEGIN { printf "%.2f", a / b }')
 ratio_lftp=$(awk -v a="${wall_s[albryn]}" -v b="${wall_s[lftp]}" 'BEGIN { printf "%.2f", a / b }')
-echo "  time ratio: control / curl = $ratio_curl (target <= 1.1), control / lftp = $ratio_lftp"
+echo "  time ratio: control / curl = $ratio_curl (target <= 1.1), control / lftp = $ratio_lftp (target <= 1.0)"
 awk -v kb="$large_kb" -v w="$large_wall" 'BEGIN { printf "  control, 10 files of 30 MB: %.2f s, peak memory %.1f MB\n", w, kb / 1024 }'
 growth=$(( (large_kb - peak_kb[albryn]) / 1024 ))
 echo "  memory growth from 3 MB to 30 MB files: $growth MB (target <= 8)"
 status=0
 awk -v r="$ratio_curl" 'BEGIN { exit !(r > 1.1) }' && { echo "upload: slower than 1.1 x curl" >&2; status=1; }
+awk -v r="$ratio_lftp" 'BEGIN { exit !(r > 1.0) }' && { echo "upload: slower than lftp mirror -R" >&2; status=1; }
 [ "$growth" -gt 8 ] && { echo "upload: memory grows with the file size" >&2; status=1; }
 exit $status

@@ -2,7 +2,8 @@
 # Album generation speed and memory: the "thumb" style with thumbnails for 100 generated
 # 4000 x 3000 JPEGs (the generation driver, thumbnails on one thread per core), against
 # vipsthumbnail -s '100x75!' run once over the same files in the same run.
-# Targets: at most 0.6 x vipsthumbnail's time, peak memory under 200 MB. Prints the figures;
+# Targets: at most 0.6 x vipsthumbnail's time and at most the time of two vipsthumbnail processes
+# on the halves (the two-core limit); peak memory under 200 MB. Prints the figures;
 # exits 1 when a target is missed.
 # Usage: bench/webgen.sh BUILD_FOLDER
 set -euo pipefail
@@ -67,5 +68,6 @@ done
 awk -v s="${mean_s[vips2]}" -v b="${mean_s[vips]}" \
   'BEGIN { printf "  %-28s %9.2fs (%.2f of one vipsthumbnail: the two-core limit)\n", "vipsthumbnail x2 on halves", s, s / b }'
 check "time / vipsthumbnail's" "$(ratio "${mean_s[albryn]}" "${mean_s[vips]}")" "<=" 0.6
+check "time / the two-core limit" "$(ratio "${mean_s[albryn]}" "${mean_s[vips2]}")" "<=" 1.0
 check "peak memory" "$(awk -v kb="${peak_kb[albryn]}" 'BEGIN { print kb / 1024 }')" "<" 200 " MB"
 exit $status
