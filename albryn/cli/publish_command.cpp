@@ -15,7 +15,6 @@ namespace albryn::cli {
 
 namespace {
 
-const QString kCompleteLine = QStringLiteral("FTP Upload Complete.");
 const char* const kPasswordVariable = "ALBRYN_FTP_PASSWORD";
 constexpr qsizetype kNamedRefusals = 5;  // refused files named in the closing line
 
@@ -102,12 +101,10 @@ int RunUpload(const BuiltAlbum& album, const UploadTarget& target, const Publish
   if (request.deleteAfter) dialogs.answerQuestionsWith(ui::Answer::Yes);
   upload::UploadSession session(client, upload::UploadHooks{dialogs, ResizeImageFile, scratch});
 
-  bool complete = false;
   QString shown;
   QString serverError;  // the last error reply or control error, for the closing line
   QObject::connect(&session, &upload::UploadSession::statusChanged, [&](const QString& text) {
     for (const QString& line : NewStatusLines(shown, text)) {
-      if (line == kCompleteLine) complete = true;
       if (line.startsWith(QStringLiteral("Code:4")) || line.startsWith(QStringLiteral("Code:5")) ||
           line.startsWith(QStringLiteral("FTP Error: ")))
         serverError = line;
@@ -135,7 +132,7 @@ int RunUpload(const BuiltAlbum& album, const UploadTarget& target, const Publish
     report.line("albryn: upload failed: the server refused " + NamedList(refused));
     return kUploadFailed;
   }
-  if (!complete || session.ftpFatal()) {
+  if (!session.allArrived()) {
     const QString alarm = dialogs.firstAlarm().isEmpty() ? dialogs.lastMessage() : dialogs.firstAlarm();
     report.line("albryn: upload failed: " + alarm +
                 (serverError.isEmpty() ? QString() : " (last error: " + serverError + ")"));

@@ -102,6 +102,7 @@ void UploadSession::begin(UploadInput& input) {
 void UploadSession::run(UploadInput& input) {
   using ui::MessageIcon;
   ftpFatal_ = false;
+  allArrived_ = false;
   dirReady_ = false;
   cancelled_ = false;
   ended_ = false;
@@ -217,7 +218,8 @@ void UploadSession::finishSession(const UploadInput& input) {
   using ui::MessageIcon;
   QString text;
   MessageIcon icon = MessageIcon::Information;
-  if (failures_ == 0) {
+  allArrived_ = failures_ == 0;
+  if (allArrived_) {
     addStatus("FTP Upload Complete.");
     text = "FTP Upload Complete.";
   } else {

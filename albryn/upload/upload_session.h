@@ -69,6 +69,8 @@ class UploadSession : public QObject {
   QString statusText() const { return status_; }
   int connectState() const { return connectState_; }
   bool ftpFatal() const { return ftpFatal_; }
+  // Whether the last session ended with every file on the server ("FTP Upload Complete.").
+  bool allArrived() const { return allArrived_; }
   // Whether the CWD into the whole remote folder succeeded.
   bool dirReady() const { return dirReady_; }
 
@@ -115,6 +117,7 @@ class UploadSession : public QObject {
   int connectState_ = 0;
   bool dirReady_ = false;
   bool ftpFatal_ = false;
+  bool allArrived_ = false;
   bool cancelled_ = false;
   bool ended_ = false;
   bool running_ = false;

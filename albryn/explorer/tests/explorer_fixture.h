@@ -38,14 +38,6 @@ inline void make(const QString& root, const QString& relative, const QByteArray*
   }
 }
 
-#define START_SERVER(server)                                                                   \
-  do {                                                                                         \
-    if (!(server).running()) {                                                                 \
-      if ((server).vsftpd) QSKIP(qPrintable("vsftpd cannot start here: " + (server).error())); \
-      QFAIL(qPrintable((server).error()));                                                     \
-    }                                                                                          \
-  } while (0)
-
 struct Explorer {
   upload::FtpClient client;
   ui::ScriptedDialogServices dialogs;

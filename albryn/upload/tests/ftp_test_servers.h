@@ -81,6 +81,15 @@ struct RealServer {
   QString user, password, disk, remote;
 };
 
+// In a Qt Test: skips when vsftpd cannot run on this machine, fails when pyftpdlib does not start.
+#define START_SERVER(server)                                                                   \
+  do {                                                                                         \
+    if (!(server).running()) {                                                                 \
+      if ((server).vsftpd) QSKIP(qPrintable("vsftpd cannot start here: " + (server).error())); \
+      QFAIL(qPrintable((server).error()));                                                     \
+    }                                                                                          \
+  } while (0)
+
 // A server that follows a script: every command line gets the reply the script returns
 // ("" = no reply at all). It logs in anyone, answers SYST and PWD, and opens a data listener
 // for EPSV and PASV. What happens on the data connection is up to onData (called with the

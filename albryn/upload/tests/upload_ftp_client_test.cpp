@@ -72,14 +72,6 @@ struct Harness {
   int lastError() const { return errors.isEmpty() ? 0 : errors.last()[0].toInt(); }
 };
 
-#define START_SERVER(server)                                                     \
-  do {                                                                           \
-    if (!(server).running()) {                                                   \
-      if ((server).vsftpd) QSKIP(qPrintable("vsftpd cannot start here: " + (server).error())); \
-      QFAIL(qPrintable((server).error()));                                       \
-    }                                                                            \
-  } while (0)
-
 }  // namespace
 
 class FtpClientTest : public QObject {
