@@ -63,9 +63,10 @@ HRESULT loadServerLibrary(const std::string& path, ServerLibrary& out, std::stri
 HRESULT createInstance(const std::string& classIdOrProgId, const Guid& iid, void** object, std::string& problem) {
   if (!object) return E_POINTER;
   *object = nullptr;
-  ClassRegistry registry;
+  // The user's own registrations first, then those installed with the program.
+  const ClassRegistry registries[] = {ClassRegistry(), ClassRegistry(ClassRegistry::installedLocation())};
   ClassRegistration reg;
-  if (const HRESULT s = registry.find(classIdOrProgId, reg, problem); failed(s)) return s;
+  if (const HRESULT s = findClass(registries, classIdOrProgId, reg, problem); failed(s)) return s;
   ServerLibrary lib;
   if (const HRESULT s = loadServerLibrary(reg.libraryPath, lib, problem); failed(s)) return s;
   ComPtr<IClassFactory> factory;
