@@ -1,5 +1,6 @@
 // albryn: the Albryn Web Page Generator. The optional argument is the largest number of pictures;
-// "build", "publish", "--help" and "--version" run the command-line mode instead of the window.
+// "build", "publish", "--help", "--version" and "--components" run the command-line mode instead
+// of the window.
 #include <QApplication>
 #include <memory>
 #include <optional>
