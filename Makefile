@@ -4,6 +4,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+PREFIX     ?= /usr/local
 
 # `make run 500` passes 500 to the program; `make run ARGS="500"` does the same.
 ifeq (run,$(firstword $(MAKECMDGOALS)))
@@ -11,7 +12,7 @@ ifeq (run,$(firstword $(MAKECMDGOALS)))
   $(eval $(RUN_ARGS):;@:)
 endif
 
-.PHONY: run test deps build register test-asan test-fuzz bench clean
+.PHONY: run test deps build register install package test-asan test-fuzz bench clean
 
 run: build register
 	$(BUILD)/albryn/albryn $(RUN_ARGS) $(ARGS)
@@ -32,6 +33,15 @@ register: build
 	@for lib in tessel/libTesselDLL.so kestrel/libKestrelDLL.so plover/libPlover.so; do \
 	  if [ -f $(BUILD)/$$lib ]; then $(BUILD)/automation/albryn-regsvr $(BUILD)/$$lib || exit 1; fi; \
 	done
+
+# Installs the program, its libraries (registered for every user), desktop entry and icons below
+# PREFIX; DESTDIR stages the installation elsewhere.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+# The Debian package albryn_VERSION_ARCH.deb, in $(BUILD).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # The runtime and library tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps

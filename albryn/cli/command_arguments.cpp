@@ -100,12 +100,14 @@ QString missingPart(const Command& command, bool styleGiven) {
 bool IsCommandLine(const QStringList& arguments) {
   if (arguments.isEmpty()) return false;
   const QString& first = arguments.first();
-  return first == kBuild || first == kPublish || first == "--help" || first == "--version";
+  return first == kBuild || first == kPublish || first == "--help" || first == "--version" ||
+         first == "--components";
 }
 
 ParsedArguments ParseArguments(const QStringList& arguments) {
   if (arguments.contains("--help") || arguments.contains("-h")) return {Command{}, {}};
   if (arguments.value(0) == "--version") return {Command{CommandKind::Version, {}, {}}, {}};
+  if (arguments.value(0) == "--components") return {Command{CommandKind::Components, {}, {}}, {}};
   Command command;
   if (arguments.value(0) == kBuild)
     command.kind = CommandKind::Build;
@@ -158,7 +160,7 @@ QString UsageText() {
       "               [--auto-space | --no-auto-space] [--out PAGE.html] [--overwrite]\n"
       "  albryn publish PROJECT.alb BUILD-OPTIONS (--site N | --host H) [--user U]\n"
       "               [--folder F] [--shrink PERCENT] [--delete-after]\n"
-      "  albryn --help | --version\n"
+      "  albryn --help | --version | --components\n"
       "\n"
       "build makes the album of a saved project in one of the styles frame, linkthumb,\n"
       "framethumb, thumb, udscroll or lrscroll, into --out or beside the project\n"
@@ -170,6 +172,10 @@ QString UsageText() {
       "ALBRYN_FTP_PASSWORD, or a prompt when a terminal is attached. --shrink sends the\n"
       "pictures at PERCENT of their size; --delete-after removes the generated pages and\n"
       "thumbnails once everything arrived.\n"
+      "\n"
+      "--components creates an object of each component library (TesselDLL, KestrelDLL,\n"
+      "Plover) by class identity and names the library it came from; it exits with 1\n"
+      "when one cannot be created.\n"
       "\n"
       "Exit status: 0 everything was written or arrived, 1 the build failed, 2 wrong\n"
       "arguments or a missing project or password, 3 the upload failed.\n");

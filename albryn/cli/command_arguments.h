@@ -28,7 +28,7 @@ struct PublishRequest {
   bool deleteAfter = false;
 };
 
-enum class CommandKind { Help, Version, Build, Publish };
+enum class CommandKind { Help, Version, Components, Build, Publish };
 
 struct Command {
   CommandKind kind = CommandKind::Help;
@@ -43,7 +43,7 @@ struct ParsedArguments {
 };
 
 // Whether the program runs in the command-line mode: the first argument is a command word,
-// "--help" or "--version".
+// "--help", "--version" or "--components".
 bool IsCommandLine(const QStringList& arguments);
 
 // arguments without the program name.

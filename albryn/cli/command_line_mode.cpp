@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "build_command.h"
+#include "component_check.h"
 #include "image_operations.h"
 #include "publish_command.h"
 
@@ -70,6 +71,8 @@ int RunCommandLine(int argc, char** argv, const std::function<bool(const Setting
     case CommandKind::Version:
       PrintOut(QStringLiteral("albryn " ALBRYN_VERSION "\n"));
       return kSucceeded;
+    case CommandKind::Components:
+      return ReportComponents(stdout, stderr);
     default:
       break;
   }

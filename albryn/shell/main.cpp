@@ -1,5 +1,7 @@
-// albryn: the Albryn Web Page Generator. The optional argument is the largest number of pictures;
-// "build", "publish", "--help" and "--version" run the command-line mode instead of the window.
+// albryn: the Albryn Web Page Generator. The optional argument is the largest number of pictures
+// or a project file (.alb) to open;
+// "build", "publish", "--help", "--version" and "--components" run the command-line mode instead
+// of the window.
 #include <QApplication>
 #include <memory>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "frm_tip.h"
 #include "image_operations.h"
 #include "options.h"
+#include "project_commands.h"
 #include "qt_dialog_services.h"
 
 int main(int argc, char** argv) {
@@ -52,6 +55,9 @@ int main(int argc, char** argv) {
     QObject::connect(window.get(), &albryn::shell::AlbrynWebPageGen::exited, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     window->show();
+    // A project named on the command line (a file manager's "Open With") is opened at once.
+    if (const auto project = albryn::webgen::ProjectFileArgument(QApplication::arguments().mid(1)))
+      window->openProjectFile(dialogs, *project);
   });
   return QApplication::exec();
 }

@@ -5,7 +5,6 @@
 #include <map>
 #include <mutex>
 
-#include "automation/registry.h"
 
 namespace automation {
 
@@ -60,12 +59,16 @@ HRESULT loadServerLibrary(const std::string& path, ServerLibrary& out, std::stri
   return S_OK;
 }
 
+HRESULT findRegisteredClass(const std::string& classIdOrProgId, ClassRegistration& out, std::string& problem) {
+  const ClassRegistry registries[] = {ClassRegistry(), ClassRegistry(ClassRegistry::installedLocation())};
+  return findClass(registries, classIdOrProgId, out, problem);
+}
+
 HRESULT createInstance(const std::string& classIdOrProgId, const Guid& iid, void** object, std::string& problem) {
   if (!object) return E_POINTER;
   *object = nullptr;
-  ClassRegistry registry;
   ClassRegistration reg;
-  if (const HRESULT s = registry.find(classIdOrProgId, reg, problem); failed(s)) return s;
+  if (const HRESULT s = findRegisteredClass(classIdOrProgId, reg, problem); failed(s)) return s;
   ServerLibrary lib;
   if (const HRESULT s = loadServerLibrary(reg.libraryPath, lib, problem); failed(s)) return s;
   ComPtr<IClassFactory> factory;

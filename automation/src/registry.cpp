@@ -41,14 +41,26 @@ bool sameText(const std::string& a, const std::string& b) {
   return true;
 }
 
+// The library path as the registry in `folder` keeps it: the file name alone for a library in
+// that folder, else the path as given.
+std::string storedPath(const std::string& libraryPath, const fs::path& folder) {
+  const fs::path library(libraryPath);
+  std::error_code ec;
+  const fs::path libraryFolder = fs::weakly_canonical(library.parent_path(), ec);
+  return !ec && libraryFolder == folder ? library.filename().string() : libraryPath;
+}
+
 HRESULT writeAll(const fs::path& file, const std::vector<ClassRegistration>& all, std::string& problem) {
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
+  const fs::path folder = fs::weakly_canonical(file.parent_path(), ec);
   const fs::path temp = file.string() + ".new";
   {
     std::ofstream out(temp, std::ios::trunc);
     out << kHeader << '\n';
-    for (const auto& r : all) out << r.clsid.toString() << '\t' << r.progId << '\t' << r.libraryPath << '\n';
+    for (const auto& r : all) {
+      out << r.clsid.toString() << '\t' << r.progId << '\t' << storedPath(r.libraryPath, folder) << '\n';
+    }
     out.flush();
     if (!out) {
       problem = "cannot write the class registry " + temp.string();
@@ -78,6 +90,13 @@ fs::path ClassRegistry::defaultLocation() {
   return data / "albryn" / "classes.reg";
 }
 
+fs::path ClassRegistry::installedLocation() {
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return (program.parent_path() / ALBRYN_INSTALLED_CLASS_REGISTRY).lexically_normal();
+}
+
 HRESULT ClassRegistry::readAll(std::vector<ClassRegistration>& out, std::string& problem) const {
   out.clear();
   std::ifstream in(file_);
@@ -95,9 +114,22 @@ HRESULT ClassRegistry::readAll(std::vector<ClassRegistration>& out, std::string&
       problem = "the class registry " + file_.string() + " is damaged at line " + std::to_string(number);
       return REGDB_E_INVALIDVALUE;
     }
-    out.push_back({*clsid, line.substr(tab1 + 1, tab2 - tab1 - 1), line.substr(tab2 + 1)});
+    fs::path library = line.substr(tab2 + 1);
+    if (library.is_relative()) library = file_.parent_path() / library;
+    out.push_back({*clsid, line.substr(tab1 + 1, tab2 - tab1 - 1), library.string()});
   }
   return S_OK;
+}
+
+HRESULT findClass(std::span<const ClassRegistry> registries, const std::string& name, ClassRegistration& out,
+                  std::string& problem) {
+  std::string searched;
+  for (const auto& registry : registries) {
+    if (const HRESULT s = registry.find(name, out, problem); s != REGDB_E_CLASSNOTREG) return s;
+    searched += (searched.empty() ? "" : " nor in ") + registry.file().string();
+  }
+  problem = "the class " + name + " is not registered in " + searched;
+  return REGDB_E_CLASSNOTREG;
 }
 
 HRESULT ClassRegistry::find(const std::string& name, ClassRegistration& out, std::string& problem) const {

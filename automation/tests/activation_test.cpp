@@ -244,3 +244,65 @@ TEST_F(ActivationTest, RegistrationFailureIsReported) {
   EXPECT_EQ(library().registerServer(), SELFREG_E_CLASS);
   ::setenv("ALBRYN_CLASS_REGISTRY", (albryn::testing::sandbox().root() / "classes.reg").c_str(), 1);
 }
+
+TEST_F(ActivationTest, RegistryBesideItsLibrariesMovesWithThem) {
+  namespace fs = std::filesystem;
+  const auto staged = albryn::testing::sandbox().newFolder("staged");
+  const fs::path copy = staged / fs::path(CALC_LIBRARY).filename();
+  fs::copy_file(CALC_LIBRARY, copy);
+  ::setenv("ALBRYN_CLASS_REGISTRY", (staged / "classes.reg").c_str(), 1);
+  ServerLibrary lib;
+  std::string problem;
+  ASSERT_EQ(loadServerLibrary(copy.string(), lib, problem), S_OK) << problem;
+  ASSERT_EQ(lib.registerServer(), S_OK);
+  std::ifstream in(staged / "classes.reg");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\t" + copy.filename().string() + "\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find(staged.string()), std::string::npos) << text;
+
+  const fs::path moved = staged.string() + "-moved";
+  fs::rename(staged, moved);
+  ::setenv("ALBRYN_CLASS_REGISTRY", (moved / "classes.reg").c_str(), 1);
+  ClassRegistration found;
+  ASSERT_EQ(ClassRegistry().find(calc::PROGID_Calc, found, problem), S_OK) << problem;
+  EXPECT_EQ(found.libraryPath, (moved / copy.filename()).string());
+  EXPECT_TRUE(createObject(calc::PROGID_Calc));
+  ::setenv("ALBRYN_CLASS_REGISTRY", (albryn::testing::sandbox().root() / "classes.reg").c_str(), 1);
+}
+
+TEST_F(ActivationTest, UserRegistrationsWinOverInstalledOnes) {
+  const auto folder = albryn::testing::sandbox().newFolder("registries");
+  const ClassRegistry registries[] = {ClassRegistry(folder / "user.reg"), ClassRegistry(folder / "installed.reg")};
+  const Guid shared = Guid::fromString("{22222222-0000-0000-0000-000000000001}");
+  const Guid installedOnly = Guid::fromString("{22222222-0000-0000-0000-000000000002}");
+  std::string problem;
+  ClassRegistry user = registries[0], installed = registries[1];
+  ASSERT_EQ(installed.add({shared, "Test.Shared", "/opt/installed/libShared.so"}, problem), S_OK);
+  ASSERT_EQ(installed.add({installedOnly, "Test.InstalledOnly", "/opt/installed/libOnly.so"}, problem), S_OK);
+  ASSERT_EQ(user.add({shared, "Test.Shared", "/home/ann/libShared.so"}, problem), S_OK);
+
+  struct Case {
+    std::string name;
+    HRESULT status;
+    std::string library;
+  } cases[] = {
+      {"Test.Shared", S_OK, "/home/ann/libShared.so"},
+      {shared.toString(), S_OK, "/home/ann/libShared.so"},
+      {"test.installedonly", S_OK, "/opt/installed/libOnly.so"},
+      {"Test.Nobody", REGDB_E_CLASSNOTREG, ""},
+  };
+  for (const auto& c : cases) {
+    ClassRegistration found;
+    problem.clear();
+    EXPECT_EQ(findClass(registries, c.name, found, problem), c.status) << c.name;
+    if (c.status == S_OK) {
+      EXPECT_EQ(found.libraryPath, c.library) << c.name;
+    }
+  }
+  EXPECT_NE(problem.find("user.reg nor in " + (folder / "installed.reg").string()), std::string::npos) << problem;
+
+  // A damaged user registry is reported, not passed over.
+  { std::ofstream(folder / "user.reg", std::ios::app) << "not a registration\n"; }
+  ClassRegistration found;
+  EXPECT_EQ(findClass(registries, "Test.InstalledOnly", found, problem), REGDB_E_INVALIDVALUE);
+}

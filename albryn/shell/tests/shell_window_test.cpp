@@ -241,6 +241,30 @@ class ShellWindowTest : public QObject {
     QCOMPARE(s.child<QLabel>("lblInfoA")->text(), savedCount);
   }
 
+  void projectNamedOnTheCommandLineIsOpened() {
+    const QString folder = QString::fromStdString(albryn::testing::sandbox().newFolder("opened").string());
+    {
+      Started saving;
+      saving.window->imageListPanel()->dropFiles({QUrl::fromLocalFile(folder + "/a.jpg")});
+      saving.window->state().pageAttributes.title = "Harbour";
+      saving.dialogs.queueFile(folder + "/trip.alb");
+      saving.action("mnuSave")->trigger();
+      QCOMPARE(saving.dialogs.messages().constLast().text, QString("Save Albryn File Completed!"));
+    }
+    Started s;
+    s.window->openProjectFile(s.dialogs, folder + "/trip.alb");
+    QCoreApplication::processEvents();
+    QCOMPARE(s.window->state().imageList.paths(), QStringList{folder + "/a.jpg"});
+    QCOMPARE(s.child<QLineEdit>("txtTitle")->text(), QString("Harbour"));
+    QCOMPARE(s.window->state().pathBag.value("alb"), folder + "/trip.alb");
+    QVERIFY(s.dialogs.messages().isEmpty());
+
+    s.window->openProjectFile(s.dialogs, folder + "/gone.alb");
+    QCOMPARE(s.dialogs.messages().size(), qsizetype(1));
+    QVERIFY(s.dialogs.messages()[0].text.startsWith("Error Loading Albryn File!"));
+    QCOMPARE(s.child<QLineEdit>("txtTitle")->text(), QString("Harbour"));
+  }
+
   void newClearsTheProjectWithoutAsking() {
     Started s;
     ProgramState& state = s.window->state();

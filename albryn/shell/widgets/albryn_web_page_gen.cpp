@@ -172,27 +172,39 @@ void AlbrynWebPageGen::enableFtpControls(bool enabled) {
 }
 
 void AlbrynWebPageGen::saveProject(ui::DialogServices& dialogs) {
-  ProgramState& s = controller_.state();
-  const QLabel* countLabel = imageListPanel_->findChild<QLabel*>("lblInfoA");
-  webgen::ProjectData data = ProjectDataOf(s, countLabel ? countLabel->text() : QString());
+  webgen::ProjectData data = currentProject();
   webgen::SaveProject(data, dialogs, ProgramFolder(controller_.settings()));
-  s.pathBag.set("alb", data.pathEntries.value(webgen::kProjectPathKeys.indexOf("alb")));
+  controller_.state().pathBag.set("alb", data.pathEntries.value(webgen::kProjectPathKeys.indexOf("alb")));
 }
 
-void AlbrynWebPageGen::loadProject(ui::DialogServices& dialogs) {
-  ProgramState& s = controller_.state();
+webgen::ProjectData AlbrynWebPageGen::currentProject() const {
   // A load that fails part-way keeps every value it did not reach, the count label among them.
   const QLabel* countLabel = imageListPanel_->findChild<QLabel*>("lblInfoA");
-  webgen::ProjectData data = ProjectDataOf(s, countLabel ? countLabel->text() : QString());
-  if (!webgen::LoadProject(data, dialogs, ProgramFolder(controller_.settings()))) {
-    // The dialog was cancelled; only the "alb" entry may have changed.
-    s.pathBag.set("alb", data.pathEntries.value(webgen::kProjectPathKeys.indexOf("alb")));
-    return;
-  }
+  return ProjectDataOf(controller_.state(), countLabel ? countLabel->text() : QString());
+}
+
+void AlbrynWebPageGen::showLoadedProject(const webgen::ProjectData& data) {
+  ProgramState& s = controller_.state();
   ApplyProjectData(data, s);
   uploadPanel_->setPagePath(s.upload.pagePath);
   pageAttributesPanel_->refresh();
   showCountLabel(data.countLabel);  // as the file has it, not recomputed
+}
+
+void AlbrynWebPageGen::loadProject(ui::DialogServices& dialogs) {
+  webgen::ProjectData data = currentProject();
+  if (!webgen::LoadProject(data, dialogs, ProgramFolder(controller_.settings()))) {
+    // The dialog was cancelled; only the "alb" entry may have changed.
+    controller_.state().pathBag.set("alb", data.pathEntries.value(webgen::kProjectPathKeys.indexOf("alb")));
+    return;
+  }
+  showLoadedProject(data);
+}
+
+void AlbrynWebPageGen::openProjectFile(ui::DialogServices& dialogs, const QString& path) {
+  webgen::ProjectData data = currentProject();
+  webgen::OpenProjectFile(data, dialogs, path);
+  showLoadedProject(data);
 }
 
 void AlbrynWebPageGen::newProject() {

@@ -15,6 +15,7 @@ class FileBrowserPanel;
 class ImageListPanel;
 namespace webgen {
 class PageAttributesPanel;
+struct ProjectData;
 }
 namespace upload {
 class FrameFtpUpload;
@@ -49,6 +50,9 @@ class AlbrynWebPageGen : public QMainWindow, private ShellView {
   FileBrowserPanel* fileBrowser() const { return fileBrowser_; }
   webgen::PageAttributesPanel* pageAttributesPanel() const { return pageAttributesPanel_; }
   upload::FrameFtpUpload* uploadPanel() const { return uploadPanel_; }
+
+  // Opens the project file at path as "&Load Albryn File" does once a file is chosen.
+  void openProjectFile(ui::DialogServices& dialogs, const QString& path);
 
  Q_SIGNALS:
   // The window was closed and its settings stored: the program ends.
@@ -86,6 +90,9 @@ class AlbrynWebPageGen : public QMainWindow, private ShellView {
   void saveProject(ui::DialogServices& dialogs);
   void loadProject(ui::DialogServices& dialogs);
   void newProject();
+  // The state as a project file holds it, and the state and panels from a project read.
+  webgen::ProjectData currentProject() const;
+  void showLoadedProject(const webgen::ProjectData& data);
   // The image list's count label shows text instead of the recomputed count.
   void showCountLabel(const QString& text);
   void embedUploadPanel(ui::DialogServices& dialogs);

@@ -60,12 +60,24 @@ bool LoadProject(ProjectData& data, ui::DialogServices& dialogs, const QString& 
   if (!chosen) return false;
   SetAlbEntry(data, *chosen);
   if (chosen->trimmed().isEmpty()) return false;
-  const LoadResult result = ReadProjectFile(*chosen, data);
+  OpenProjectFile(data, dialogs, *chosen);
+  return true;
+}
+
+void OpenProjectFile(ProjectData& data, ui::DialogServices& dialogs, const QString& path) {
+  SetAlbEntry(data, path);
+  const LoadResult result = ReadProjectFile(path, data);
   if (result.outcome == LoadOutcome::Failed)
     ShowFailure(dialogs, QStringLiteral("Error Loading Albryn File!"), result.failure);
   else if (result.outcome == LoadOutcome::NoPictures)
     dialogs.message(QStringLiteral("Invalid or Empty Albryn File!"), ui::MessageIcon::Warning);
-  return true;
+}
+
+std::optional<QString> ProjectFileArgument(const QStringList& arguments) {
+  for (const QString& argument : arguments) {
+    if (argument.endsWith(QStringLiteral(".alb"), Qt::CaseInsensitive)) return argument;
+  }
+  return std::nullopt;
 }
 
 }  // namespace albryn::webgen

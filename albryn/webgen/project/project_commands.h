@@ -1,6 +1,8 @@
 #pragma once
 // "&Save Albryn File" and "&Load Albryn File": the dialogs, the ".alb" rule and the messages.
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 #include "dialog_services.h"
 #include "project_file.h"
@@ -16,5 +18,13 @@ bool SaveProject(ProjectData& data, ui::DialogServices& dialogs, const QString& 
 // empty or failed load. Returns whether a file was read (also when it had no pictures or failed
 // part way: what was read stays set).
 bool LoadProject(ProjectData& data, ui::DialogServices& dialogs, const QString& programFolder);
+
+// Reads the project file at path into data with the messages of a load; the "alb" entry becomes
+// path. What "&Load Albryn File" does once a file is chosen, and what opening a project named on
+// the command line (a file manager's "Open With") does.
+void OpenProjectFile(ProjectData& data, ui::DialogServices& dialogs, const QString& path);
+
+// The project among the program's arguments: the first one ending in ".alb" (in any case).
+std::optional<QString> ProjectFileArgument(const QStringList& arguments);
 
 }  // namespace albryn::webgen

@@ -272,3 +272,18 @@ TEST(webgen_Project, LineBreaksAreRefusedNamingTheEntry) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"album.alb"});
   }
 }
+
+TEST(webgen_Project, ProjectFileAmongTheProgramArguments) {
+  struct Case {
+    QStringList arguments;
+    std::optional<QString> project;
+  } cases[] = {
+      {{}, std::nullopt},
+      {{"500"}, std::nullopt},
+      {{"/pics/alb", "/pics/a.jpg"}, std::nullopt},
+      {{"/pics/a.jpg", "/trips/Coast.ALB", "/trips/b.alb"}, "/trips/Coast.ALB"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ProjectFileArgument(c.arguments), c.project) << c.arguments.join(' ').toStdString();
+  }
+}

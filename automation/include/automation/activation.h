@@ -5,6 +5,7 @@
 
 #include "automation/dispatch.h"
 #include "automation/factory.h"
+#include "automation/registry.h"
 
 namespace automation {
 
@@ -20,6 +21,10 @@ struct ServerLibrary {
 // Loads the library at path; CO_E_DLLNOTFOUND when it cannot be loaded, CO_E_ERRORINDLL when it
 // lacks an entry point. `problem` says what went wrong.
 HRESULT loadServerLibrary(const std::string& path, ServerLibrary& out, std::string& problem);
+
+// Finds the registration createInstance uses: the user's registry first, then the one installed
+// with the program.
+HRESULT findRegisteredClass(const std::string& classIdOrProgId, ClassRegistration& out, std::string& problem);
 
 // Creates an object of the class named by a class id ("{...}") or a programmatic id and asks it
 // for iid. Fails with REGDB_E_CLASSNOTREG, CO_E_DLLNOTFOUND, CO_E_ERRORINDLL,

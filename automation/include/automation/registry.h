@@ -1,13 +1,18 @@
 #pragma once
-// The per-user class registry: class id, programmatic id and library path per line.
+// Class registries: class id, programmatic id and library path per line.
 //
-// Location: $ALBRYN_CLASS_REGISTRY when set, else $XDG_DATA_HOME/albryn/classes.reg
-// (by default ~/.local/share/albryn/classes.reg). Lines read
+// Two registries are read. The per-user one is $ALBRYN_CLASS_REGISTRY when set, else
+// $XDG_DATA_HOME/albryn/classes.reg (by default ~/.local/share/albryn/classes.reg). The installed
+// one lies at a fixed place relative to the running program's folder (written when the program
+// and its libraries are installed); the user's own registrations win over it. Lines read
 //   {CLSID}<TAB>ProgId<TAB>/path/to/library.so
-// and lines starting with '#' are comments. Writes go through a temporary file renamed over the
-// registry, under an advisory lock, so readers never see half a file.
+// and lines starting with '#' are comments. A library in the registry's own folder is written by
+// its file name alone, so that the registry and its libraries can move together (a staged install,
+// a package). Writes go through a temporary file renamed over the registry, under an advisory lock,
+// so readers never see half a file.
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,13 +29,15 @@ struct ClassRegistration {
 
 class ClassRegistry {
  public:
-  // The registry this process uses.
+  // The per-user registry, where registration writes.
   static std::filesystem::path defaultLocation();
+  // The registry installed with the running program.
+  static std::filesystem::path installedLocation();
   explicit ClassRegistry(std::filesystem::path file = defaultLocation()) : file_(std::move(file)) {}
 
   const std::filesystem::path& file() const { return file_; }
 
-  // Reads every registration. A missing file is an empty registry; a damaged one fails with
+  // Reads every registration, library paths made absolute. A missing file is an empty registry; a damaged one fails with
   // REGDB_E_INVALIDVALUE and `problem` says where.
   HRESULT readAll(std::vector<ClassRegistration>& out, std::string& problem) const;
   // Finds by class id ("{...}") or programmatic id; REGDB_E_CLASSNOTREG when absent.
@@ -43,5 +50,10 @@ class ClassRegistry {
  private:
   std::filesystem::path file_;
 };
+
+// Finds the class in the first of registries that has it; REGDB_E_CLASSNOTREG when none has it.
+// A damaged registry ends the search with its own error.
+HRESULT findClass(std::span<const ClassRegistry> registries, const std::string& classIdOrProgId,
+                  ClassRegistration& out, std::string& problem);
 
 }  // namespace automation
