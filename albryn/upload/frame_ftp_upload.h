@@ -90,7 +90,7 @@ class FrameFtpUpload : public QGroupBox {
   std::function<void()> focusSink_ = [] {};
   std::function<void(int, int, const QString&)> pictureShower_ = [](int, int, const QString&) {};
   QString scratch_;
-  secrets::Keyring keyring_{QStringLiteral("Albryn FTP")};
+  secrets::Keyring keyring_{kKeyringService};
   FtpSiteList sites_;
   std::unique_ptr<UploadSession> session_;
 

@@ -20,6 +20,9 @@ class Keyring;
 
 namespace albryn::upload {
 
+// The keyring service the site passwords are kept under.
+inline const QString kKeyringService = QStringLiteral("Albryn FTP");
+
 // The five values of one site, as the upload panel shows them.
 struct FtpSite {
   QString host, userName, password, remoteFolder, pagePath;

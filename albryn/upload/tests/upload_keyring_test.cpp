@@ -21,7 +21,6 @@ using namespace albryn::upload;
 
 namespace {
 
-const QString kService = QStringLiteral("Albryn FTP");
 const QString kKeyringTip = QStringLiteral(
     "FTP Site User Password for Login (Example: guest@example.com). The password is kept in the desktop keyring.");
 const QString kFileTip = QStringLiteral(
@@ -80,7 +79,7 @@ struct Panel {
 };
 
 TEST_F(KeyringTest, SavedPasswordsLiveInTheKeyringOnly) {
-  secrets::Keyring keyring(kService);
+  secrets::Keyring keyring(kKeyringService);
   FtpSiteList sites(store_, &keyring);
   ASSERT_TRUE(sites.passwordsInKeyring());
   sites.LoadUrlList({});
@@ -90,19 +89,19 @@ TEST_F(KeyringTest, SavedPasswordsLiveInTheKeyringOnly) {
   EXPECT_EQ(slot("FtpPassword", 1), "");
   EXPECT_EQ(slot("FtpPassword", 2), "");
   EXPECT_FALSE(settingsFile().contains("pass-"));
-  EXPECT_EQ(keyring_->lookup(kService, "ann@ftp.a.test"), "pass-A");
-  EXPECT_EQ(keyring_->lookup(kService, "bob@ftp.b.test"), "pass-B");
+  EXPECT_EQ(keyring_->lookup(kKeyringService, "ann@ftp.a.test"), "pass-A");
+  EXPECT_EQ(keyring_->lookup(kKeyringService, "bob@ftp.b.test"), "pass-B");
 
   // The next run finds them there.
-  secrets::Keyring later(kService);
+  secrets::Keyring later(kKeyringService);
   FtpSiteList again(store_, &later);
   EXPECT_EQ(again.LoadUrlList({}).password, "pass-B");
   EXPECT_EQ(again.FtpUrlTable()[1].password, "pass-A");
 
   // A site saved under another user name leaves no entry behind for the old one.
   again.SaveUrlList({"ftp.a.test", "anna", "pass-A2", "/a/", ""});
-  EXPECT_EQ(keyring_->lookup(kService, "anna@ftp.a.test"), "pass-A2");
-  EXPECT_EQ(keyring_->lookup(kService, "ann@ftp.a.test"), std::nullopt);
+  EXPECT_EQ(keyring_->lookup(kKeyringService, "anna@ftp.a.test"), "pass-A2");
+  EXPECT_EQ(keyring_->lookup(kKeyringService, "ann@ftp.a.test"), std::nullopt);
   EXPECT_EQ(again.FtpUrlTable()[1].password, "pass-B");
 }
 
@@ -112,9 +111,9 @@ TEST_F(KeyringTest, StartMovesPasswordsFromTheFileToTheKeyring) {
   writeSlot(3, {"ftp.c.test", "cid", "", "/c/", ""});
   Panel panel(store_);
   for (int n : {1, 2, 3}) EXPECT_EQ(slot("FtpPassword", n), "") << n;
-  EXPECT_EQ(keyring_->lookup(kService, "ann@ftp.a.test"), "old-A");
-  EXPECT_EQ(keyring_->lookup(kService, "bob@ftp.b.test"), "old-B");
-  EXPECT_EQ(keyring_->lookup(kService, "cid@ftp.c.test"), std::nullopt);
+  EXPECT_EQ(keyring_->lookup(kKeyringService, "ann@ftp.a.test"), "old-A");
+  EXPECT_EQ(keyring_->lookup(kKeyringService, "bob@ftp.b.test"), "old-B");
+  EXPECT_EQ(keyring_->lookup(kKeyringService, "cid@ftp.c.test"), std::nullopt);
 
   panel.frame.prepare("*.html");
   EXPECT_EQ(panel.frame.panelSite().password, "old-A");
@@ -151,7 +150,7 @@ TEST_F(PrivateBusTest, WithoutSecretServicePasswordsStayInTheFile) {
 
 TEST_F(PrivateBusTest, KeyringThatNeverAnswersIsGivenUpWithinTheLimit) {
   if (!keyring_->startSilentService()) GTEST_SKIP() << keyring_->problem().toStdString();
-  secrets::Keyring keyring(kService, std::chrono::seconds(1));
+  secrets::Keyring keyring(kKeyringService, std::chrono::seconds(1));
   FtpSiteList sites(store_, &keyring);
   QElapsedTimer clock;
   clock.start();
