@@ -6,6 +6,7 @@
 #include "ftp_client.h"
 #include "ftp_site_list.h"
 #include "image_operations.h"
+#include "keyring.h"
 #include "password_prompt.h"
 #include "paths.h"
 #include "upload_album.h"
@@ -50,7 +51,8 @@ std::optional<UploadTarget> ResolveTarget(const PublishRequest& request, Setting
                                           QString& error) {
   UploadTarget target;
   if (request.site) {
-    const upload::FtpSite site = upload::FtpSiteList(store).LoadFtpSlot(*request.site);
+    secrets::Keyring keyring(upload::kKeyringService);
+    const upload::FtpSite site = upload::FtpSiteList(store, &keyring).LoadFtpSlot(*request.site);
     if (site.host.trimmed().isEmpty()) {
       error = "saved site " + QString::number(*request.site) + " is empty";
       return std::nullopt;

@@ -23,6 +23,10 @@ namespace {
 const QString kNoQuotes = QStringLiteral("'\"");
 const QString kNoQuotesOrBackslash = QStringLiteral("\"\\'");
 
+QString PasswordTip(const QString& note) {
+  return "FTP Site User Password for Login (Example: " + kAnonymousPassword + "). " + note;
+}
+
 QString shown(const QString& status) {
   QString text = status;
   return text.replace("\r\n", "\n");
@@ -40,8 +44,9 @@ FrameFtpUpload::FrameFtpUpload(FtpClient& client, SettingsStore& store,
       album_(std::move(album)),
       scratch_(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
                "/Albryn"),
-      sites_(store) {
+      sites_(store, &keyring_) {
   setObjectName("FrameFtpUpload");
+  sites_.MovePasswordsToKeyring();
   // The advanced settings as the user left them at the last run.
   FtpSettings settings = LoadFtpSettings(store, client_.settings());
   settings.logFile = scratch_ + "/FtpLog.log";
@@ -99,8 +104,7 @@ void FrameFtpUpload::buildControls() {
   txtFtpUserName_ = box("txtFtpUserName", "anonymous", userTip);
   label("User Name:", userTip, 2)->setObjectName("Label19");
   grid->addWidget(txtFtpUserName_, 2, 1, 1, 3);
-  const QString passwordTip =
-      "FTP Site User Password for Login (Example: " + kAnonymousPassword + ").";
+  const QString passwordTip = PasswordTip(passwordKeepingNote());
   txtFtpPassword_ = box("txtFtpPassword", kAnonymousPassword, passwordTip);
   txtFtpPassword_->setEchoMode(QLineEdit::Password);
   label("Password:", passwordTip, 3)->setObjectName("Label17");
@@ -192,12 +196,26 @@ void FrameFtpUpload::LoadUrlList() {
   txtFtpUrl_->clear();
   txtFtpUrl_->addItems(sites_.hosts());
   showSite(after);
+  refreshPasswordTip();
 }
 
 void FrameFtpUpload::SaveUrlList() {
   if (!chkSaveURL_->isChecked()) return;
   sites_.SaveUrlList(panelSite());
   LoadUrlList();
+}
+
+QString FrameFtpUpload::passwordKeepingNote() {
+  return sites_.passwordsInKeyring()
+             ? QStringLiteral("The password is kept in the desktop keyring.")
+             : QStringLiteral(
+                   "No desktop keyring is available, so the password is kept in Albryn's settings "
+                   "file, readable only by you.");
+}
+
+void FrameFtpUpload::refreshPasswordTip() {
+  for (QWidget* control : {static_cast<QWidget*>(txtFtpPassword_), findChild<QWidget*>("Label17")})
+    if (!control->toolTip().isEmpty()) control->setToolTip(PasswordTip(passwordKeepingNote()));
 }
 
 void FrameFtpUpload::prepare(const QString& genhtml) {

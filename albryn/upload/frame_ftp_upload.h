@@ -8,6 +8,7 @@
 
 #include "dialog_services.h"
 #include "ftp_site_list.h"
+#include "keyring.h"
 #include "thumbnails.h"
 #include "upload_session.h"
 
@@ -53,6 +54,9 @@ class FrameFtpUpload : public QGroupBox {
   // Where the shrunk copies of the pictures go (the per-user cache folder by default).
   void setScratchFolder(const QString& folder) { scratch_ = folder; }
 
+  // The sentence that ends the password's tool tip: where saved passwords are kept.
+  QString passwordKeepingNote();
+
   UploadSession& session() { return *session_; }
   FtpSiteList& sites() { return sites_; }
   // The panel's five site values.
@@ -74,6 +78,8 @@ class FrameFtpUpload : public QGroupBox {
   void saveClicked();
   void siteChosen(int item);
   void enableFtpControls(bool enabled);
+  // Brings the password's tool tip up to date, unless tool tips are switched off.
+  void refreshPasswordTip();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   FtpClient& client_;
@@ -84,6 +90,7 @@ class FrameFtpUpload : public QGroupBox {
   std::function<void()> focusSink_ = [] {};
   std::function<void(int, int, const QString&)> pictureShower_ = [](int, int, const QString&) {};
   QString scratch_;
+  secrets::Keyring keyring_{kKeyringService};
   FtpSiteList sites_;
   std::unique_ptr<UploadSession> session_;
 

@@ -1,29 +1,72 @@
 #include "ftp_site_list.h"
 
+#include "keyring.h"
+
 namespace albryn::upload {
 
 namespace {
 
 const QString kSection = QStringLiteral("ftp");
+const QString kPasswordKey = QStringLiteral("FtpPassword");
+
+// The keyring entry of a site: the same site in any slot shares it.
+QString KeyringKey(const FtpSite& site) { return site.userName + '@' + site.host; }
 
 }  // namespace
 
+bool FtpSiteList::passwordsInKeyring() {
+  return keyring_ && keyringTakesPasswords_ && keyring_->available();
+}
+
+bool FtpSiteList::keepInKeyring(const FtpSite& site) {
+  using Status = secrets::Keyring::Status;
+  const QString key = KeyringKey(site);
+  const secrets::Keyring::Answer held = keyring_->read(key);
+  const bool kept = [&] {
+    if (site.password.isEmpty())
+      return held.status == Status::NotFound || keyring_->remove(key).status == Status::Done;
+    if (held.status == Status::Done && held.secret == site.password) return true;
+    if (keyring_->write(key, site.password).status != Status::Done) return false;
+    const secrets::Keyring::Answer back = keyring_->read(key);
+    return back.status == Status::Done && back.secret == site.password;
+  }();
+  if (!kept) keyringTakesPasswords_ = false;
+  return kept;
+}
+
+void FtpSiteList::MovePasswordsToKeyring() {
+  for (int n = 1; n <= kSlots; ++n)
+    if (!store_.find(kSection, kPasswordKey + QString::number(n)).value_or(QString()).isEmpty())
+      LoadFtpSlot(n);
+}
+
 void FtpSiteList::SaveFtpSlot(int n, const FtpSite& site) {
   const QString slot = QString::number(n);
+  // The file keeps the password only when the keyring cannot.
+  const bool inKeyring = !site.host.isEmpty() && passwordsInKeyring() && keepInKeyring(site);
   store_.write(kSection, "FtpUrl" + slot, site.host);
   store_.write(kSection, "FtpUserName" + slot, site.userName);
-  store_.write(kSection, "FtpPassword" + slot, site.password);
+  store_.write(kSection, kPasswordKey + slot, inKeyring ? QString() : site.password);
   store_.write(kSection, "FtpUrlPath" + slot, site.remoteFolder);
   store_.write(kSection, "FtpFilePath" + slot, site.pagePath);
 }
 
-FtpSite FtpSiteList::LoadFtpSlot(int n) const {
+FtpSite FtpSiteList::LoadFtpSlot(int n) {
   const QString slot = QString::number(n);
   const auto read = [&](const QString& key) {
     return store_.find(kSection, key + slot).value_or(QString());
   };
-  return {read("FtpUrl"), read("FtpUserName"), read("FtpPassword"), read("FtpUrlPath"),
-          read("FtpFilePath")};
+  FtpSite site{read("FtpUrl"), read("FtpUserName"), read(kPasswordKey), read("FtpUrlPath"),
+               read("FtpFilePath")};
+  if (site.host.isEmpty() || !keyring_) return site;
+  if (!site.password.isEmpty()) {
+    // A password still in the file: blanked there only once the keyring holds it.
+    if (passwordsInKeyring() && keepInKeyring(site)) store_.write(kSection, kPasswordKey + slot, {});
+  } else if (keyring_->available()) {
+    const secrets::Keyring::Answer held = keyring_->read(KeyringKey(site));
+    if (held.status == secrets::Keyring::Status::Done) site.password = held.secret;
+  }
+  return site;
 }
 
 FtpSite FtpSiteList::LoadUrlList(const FtpSite& panel) {
@@ -44,7 +87,17 @@ FtpSite FtpSiteList::SaveUrlList(const FtpSite& panel) {
     ++c;
     if (c < kSlots - 1) save(c + 1, row);
   }
-  return LoadUrlList(panel);
+  const FtpSite shown = LoadUrlList(panel);
+  forgetDroppedSites(stored);
+  return shown;
+}
+
+void FtpSiteList::forgetDroppedSites(const std::array<FtpSite, kSlots>& before) {
+  if (!passwordsInKeyring()) return;
+  QStringList kept;
+  for (const FtpSite& row : table_) kept << KeyringKey(row);
+  for (const FtpSite& row : before)
+    if (!row.host.isEmpty() && !kept.contains(KeyringKey(row))) keyring_->remove(KeyringKey(row));
 }
 
 QStringList FtpSiteList::hosts() const {

@@ -1,14 +1,27 @@
 #pragma once
 // The saved FTP sites: 15 slots in the settings section "ftp", slot 1 the site used last.
-// Slot n keeps "FtpUrl" n, "FtpUserName" n, "FtpPassword" n (plain text), "FtpUrlPath" n and
-// "FtpFilePath" n; a missing key reads as empty.
+// Slot n keeps "FtpUrl" n, "FtpUserName" n, "FtpPassword" n, "FtpUrlPath" n and "FtpFilePath" n;
+// a missing key reads as empty.
+//
+// With a desktop keyring the passwords live there, one entry per site under the key user@host
+// (so the entry follows the site when it moves to another slot), and "FtpPassword" n is kept
+// empty. A password found in the file is moved: written to the keyring, read back, and only then
+// blanked in the file. Without a keyring, or once it refuses a password, the passwords stay in
+// the file as plain text (the file is readable by its owner only).
 #include <QString>
 #include <QStringList>
 #include <array>
 
 #include "settings_store.h"
 
+namespace albryn::secrets {
+class Keyring;
+}
+
 namespace albryn::upload {
+
+// The keyring service the site passwords are kept under.
+inline const QString kKeyringService = QStringLiteral("Albryn FTP");
 
 // The five values of one site, as the upload panel shows them.
 struct FtpSite {
@@ -20,10 +33,17 @@ class FtpSiteList {
  public:
   static constexpr int kSlots = 15;
 
-  explicit FtpSiteList(SettingsStore& store) : store_(store) {}
+  // Without a keyring the passwords are kept in the file.
+  explicit FtpSiteList(SettingsStore& store, secrets::Keyring* keyring = nullptr)
+      : store_(store), keyring_(keyring) {}
+
+  // Whether passwords saved now go to the desktop keyring.
+  bool passwordsInKeyring();
+  // Moves every password still found in the file to the keyring (at start).
+  void MovePasswordsToKeyring();
 
   void SaveFtpSlot(int n, const FtpSite& site);
-  FtpSite LoadFtpSlot(int n) const;
+  FtpSite LoadFtpSlot(int n);
 
   // Reads every slot into FtpUrlTable. Returns what the panel shows afterwards: its own values
   // when its host is not empty, else slot 1's.
@@ -38,7 +58,15 @@ class FtpSiteList {
   QStringList hosts() const;
 
  private:
+  // Keeps the site's password in the keyring (an empty one removes the entry) and reads it
+  // back; false, and no more keyring for this run, when the keyring does not take it.
+  bool keepInKeyring(const FtpSite& site);
+  // Removes the entries of sites that the table no longer lists.
+  void forgetDroppedSites(const std::array<FtpSite, kSlots>& before);
+
   SettingsStore& store_;
+  secrets::Keyring* keyring_;
+  bool keyringTakesPasswords_ = true;
   std::array<FtpSite, kSlots> table_;
 };
 

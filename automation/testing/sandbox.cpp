@@ -21,6 +21,9 @@ Sandbox::Sandbox() {
   ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
   ::setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
   ::setenv("ALBRYN_CLASS_REGISTRY", (root_ / "classes.reg").c_str(), 1);
+  // A session bus that is not there: no test reaches the user's own desktop keyring; tests of the
+  // keyring start a bus of their own.
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root_ / "no-session-bus").string()).c_str(), 1);
 }
 
 Sandbox::~Sandbox() {

@@ -1,7 +1,7 @@
 #pragma once
 // Every test process runs in its own sandbox: a temporary folder that holds its settings store
-// (XDG_CONFIG_HOME), data and cache folders and class registry (ALBRYN_CLASS_REGISTRY). It is
-// set up before main and removed when the process ends.
+// (XDG_CONFIG_HOME), data and cache folders and class registry (ALBRYN_CLASS_REGISTRY), with no
+// session bus (so no desktop keyring). It is set up before main and removed when the process ends.
 #include <filesystem>
 #include <string>
 

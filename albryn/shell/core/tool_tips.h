@@ -13,10 +13,11 @@ struct ControlToolTip {
 };
 
 // The examples two of the upload tips quote: the host name and the password the upload panel
-// starts with.
+// starts with; and the sentence that ends the password tip, where saved passwords are kept.
 struct ToolTipExamples {
   QString host;
   QString password;
+  QString passwordNote;
 };
 
 // Every control whose tip depends on the option, with its tip when tool tips are on or off.

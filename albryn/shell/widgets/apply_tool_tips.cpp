@@ -8,7 +8,10 @@
 namespace albryn::shell {
 
 void ApplyToolTips(QWidget& window, bool on) {
-  const ToolTipExamples examples{.host = upload::kExampleHost, .password = upload::kAnonymousPassword};
+  auto* uploadPanel = window.findChild<upload::FrameFtpUpload*>();
+  const ToolTipExamples examples{.host = upload::kExampleHost,
+                                 .password = upload::kAnonymousPassword,
+                                 .passwordNote = uploadPanel ? uploadPanel->passwordKeepingNote() : QString()};
   for (const ControlToolTip& tip : ToolTipsFor(on, examples))
     for (QWidget* control : window.findChildren<QWidget*>(tip.control)) control->setToolTip(tip.text);
 }

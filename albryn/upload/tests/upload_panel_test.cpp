@@ -153,8 +153,11 @@ class UploadPanelTest : public QObject {
     QCOMPARE(p.frame.title(), "FTP Upload to Web Site");
     QCOMPARE(p.url()->toolTip(), "FTP URL (Example: " + kExampleHost + ").");
     QCOMPARE(p.box("txtFtpPassword")->text(), kAnonymousPassword);
+    // The sandbox has no desktop keyring.
     QCOMPARE(p.box("txtFtpPassword")->toolTip(),
-             "FTP Site User Password for Login (Example: " + kAnonymousPassword + ").");
+             "FTP Site User Password for Login (Example: " + kAnonymousPassword +
+                 "). No desktop keyring is available, so the password is kept in Albryn's settings "
+                 "file, readable only by you.");
     QVERIFY(p.box("txtFilePath")->isReadOnly());
     QCOMPARE(p.child<QComboBox>("cmbResizePercent")->currentText(), "100");
     QCOMPARE(p.child<QComboBox>("cmbResizePercent")->count(), 12);
