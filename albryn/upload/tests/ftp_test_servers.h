@@ -42,12 +42,19 @@ class PyFtpServer {
   quint16 port_ = 0;
 };
 
+// A self-signed certificate for commonName with its key, in one PEM file made by openssl in
+// folder; an empty path (with a warning) when openssl fails.
+QString makeCertificate(const QString& folder, const QString& fileName, const QString& commonName);
+
 // vsftpd with anonymous login that may write in "/pub" (folder upload() on disk), throttled to
-// maxRate bytes per second when that is not 0. Needs root; running() is false, with error()
-// saying why, when vsftpd cannot start on this machine.
+// maxRate bytes per second when that is not 0. With a certificate (see makeCertificate) it
+// requires explicit TLS for the login and every data connection, and data connections that
+// resume the control connection's TLS session. It listens on port, or on a free port when that
+// is 0. Needs root; running() is false, with error() saying why, when vsftpd cannot start on
+// this machine.
 class Vsftpd {
  public:
-  explicit Vsftpd(const QString& folder, int maxRate = 0);
+  explicit Vsftpd(const QString& folder, int maxRate = 0, const QString& certificate = {}, quint16 port = 0);
   ~Vsftpd();
   bool running() const { return port_ != 0; }
   QString error() const { return error_; }

@@ -1,0 +1,256 @@
+// The FTP client control's encryption: vsftpd requiring explicit TLS and session reuse on the
+// data connections, a plain-only pyftpdlib, the certificate question, and time limits that
+// hold during the handshake.
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "ftp_certificate_trust.h"
+#include "ftp_client.h"
+#include "ftp_test_servers.h"
+#include "sandbox.h"
+#include "scripted_dialog_services.h"
+
+using namespace albryn::upload;
+using namespace albryn::upload::testing;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+QString newFolder(const char* name) {
+  return QString::fromStdString(albryn::testing::sandbox().newFolder(name).string());
+}
+
+struct Harness {
+  FtpClient client;
+  QSignalSpy errors{&client, &FtpClient::OnError};
+  QSignalSpy connects{&client, &FtpClient::OnConnect};
+  QSignalSpy notices{&client, &FtpClient::OnNotice};
+  QSignalSpy listings{&client, &FtpClient::OnDirList};
+
+  explicit Harness(FtpSecurity security) {
+    FtpSettings limits;
+    limits.connectTimeoutMs = 3000;
+    limits.replyTimeoutMs = 3000;
+    limits.dataStallTimeoutMs = 3000;
+    client.setSettings(limits);
+    client.setSecurity(security);
+  }
+  bool settle() {
+    QDeadlineTimer deadline(kWaitMs);
+    while (client.Busy() && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return !client.Busy();
+  }
+  bool connectTo(const QString& host, const QString& user, const QString& password) {
+    client.setHost(host);
+    client.setUserName(user);
+    client.setPassword(password);
+    client.Connect();
+    return settle() && client.Connected();
+  }
+  template <class Call>
+  bool run(Call call) {
+    call();
+    return settle() && client.LastOperationOk();
+  }
+  QString lastErrorText() const { return errors.isEmpty() ? QString() : errors.last()[1].toString(); }
+  QStringList noticeTexts() const {
+    QStringList texts;
+    for (const auto& n : notices) texts << n[0].toString();
+    return texts;
+  }
+};
+
+// vsftpd requiring TLS with a self-signed certificate made for the test.
+struct TlsServer {
+  explicit TlsServer(const QString& folder, quint16 port = 0, const QString& certificateName = "server.pem")
+      : certificate(makeCertificate(folder, certificateName, "albryn-test")),
+        vsftpd(folder, 0, certificate, port) {}
+  QString certificate;
+  Vsftpd vsftpd;
+};
+
+#define START_TLS_SERVER(server)                                                          \
+  do {                                                                                    \
+    QVERIFY2(!(server).certificate.isEmpty(), "openssl could not make a certificate");    \
+    if (!(server).vsftpd.running())                                                       \
+      QSKIP(qPrintable("vsftpd cannot start here: " + (server).vsftpd.error()));         \
+  } while (0)
+
+}  // namespace
+
+class FtpsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Puts, gets and listings over encrypted data connections, passive and active. The server
+  // refuses any data connection that does not resume the control connection's TLS session and
+  // any upload that does not end with a TLS shutdown.
+  void transfersOverTls_data() {
+    QTest::addColumn<bool>("passive");
+    QTest::newRow("passive") << true;
+    QTest::newRow("active") << false;
+  }
+  void transfersOverTls() {
+    QFETCH(bool, passive);
+    const QString folder = newFolder("vsftpd");
+    TlsServer server(folder);
+    START_TLS_SERVER(server);
+    Harness h(FtpSecurity::TlsRequired);
+    FtpSettings settings = h.client.settings();
+    settings.passive = passive;
+    h.client.setSettings(settings);
+    int asked = 0;
+    h.client.setCertificateCheck([&](const FtpCertificateQuestion& q) {
+      ++asked;
+      return q.host == "127.0.0.1" && !q.errors.isEmpty();
+    });
+    QVERIFY2(h.connectTo(server.vsftpd.address(), "anonymous", "x@example.org"), qPrintable(h.lastErrorText()));
+    QCOMPARE(asked, 1);
+    QVERIFY(h.client.Encrypted());
+    QVERIFY(h.client.DataEncrypted());
+    QVERIFY(h.noticeTexts().join('\n').contains("The connection is encrypted (TLS"));
+
+    const QByteArray big = randomBytes(3 * 1024 * 1024 + 17, 7);
+    const QString local = folder + "/big.bin";
+    writeFile(local, big);
+    QVERIFY(h.run([&] { h.client.ChangeDir("/pub"); }));
+    for (const QString name : {"big.bin", "again.bin"}) {
+      h.client.setLocalFile(local);
+      h.client.setRemoteFile(name);
+      QVERIFY2(h.run([&] { h.client.PutFile(); }), qPrintable(h.lastErrorText()));
+      QCOMPARE(readFile(server.vsftpd.upload() + "/" + name), big);
+    }
+    const QString fetched = folder + "/fetched.bin";
+    QVERIFY2(h.run([&] { h.client.GetFile("big.bin", fetched); }), qPrintable(h.lastErrorText()));
+    QCOMPARE(readFile(fetched), big);
+    QVERIFY2(h.run([&] { h.client.ListDir(); }), qPrintable(h.lastErrorText()));
+    QCOMPARE(h.listings.size(), 1);
+    const QString listing = h.listings[0][0].toString();
+    QVERIFY(listing.contains("big.bin") && listing.contains("again.bin"));
+    QVERIFY(h.errors.isEmpty());
+    QCOMPARE(server.vsftpd.commands().mid(0, 4), QStringList({"AUTH TLS", "USER anonymous", "PBSZ 0", "PROT P"}));
+  }
+
+  // A server that does not offer TLS: a site that requires it is left before the login; one
+  // that takes TLS if available goes on in plain text and says so.
+  void plainServer_data() {
+    QTest::addColumn<int>("security");
+    QTest::newRow("required") << int(FtpSecurity::TlsRequired);
+    QTest::newRow("if available") << int(FtpSecurity::TlsIfAvailable);
+  }
+  void plainServer() {
+    QFETCH(int, security);
+    const QString folder = newFolder("py");
+    PyFtpServer server(folder, "ann", "s3cret");
+    QVERIFY2(server.running(), qPrintable(server.error()));
+    Harness h{FtpSecurity(security)};
+    const bool connected = h.connectTo(server.address(), "ann", "s3cret");
+    const QStringList sent = server.commands();
+    if (FtpSecurity(security) == FtpSecurity::TlsRequired) {
+      QVERIFY(!connected);
+      QCOMPARE(h.connects.size(), 1);
+      QCOMPARE(h.connects[0][0].toInt(), int(ftpErrSecurity));
+      QCOMPARE(h.lastErrorText(), "The server does not offer encryption (TLS), and this site requires it.");
+      QCOMPARE(sent.filter(QRegularExpression("^(USER|PASS)")), QStringList());
+      QCOMPARE(sent.first(), "AUTH TLS");
+      return;
+    }
+    QVERIFY(connected);
+    QVERIFY(!h.client.Encrypted());
+    QVERIFY(h.noticeTexts().join('\n').contains("this connection is NOT encrypted"));
+    writeFile(folder + "/../plain.txt", "plain text\n");
+    h.client.setLocalFile(folder + "/../plain.txt");
+    h.client.setRemoteFile("plain.txt");
+    QVERIFY(h.run([&] { h.client.PutFile(); }));
+    QCOMPARE(readFile(folder + "/plain.txt"), QByteArray("plain text\n"));
+    QCOMPARE(sent.mid(0, 3), QStringList({"AUTH TLS", "USER ann", "PASS ****"}));
+  }
+
+  // The certificate question through the dialog services: refused closes the connection with
+  // nothing sent after AUTH TLS; trusted is remembered for the host and port; another
+  // certificate on the same host and port is asked about again, with a warning.
+  void trustPrompt() {
+    const QString folder = newFolder("trust");
+    albryn::SettingsStore store(folder + "/settings.ini");
+    albryn::ui::ScriptedDialogServices dialogs;
+    FtpCertificateTrust trust(store, dialogs);
+    std::optional<TlsServer> server(std::in_place, folder);
+    START_TLS_SERVER(*server);
+    const quint16 port = server->vsftpd.port();
+    const auto connectOnce = [&] {
+      auto h = std::make_unique<Harness>(FtpSecurity::TlsRequired);
+      h->client.setCertificateCheck(trust.check());
+      h->connectTo(server->vsftpd.address(), "anonymous", "x@example.org");
+      return h;
+    };
+
+    dialogs.queueAnswer(albryn::ui::Answer::No);
+    auto refused = connectOnce();
+    QVERIFY(!refused->client.Connected());
+    QCOMPARE(refused->connects[0][0].toInt(), int(ftpErrSecurity));
+    QVERIFY(refused->lastErrorText().startsWith("The certificate of 127.0.0.1:" + QString::number(port) +
+                                                " was not accepted; the connection was closed."));
+    QCOMPARE(dialogs.messages().size(), 1);
+    const albryn::ui::Message question = dialogs.messages()[0];
+    QCOMPARE(question.caption, FtpCertificateTrust::kCaption);
+    QCOMPARE(question.buttons, albryn::ui::MessageButtons::YesNo);
+    const QString print = FtpCertificateTrust::fingerprint(QSslCertificate::fromPath(server->certificate)[0]);
+    for (const QString& part : {"127.0.0.1:" + QString::number(port), QString("Subject: albryn-test"),
+                                QString("Issuer: albryn-test"), "SHA-256 fingerprint: " + print,
+                                QString("self-signed")})
+      QVERIFY2(question.text.contains(part, Qt::CaseInsensitive), qPrintable(part + " missing in " + question.text));
+    QVERIFY(!question.text.contains("CHANGED"));
+    QTRY_COMPARE(server->vsftpd.commands(), QStringList{"AUTH TLS"});
+    QCOMPARE(store.find(FtpCertificateTrust::kSection, "127.0.0.1:" + QString::number(port)), std::nullopt);
+
+    dialogs.queueAnswer(albryn::ui::Answer::Yes);
+    QVERIFY(connectOnce()->client.Connected());
+    QCOMPARE(store.find(FtpCertificateTrust::kSection, "127.0.0.1:" + QString::number(port)), print);
+    QVERIFY(connectOnce()->client.Connected());
+    QCOMPARE(dialogs.messages().size(), 2);  // the remembered certificate passed silently
+
+    server.reset();
+    server.emplace(folder, port, "other.pem");
+    START_TLS_SERVER(*server);
+    dialogs.queueAnswer(albryn::ui::Answer::No);
+    QVERIFY(!connectOnce()->client.Connected());
+    QCOMPARE(dialogs.messages().size(), 3);
+    QVERIFY(dialogs.messages()[2].text.startsWith("WARNING: the certificate of 127.0.0.1:" + QString::number(port) +
+                                                  " has CHANGED"));
+    QCOMPARE(store.find(FtpCertificateTrust::kSection, "127.0.0.1:" + QString::number(port)), print);
+    QVERIFY(dialogs.unexpected().isEmpty());
+  }
+
+  // The connect limit is paused while the user is asked about the certificate, and it holds
+  // for a handshake the server never answers.
+  void handshakeTimeLimits() {
+    const QString folder = newFolder("limits");
+    TlsServer server(folder);
+    START_TLS_SERVER(server);
+    Harness slowUser(FtpSecurity::TlsRequired);
+    FtpSettings settings = slowUser.client.settings();
+    settings.connectTimeoutMs = 300;
+    slowUser.client.setSettings(settings);
+    slowUser.client.setCertificateCheck([](const FtpCertificateQuestion&) {
+      QTest::qWait(900);  // a user reading the question
+      return true;
+    });
+    QVERIFY2(slowUser.connectTo(server.vsftpd.address(), "anonymous", "x"), qPrintable(slowUser.lastErrorText()));
+
+    ScriptedFtpServer silent("220 Hello\r\n", [](const QString& verb, const QString&) {
+      return QByteArray(verb == "AUTH" ? "234 Go ahead.\r\n" : "");  // then silence
+    });
+    Harness h(FtpSecurity::TlsIfAvailable);
+    h.client.setSettings(settings);
+    QVERIFY(!h.connectTo(silent.address(), "ann", "pw"));
+    QCOMPARE(h.connects[0][0].toInt(), int(ftpErrTimedOut));
+    QCOMPARE(h.lastErrorText(), "No encrypted connection to " + silent.address() + " within the time limit.");
+    QCOMPARE(silent.commands().first(), "AUTH TLS");  // then the handshake's bytes
+    QCOMPARE(silent.commands().filter(QRegularExpression("^(USER|PASS)")), QStringList());
+  }
+};
+
+QTEST_GUILESS_MAIN(FtpsTest)
+#include "upload_ftps_test.moc"
