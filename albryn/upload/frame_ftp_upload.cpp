@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 
 #include "frm_ftp_session.h"
 #include "ftp_client.h"
+#include "ftp_security_box.h"
 #include "ftp_settings_store.h"
 
 namespace albryn::upload {
@@ -40,8 +42,10 @@ FrameFtpUpload::FrameFtpUpload(FtpClient& client, SettingsStore& store,
       album_(std::move(album)),
       scratch_(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
                "/Albryn"),
-      sites_(store) {
+      sites_(store),
+      trust_(store, dialogs) {
   setObjectName("FrameFtpUpload");
+  client_.setCertificateCheck(trust_.check());
   // The advanced settings as the user left them at the last run.
   FtpSettings settings = LoadFtpSettings(store, client_.settings());
   settings.logFile = scratch_ + "/FtpLog.log";
@@ -57,7 +61,8 @@ FrameFtpUpload::FrameFtpUpload(FtpClient& client, SettingsStore& store,
           [this](const QString& text) { lblFtpStatus_->setPlainText(shown(text)); });
 }
 
-FrameFtpUpload::~FrameFtpUpload() = default;
+// The control may outlive the panel; it must not ask the panel's trust any more.
+FrameFtpUpload::~FrameFtpUpload() { client_.setCertificateCheck({}); }
 
 void FrameFtpUpload::buildControls() {
   auto* grid = new QGridLayout(this);
@@ -74,7 +79,11 @@ void FrameFtpUpload::buildControls() {
   txtFtpUrl_->setInsertPolicy(QComboBox::NoInsert);
   txtFtpUrl_->setToolTip(hostTip);
   label("FTP URL Path:", "FTP URL (Example: ftp://" + kExampleHost + ").", 0)->setObjectName("Label18");
-  grid->addWidget(txtFtpUrl_, 0, 1);
+  cmbFtpSecurity_ = newFtpSecurityBox(this);
+  auto* hostRow = new QHBoxLayout;
+  hostRow->addWidget(txtFtpUrl_, 1);
+  hostRow->addWidget(cmbFtpSecurity_);
+  grid->addLayout(hostRow, 0, 1);
   chkSaveURL_ = new QCheckBox(this);
   chkSaveURL_->setObjectName("chkSaveURL");
   chkSaveURL_->setChecked(true);
@@ -175,7 +184,7 @@ bool FrameFtpUpload::eventFilter(QObject* watched, QEvent* event) {
 
 FtpSite FrameFtpUpload::panelSite() const {
   return {txtFtpUrl_->currentText(), txtFtpUserName_->text(), txtFtpPassword_->text(),
-          txtFtpUrlPath_->text(), txtFilePath_->text()};
+          txtFtpUrlPath_->text(), txtFilePath_->text(), chosenFtpSecurity(*cmbFtpSecurity_)};
 }
 
 void FrameFtpUpload::showSite(const FtpSite& site) {
@@ -184,6 +193,7 @@ void FrameFtpUpload::showSite(const FtpSite& site) {
   txtFtpPassword_->setText(site.password);
   txtFtpUrlPath_->setText(site.remoteFolder);
   txtFilePath_->setText(site.pagePath);
+  showFtpSecurity(*cmbFtpSecurity_, site.security);
 }
 
 void FrameFtpUpload::LoadUrlList() {
@@ -220,7 +230,7 @@ void FrameFtpUpload::siteChosen(int item) {
   if (item < 0 || item >= FtpSiteList::kSlots || txtFtpUrl_->itemText(item).isEmpty()) return;
   const FtpSite& row = sites_.FtpUrlTable()[size_t(item)];
   const QString pagePath = txtFilePath_->text();
-  showSite({row.host, row.userName, row.password, row.remoteFolder, pagePath});
+  showSite({row.host, row.userName, row.password, row.remoteFolder, pagePath, row.security});
 }
 
 void FrameFtpUpload::beginUpload() {
@@ -229,6 +239,7 @@ void FrameFtpUpload::beginUpload() {
   input.host = site.host;
   input.userName = site.userName;
   input.password = site.password;
+  input.security = site.security;
   input.remoteFolder = site.remoteFolder;
   input.pagePath = site.pagePath;
   input.resizePercent = cmbResizePercent_->currentText();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "dialog_services.h"
+#include "ftp_certificate_trust.h"
 #include "ftp_site_list.h"
 #include "thumbnails.h"
 #include "upload_session.h"
@@ -55,7 +56,7 @@ class FrameFtpUpload : public QGroupBox {
 
   UploadSession& session() { return *session_; }
   FtpSiteList& sites() { return sites_; }
-  // The panel's five site values.
+  // The panel's five site values and the site's encryption.
   FtpSite panelSite() const;
   void showSite(const FtpSite& site);
 
@@ -85,9 +86,11 @@ class FrameFtpUpload : public QGroupBox {
   std::function<void(int, int, const QString&)> pictureShower_ = [](int, int, const QString&) {};
   QString scratch_;
   FtpSiteList sites_;
+  FtpCertificateTrust trust_;
   std::unique_ptr<UploadSession> session_;
 
   QComboBox* txtFtpUrl_;
+  QComboBox* cmbFtpSecurity_;
   QCheckBox* chkSaveURL_;
   QPushButton* cmdSaveUrl_;
   QLineEdit* txtFtpUrlPath_;

@@ -15,6 +15,7 @@ void FtpSiteList::SaveFtpSlot(int n, const FtpSite& site) {
   store_.write(kSection, "FtpPassword" + slot, site.password);
   store_.write(kSection, "FtpUrlPath" + slot, site.remoteFolder);
   store_.write(kSection, "FtpFilePath" + slot, site.pagePath);
+  store_.write(kSection, "FtpSecurity" + slot, ftpSecurityWord(site.security));
 }
 
 FtpSite FtpSiteList::LoadFtpSlot(int n) const {
@@ -23,7 +24,7 @@ FtpSite FtpSiteList::LoadFtpSlot(int n) const {
     return store_.find(kSection, key + slot).value_or(QString());
   };
   return {read("FtpUrl"), read("FtpUserName"), read("FtpPassword"), read("FtpUrlPath"),
-          read("FtpFilePath")};
+          read("FtpFilePath"), ftpSecurityFromWord(read("FtpSecurity")).value_or(kDefaultFtpSecurity)};
 }
 
 FtpSite FtpSiteList::LoadUrlList(const FtpSite& panel) {

@@ -1,18 +1,22 @@
 #pragma once
 // The saved FTP sites: 15 slots in the settings section "ftp", slot 1 the site used last.
 // Slot n keeps "FtpUrl" n, "FtpUserName" n, "FtpPassword" n (plain text), "FtpUrlPath" n and
-// "FtpFilePath" n; a missing key reads as empty.
+// "FtpFilePath" n; a missing key reads as empty. Beside them "FtpSecurity" n holds the site's
+// encryption as a word (see ftp_security.h); a missing or unknown word reads as the default,
+// "TLS if available".
 #include <QString>
 #include <QStringList>
 #include <array>
 
+#include "ftp_security.h"
 #include "settings_store.h"
 
 namespace albryn::upload {
 
-// The five values of one site, as the upload panel shows them.
+// The five values of one site, as the upload panel shows them, and its encryption.
 struct FtpSite {
   QString host, userName, password, remoteFolder, pagePath;
+  FtpSecurity security = kDefaultFtpSecurity;
   bool operator==(const FtpSite&) const = default;
 };
 
@@ -36,6 +40,8 @@ class FtpSiteList {
   const std::array<FtpSite, kSlots>& FtpUrlTable() const { return table_; }
   // The hosts of the rows, empty ones included: the drop-down's 15 items.
   QStringList hosts() const;
+  // The settings the list is kept in.
+  SettingsStore& store() const { return store_; }
 
  private:
   SettingsStore& store_;

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSslCertificate>
 #include <QThread>
 #include <utility>
 
@@ -119,6 +120,11 @@ QString makeCertificate(const QString& folder, const QString& fileName, const QS
   QFile key(path);
   if (!key.open(QIODevice::Append) || key.write(readFile(path + ".crt")) <= 0) return {};
   return path;
+}
+
+bool certificateIs(const QSslCertificate& certificate, const QString& path) {
+  const QList<QSslCertificate> own = QSslCertificate::fromPath(path);
+  return !certificate.isNull() && own.size() == 1 && own.first() == certificate;
 }
 
 Vsftpd::Vsftpd(const QString& folder, int maxRate, const QString& certificate, quint16 listenPort) {
@@ -293,8 +299,11 @@ PrivateNetwork::~PrivateNetwork() {
 }
 
 RealServer::RealServer(const QString& kind, const QString& folder, const QStringList& pyArgs, int maxRate) {
-  if (kind == "vsftpd") {
-    vsftpd = std::make_unique<Vsftpd>(folder, maxRate);
+  if (kind.startsWith("vsftpd")) {
+    // Without a certificate file the server fails at AUTH TLS, so the test cannot pass in plain text.
+    if (kind == "vsftpd-tls") certificate = makeCertificate(folder, "server.pem", "albryn-test");
+    if (kind == "vsftpd-tls" && certificate.isEmpty()) certificate = folder + "/no-certificate.pem";
+    vsftpd = std::make_unique<Vsftpd>(folder, maxRate, certificate);
     user = "anonymous";
     password = "tester@example.org";
     disk = vsftpd->upload();

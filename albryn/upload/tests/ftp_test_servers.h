@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QProcess>
+#include <QSslCertificate>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
@@ -45,6 +46,8 @@ class PyFtpServer {
 // A self-signed certificate for commonName with its key, in one PEM file made by openssl in
 // folder; an empty path (with a warning) when openssl fails.
 QString makeCertificate(const QString& folder, const QString& fileName, const QString& commonName);
+// Whether certificate is the one in the PEM file at path.
+bool certificateIs(const QSslCertificate& certificate, const QString& path);
 
 // vsftpd with anonymous login that may write in "/pub" (folder upload() on disk), throttled to
 // maxRate bytes per second when that is not 0. With a certificate (see makeCertificate) it
@@ -69,9 +72,10 @@ class Vsftpd {
   quint16 port_ = 0;
 };
 
-// One real server of either kind ("vsftpd", else pyftpdlib) serving an empty folder, reached as
-// `remote` with the local folder `disk`: pyftpdlib with the user ann, or vsftpd's anonymous
-// login whose writable folder is /pub.
+// One real server of either kind ("vsftpd", "vsftpd-tls", else pyftpdlib) serving an empty
+// folder, reached as `remote` with the local folder `disk`: pyftpdlib with the user ann, or
+// vsftpd's anonymous login whose writable folder is /pub. "vsftpd-tls" requires explicit TLS
+// with the self-signed `certificate`.
 struct RealServer {
   // pyArgs go to pyftpdlib; vsftpd is throttled to maxRate bytes per second when it is given.
   RealServer(const QString& kind, const QString& folder, const QStringList& pyArgs = {}, int maxRate = 0);
@@ -85,7 +89,8 @@ struct RealServer {
 
   std::unique_ptr<PyFtpServer> py;
   std::unique_ptr<Vsftpd> vsftpd;
-  QString user, password, disk, remote;
+  QString user, password, disk, remote, certificate;
+  bool tls() const { return !certificate.isEmpty(); }
 };
 
 // In a Qt Test: skips when vsftpd cannot run on this machine, fails when pyftpdlib does not start.
