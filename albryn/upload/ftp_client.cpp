@@ -1,6 +1,7 @@
 #include "ftp_client.h"
 
 #include <QEventLoop>
+#include <QSignalBlocker>
 
 #include "ftp_address.h"
 #include "ftp_system_type.h"
@@ -392,6 +393,12 @@ void FtpClient::closeControl() {
   transfer_.reset();
   type_ = QChar();
   epsvRefused_ = false;
+  if (handshaking_) {
+    // A handshake paused on a certificate question keeps the socket paused; resuming it without
+    // ignoring the errors ends that handshake, so that the socket can be used again.
+    const QSignalBlocker quiet(control_);
+    control_.resume();
+  }
   handshaking_ = false;
   protectData_ = false;
   connectTimer_.stop();

@@ -179,47 +179,44 @@ class FtpsTest : public QObject {
     std::optional<TlsServer> server(std::in_place, folder);
     START_TLS_SERVER(*server);
     const quint16 port = server->vsftpd.port();
-    const auto connectOnce = [&] {
-      auto h = std::make_unique<Harness>(FtpSecurity::TlsRequired);
-      h->client.setCertificateCheck(trust.check());
-      h->connectTo(server->vsftpd.address(), "anonymous", "x@example.org");
-      return h;
-    };
+    const QString key = "127.0.0.1:" + QString::number(port);
+    // One control throughout: a refused certificate leaves it ready for the next connection.
+    Harness h(FtpSecurity::TlsRequired);
+    h.client.setCertificateCheck(trust.check());
+    const auto connectAgain = [&] { return h.connectTo(server->vsftpd.address(), "anonymous", "x@example.org"); };
 
     dialogs.queueAnswer(albryn::ui::Answer::No);
-    auto refused = connectOnce();
-    QVERIFY(!refused->client.Connected());
-    QCOMPARE(refused->connects[0][0].toInt(), int(ftpErrSecurity));
-    QVERIFY(refused->lastErrorText().startsWith("The certificate of 127.0.0.1:" + QString::number(port) +
-                                                " was not accepted; the connection was closed."));
+    QVERIFY(!connectAgain());
+    QCOMPARE(h.connects.last()[0].toInt(), int(ftpErrSecurity));
+    QVERIFY(h.lastErrorText().startsWith("The certificate of " + key + " was not accepted; the connection was closed."));
     QCOMPARE(dialogs.messages().size(), 1);
     const albryn::ui::Message question = dialogs.messages()[0];
     QCOMPARE(question.caption, FtpCertificateTrust::kCaption);
     QCOMPARE(question.buttons, albryn::ui::MessageButtons::YesNo);
     const QString print = FtpCertificateTrust::fingerprint(QSslCertificate::fromPath(server->certificate)[0]);
-    for (const QString& part : {"127.0.0.1:" + QString::number(port), QString("Subject: albryn-test"),
-                                QString("Issuer: albryn-test"), "SHA-256 fingerprint: " + print,
-                                QString("self-signed")})
+    for (const QString& part : {key, QString("Subject: albryn-test"), QString("Issuer: albryn-test"),
+                                "SHA-256 fingerprint: " + print, QString("self-signed")})
       QVERIFY2(question.text.contains(part, Qt::CaseInsensitive), qPrintable(part + " missing in " + question.text));
     QVERIFY(!question.text.contains("CHANGED"));
     QTRY_COMPARE(server->vsftpd.commands(), QStringList{"AUTH TLS"});
-    QCOMPARE(store.find(FtpCertificateTrust::kSection, "127.0.0.1:" + QString::number(port)), std::nullopt);
+    QCOMPARE(store.find(FtpCertificateTrust::kSection, key), std::nullopt);
 
     dialogs.queueAnswer(albryn::ui::Answer::Yes);
-    QVERIFY(connectOnce()->client.Connected());
-    QCOMPARE(store.find(FtpCertificateTrust::kSection, "127.0.0.1:" + QString::number(port)), print);
-    QVERIFY(connectOnce()->client.Connected());
+    QVERIFY2(connectAgain(), qPrintable(h.lastErrorText()));
+    QCOMPARE(store.find(FtpCertificateTrust::kSection, key), print);
+    QVERIFY(h.run([&] { h.client.ListDir(); }));
+    QVERIFY2(connectAgain(), qPrintable(h.lastErrorText()));
     QCOMPARE(dialogs.messages().size(), 2);  // the remembered certificate passed silently
 
+    h.client.Disconnect();
     server.reset();
     server.emplace(folder, port, "other.pem");
     START_TLS_SERVER(*server);
     dialogs.queueAnswer(albryn::ui::Answer::No);
-    QVERIFY(!connectOnce()->client.Connected());
+    QVERIFY(!connectAgain());
     QCOMPARE(dialogs.messages().size(), 3);
-    QVERIFY(dialogs.messages()[2].text.startsWith("WARNING: the certificate of 127.0.0.1:" + QString::number(port) +
-                                                  " has CHANGED"));
-    QCOMPARE(store.find(FtpCertificateTrust::kSection, "127.0.0.1:" + QString::number(port)), print);
+    QVERIFY(dialogs.messages()[2].text.startsWith("WARNING: the certificate of " + key + " has CHANGED"));
+    QCOMPARE(store.find(FtpCertificateTrust::kSection, key), print);
     QVERIFY(dialogs.unexpected().isEmpty());
   }
 
