@@ -358,7 +358,10 @@ void FtpClient::reportProgress(bool force) {
   if (!force && t.sinceProgress.isValid() && t.sinceProgress.elapsed() < kProgressIntervalMs)
     return;
   t.sinceProgress.start();
-  const qint64 arrived = t.kind == TransferKind::Put && data_ ? t.moved - unsentBytes(*data_) : t.moved;
+  // The system's queue holds TLS records on an encrypted connection, a little more than the
+  // bytes they carry: the estimate never goes below nothing.
+  const qint64 arrived =
+      t.kind == TransferKind::Put && data_ ? qMax<qint64>(0, t.moved - unsentBytes(*data_)) : t.moved;
   emit OnProgress(t.size, arrived, t.name);
 }
 

@@ -115,12 +115,17 @@ class FtpsTest : public QObject {
     const QByteArray big = randomBytes(3 * 1024 * 1024 + 17, 7);
     const QString local = folder + "/big.bin";
     writeFile(local, big);
+    // An empty file is all sent at once: its data connection may close only after the
+    // handshake, with a TLS shutdown.
+    writeFile(folder + "/empty.bin", "");
     QVERIFY(h.run([&] { h.client.ChangeDir("/pub"); }));
-    for (const QString name : {"big.bin", "again.bin"}) {
-      h.client.setLocalFile(local);
+    for (const QString name : {"big.bin", "again.bin", "empty.bin"}) {
+      const bool empty = name == "empty.bin";
+      h.client.setLocalFile(empty ? folder + "/empty.bin" : local);
       h.client.setRemoteFile(name);
       QVERIFY2(h.run([&] { h.client.PutFile(); }), qPrintable(h.lastErrorText()));
-      QCOMPARE(readFile(server.vsftpd.upload() + "/" + name), big);
+      QVERIFY(QFileInfo::exists(server.vsftpd.upload() + "/" + name));
+      QCOMPARE(readFile(server.vsftpd.upload() + "/" + name), empty ? QByteArray("") : big);
     }
     const QString fetched = folder + "/fetched.bin";
     QVERIFY2(h.run([&] { h.client.GetFile("big.bin", fetched); }), qPrintable(h.lastErrorText()));
