@@ -42,6 +42,8 @@ FtpClient::FtpClient(QObject* parent) : QObject(parent) {
       loseConnection(ftpErrCannotConnect, host_ + ": " + control_.errorString());
     else if (error != QAbstractSocket::RemoteHostClosedError)
       loseConnection(ftpErrConnectionLost, control_.errorString());
+    else
+      answerTlsShutdown(control_);  // the close then comes as for a plain connection
   });
 }
 

@@ -187,7 +187,7 @@ class FtpClient : public QObject {
   QTcpServer* newDataListener();
   void prepareDataTls(QTcpSocket* socket);
   void startDataTls();
-  void answerTlsShutdown();
+  static void answerTlsShutdown(QTcpSocket& socket);
   // Whether data may be written: the data connection is open, and encrypted when it must be.
   bool dataReady() const;
   // What the data socket holds that has not gone to the system yet.

@@ -261,7 +261,7 @@ void FtpClient::onDataError() {
   const InDataSignal scope(*this);
   if (!transfer_ || !data_) return;
   if (data_->error() == QAbstractSocket::RemoteHostClosedError) {
-    answerTlsShutdown();
+    answerTlsShutdown(*data_);
     return;  // onDataClosed decides
   }
   const QString where = transfer_->dataOpen ? QString("The data connection failed: ")

@@ -157,11 +157,12 @@ void FtpClient::startDataTls() {
   if (auto* tls = qobject_cast<QSslSocket*>(data_)) tls->startClientEncryption();
 }
 
-// The server's TLS shutdown (close_notify) leaves the data connection open until this side
-// answers it and closes; vsftpd waits for that before it confirms the transfer.
-void FtpClient::answerTlsShutdown() {
-  if (qobject_cast<QSslSocket*>(data_) && data_->state() == QAbstractSocket::ConnectedState)
-    data_->disconnectFromHost();
+// The server's TLS shutdown (close_notify) leaves the connection open until this side answers
+// it and closes; vsftpd waits for that on a data connection before it confirms the transfer.
+void FtpClient::answerTlsShutdown(QTcpSocket& socket) {
+  const auto* tls = qobject_cast<QSslSocket*>(&socket);
+  if (tls && tls->mode() != QSslSocket::UnencryptedMode && socket.state() == QAbstractSocket::ConnectedState)
+    socket.disconnectFromHost();
 }
 
 bool FtpClient::dataReady() const {
