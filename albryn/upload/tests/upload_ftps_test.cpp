@@ -173,6 +173,54 @@ class FtpsTest : public QObject {
     QCOMPARE(sent.mid(0, 3), QStringList({"AUTH TLS", "USER ann", "PASS ****"}));
   }
 
+  // pyftpdlib with TLS, which closes TLS data connections its own way; and refusing to protect
+  // data connections (PROT P): a site that requires TLS is left, one that takes TLS if available
+  // lists in plain text and says so.
+  void pyftpdlibWithTls_data() {
+    QTest::addColumn<int>("security");
+    QTest::addColumn<bool>("refuseProt");
+    QTest::newRow("protected") << int(FtpSecurity::TlsRequired) << false;
+    QTest::newRow("PROT refused, required") << int(FtpSecurity::TlsRequired) << true;
+    QTest::newRow("PROT refused, if available") << int(FtpSecurity::TlsIfAvailable) << true;
+  }
+  void pyftpdlibWithTls() {
+    QFETCH(int, security);
+    QFETCH(bool, refuseProt);
+    const QString folder = newFolder("pytls");
+    const QString certificate = makeCertificate(folder, "server.pem", "albryn-test");
+    QVERIFY(!certificate.isEmpty());
+    QDir(folder).mkdir("root");
+    const QByteArray bytes = randomBytes(300 * 1024 + 3, 9);
+    writeFile(folder + "/root/seen.bin", bytes);
+    QStringList args{"--tls", certificate};
+    if (refuseProt) args << "--refuse-verb" << "PROT:534 Protection level refused.";
+    PyFtpServer server(folder + "/root", "ann", "s3cret", args);
+    QVERIFY2(server.running(), qPrintable(server.error()));
+    Harness h{FtpSecurity(security)};
+    h.client.setCertificateCheck([&](const FtpCertificateQuestion& q) { return certificateIs(q.certificate, certificate); });
+    const bool connected = h.connectTo(server.address(), "ann", "s3cret");
+    QCOMPARE(server.commands().mid(0, 5), QStringList({"AUTH TLS", "USER ann", "PASS ****", "PBSZ 0", "PROT P"}));
+    if (refuseProt && FtpSecurity(security) == FtpSecurity::TlsRequired) {
+      QVERIFY(!connected);
+      QCOMPARE(h.connects[0][0].toInt(), int(ftpErrSecurity));
+      QCOMPARE(h.lastErrorText(), "The server does not encrypt data connections (534 Protection level refused.), "
+                                  "and this site requires it.");
+      return;
+    }
+    QVERIFY2(connected, qPrintable(h.lastErrorText()));
+    QVERIFY(h.client.Encrypted());
+    QCOMPARE(h.client.DataEncrypted(), !refuseProt);
+    QCOMPARE(h.noticeTexts().join('\n').contains("files and listings travel in plain text"), refuseProt);
+    QVERIFY2(h.run([&] { h.client.ListDir(); }), qPrintable(h.lastErrorText()));
+    QVERIFY(h.listings[0][0].toString().contains("seen.bin"));
+    QVERIFY2(h.run([&] { h.client.GetFile("seen.bin", folder + "/fetched.bin"); }), qPrintable(h.lastErrorText()));
+    QCOMPARE(readFile(folder + "/fetched.bin"), bytes);
+    h.client.setLocalFile(folder + "/fetched.bin");
+    h.client.setRemoteFile("back.bin");
+    QVERIFY2(h.run([&] { h.client.PutFile(); }), qPrintable(h.lastErrorText()));
+    QCOMPARE(readFile(folder + "/root/back.bin"), bytes);
+  }
+
   // The certificate question through the dialog services: refused closes the connection with
   // nothing sent after AUTH TLS; trusted is remembered for the host and port; another
   // certificate on the same host and port is asked about again, with a warning.
