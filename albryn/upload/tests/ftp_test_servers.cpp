@@ -112,7 +112,8 @@ QString makeCertificate(const QString& folder, const QString& fileName, const QS
   QProcess openssl;
   openssl.setProcessChannelMode(QProcess::MergedChannels);
   openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                            "/CN=" + commonName, "-keyout", path, "-out", path + ".crt"});
+                            "/CN=" + commonName, "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", path,
+                            "-out", path + ".crt"});
   if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
     qWarning("openssl req failed: %s", openssl.readAll().constData());
     return {};

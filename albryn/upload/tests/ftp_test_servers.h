@@ -43,8 +43,8 @@ class PyFtpServer {
   quint16 port_ = 0;
 };
 
-// A self-signed certificate for commonName with its key, in one PEM file made by openssl in
-// folder; an empty path (with a warning) when openssl fails.
+// A self-signed certificate named commonName for the address 127.0.0.1, with its key, in one
+// PEM file made by openssl in folder; an empty path (with a warning) when openssl fails.
 QString makeCertificate(const QString& folder, const QString& fileName, const QString& commonName);
 // Whether certificate is the one in the PEM file at path.
 bool certificateIs(const QSslCertificate& certificate, const QString& path);

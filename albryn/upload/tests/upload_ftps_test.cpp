@@ -1,7 +1,9 @@
 // The FTP client control's encryption: vsftpd requiring explicit TLS and session reuse on the
 // data connections, a plain-only pyftpdlib, the certificate question, and time limits that
 // hold during the handshake.
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QtTest>
 
 #include "ftp_certificate_trust.h"
@@ -271,6 +273,31 @@ class FtpsTest : public QObject {
     QVERIFY(dialogs.messages()[2].text.startsWith("WARNING: the certificate of " + key + " has CHANGED"));
     QCOMPARE(store.find(FtpCertificateTrust::kSection, key), print);
     QVERIFY(dialogs.unexpected().isEmpty());
+  }
+
+  // A certificate that verifies against the authorities and matches the host passes without a
+  // question; the same certificate reached under another name is asked about.
+  void verifiedCertificatePassesSilently() {
+    const QString folder = newFolder("verified");
+    TlsServer server(folder);
+    START_TLS_SERVER(server);
+    const QSslConfiguration system = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = system;
+    trusting.addCaCertificates(server.certificate);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    const auto restore = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(system); });
+    for (const QString& host : {QString("127.0.0.1"), QString("localhost")}) {
+      Harness h(FtpSecurity::TlsRequired);
+      QList<QSslError::SslError> asked;
+      h.client.setCertificateCheck([&](const FtpCertificateQuestion& q) {
+        for (const QSslError& e : q.errors) asked << e.error();
+        return true;
+      });
+      QVERIFY2(h.connectTo(host + ":" + QString::number(server.vsftpd.port()), "anonymous", "x"),
+               qPrintable(h.lastErrorText()));
+      QCOMPARE(asked, host == "localhost" ? QList<QSslError::SslError>{QSslError::HostNameMismatch}
+                                          : QList<QSslError::SslError>{});
+    }
   }
 
   // The connect limit is paused while the user is asked about the certificate, and it holds
