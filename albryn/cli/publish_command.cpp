@@ -32,6 +32,7 @@ upload::UploadInput UploadInputFor(const BuiltAlbum& album, const UploadTarget& 
   input.host = target.host;
   input.userName = target.userName;
   input.password = target.password;
+  input.security = target.security;
   input.remoteFolder = target.remoteFolder;
   input.pagePath = album.state.indexPagePath();
   input.resizePercent = request.shrinkPercent;
@@ -57,7 +58,7 @@ std::optional<UploadTarget> ResolveTarget(const PublishRequest& request, Setting
       error = "saved site " + QString::number(*request.site) + " is empty";
       return std::nullopt;
     }
-    target = {site.host, site.userName, site.password, site.remoteFolder};
+    target = {site.host, site.userName, site.password, site.remoteFolder, site.security};
     // The saved password belongs to the saved user.
     if (request.user && *request.user != site.userName) target.password.clear();
   } else {

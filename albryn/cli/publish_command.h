@@ -4,13 +4,16 @@
 #include <optional>
 
 #include "build_command.h"
+#include "ftp_security.h"
 #include "settings_store.h"
 
 namespace albryn::cli {
 
-// Where the album goes and how to log in.
+// Where the album goes, how to log in and whether to encrypt (the saved site's choice, else
+// "TLS if available").
 struct UploadTarget {
   QString host, userName, password, remoteFolder;
+  upload::FtpSecurity security = upload::kDefaultFtpSecurity;
 };
 
 // The target of request: saved site N with the given user and folder in place of its own, or

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include "automation/dispatch.h"
 #include "ftp_client.h"
 #include "ftp_explorer.h"
+#include "ftp_security_box.h"
 #include "listing_table.h"
 
 namespace albryn::explorer {
@@ -40,12 +42,14 @@ FrmKestrelDemo::FrmKestrelDemo(ui::DialogServices& dialogs, const upload::FtpSit
                          Qt::WindowCloseButtonHint),
       dialogs_(dialogs),
       sites_(sites),
+      trust_(sites.store(), dialogs),
       client_(std::make_unique<upload::FtpClient>()) {
   setObjectName("frmKestrelDemo");
   setWindowTitle("FTP Explorer");
   upload::FtpSettings settings = client_->settings();
   settings.logFile = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/Albryn/TernLog.log";
   client_->setSettings(settings);
+  client_->setCertificateCheck(trust_.check());
   explorer_ = std::make_unique<FtpExplorer>(*client_, dialogs_);
   table_ = new ListingTable(this);
   buildControls();
@@ -89,7 +93,11 @@ void FrmKestrelDemo::buildControls() {
   const QString urlTip = "FTP URL (Example: " + kExampleHost + ").";
   txtFtpUrl_->setToolTip(urlTip);
   label("FTP URL:", urlTip, 0);
-  grid->addWidget(txtFtpUrl_, 0, 1);
+  cmbFtpSecurity_ = upload::newFtpSecurityBox(this);
+  auto* hostRow = new QHBoxLayout;
+  hostRow->addWidget(txtFtpUrl_, 1);
+  hostRow->addWidget(cmbFtpSecurity_);
+  grid->addLayout(hostRow, 0, 1);
 
   // The apostrophe and the double quote are never typed into the login boxes.
   auto* noQuotes = new QRegularExpressionValidator(QRegularExpression("[^'\"]*"), this);
@@ -112,6 +120,7 @@ void FrmKestrelDemo::buildControls() {
   cmdConnect_->setObjectName("cmdConnect");
   grid->addWidget(cmdConnect_, 0, 2);
   connect(cmdConnect_, &QPushButton::clicked, this, [this] {
+    client_->setSecurity(upload::chosenFtpSecurity(*cmbFtpSecurity_));
     explorer_->connectClicked(txtFtpUrl_->currentText(), txtFtpUserName_->text(), txtFtpPassword_->text());
   });
   connect(txtFtpUrl_, &QComboBox::activated, this, [this](int item) {
@@ -119,6 +128,7 @@ void FrmKestrelDemo::buildControls() {
     txtFtpUrl_->setEditText(site.host);
     txtFtpUserName_->setText(site.userName);
     txtFtpPassword_->setText(site.password);
+    upload::showFtpSecurity(*cmbFtpSecurity_, site.security);
   });
 
   buildToolbar();
@@ -211,6 +221,7 @@ void FrmKestrelDemo::loadUrlList(const upload::FtpSite& panelSite) {
   txtFtpUrl_->setEditText(shown.host);
   txtFtpUserName_->setText(shown.userName);
   txtFtpPassword_->setText(shown.password);
+  upload::showFtpSecurity(*cmbFtpSecurity_, shown.security);
 }
 
 QAbstractItemView* FrmKestrelDemo::listView() const {

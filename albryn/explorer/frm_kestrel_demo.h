@@ -1,11 +1,12 @@
 #pragma once
-// The "FTP Explorer" window: host, user name and password, Connect, the toolbar, the remote
+// The "FTP Explorer" window: host and its encryption, user name and password, Connect, the toolbar, the remote
 // folder list with its pop-up menu and file drops, the status bar, Stop and Exit. A thin view
 // of FtpExplorer, which does the work.
 #include <QDialog>
 #include <memory>
 
 #include "dialog_services.h"
+#include "ftp_certificate_trust.h"
 #include "ftp_site_list.h"
 
 class QComboBox;
@@ -65,11 +66,13 @@ class FrmKestrelDemo : public QDialog {
 
   ui::DialogServices& dialogs_;
   const upload::FtpSiteList& sites_;
+  upload::FtpCertificateTrust trust_;
   std::unique_ptr<upload::FtpClient> client_;
   std::unique_ptr<FtpExplorer> explorer_;
   ListingTable* table_;
 
   QComboBox* txtFtpUrl_;
+  QComboBox* cmbFtpSecurity_;
   QLineEdit* txtFtpUserName_;
   QLineEdit* txtFtpPassword_;
   QPushButton* cmdConnect_;

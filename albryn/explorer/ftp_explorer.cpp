@@ -71,6 +71,7 @@ FtpExplorer::FtpExplorer(upload::FtpClient& client, ui::DialogServices& dialogs,
   connect(&client_, &upload::FtpClient::OnResponse, this, &FtpExplorer::onResponse);
   connect(&client_, &upload::FtpClient::OnConnect, this, &FtpExplorer::onConnect);
   connect(&client_, &upload::FtpClient::OnError, this, &FtpExplorer::onError);
+  connect(&client_, &upload::FtpClient::OnNotice, this, &FtpExplorer::SetStatus);
   connect(&client_, &upload::FtpClient::OnProgress, this, &FtpExplorer::onProgress);
   connect(&client_, &upload::FtpClient::OnDirList, this, &FtpExplorer::onDirList);
 }

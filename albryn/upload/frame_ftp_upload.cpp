@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 
 #include "frm_ftp_session.h"
 #include "ftp_client.h"
+#include "ftp_security_box.h"
 #include "ftp_settings_store.h"
 
 namespace albryn::upload {
@@ -44,8 +46,10 @@ FrameFtpUpload::FrameFtpUpload(FtpClient& client, SettingsStore& store,
       album_(std::move(album)),
       scratch_(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
                "/Albryn"),
-      sites_(store, &keyring_) {
+      sites_(store, &keyring_),
+      trust_(store, dialogs) {
   setObjectName("FrameFtpUpload");
+  client_.setCertificateCheck(trust_.check());
   sites_.MovePasswordsToKeyring();
   // The advanced settings as the user left them at the last run.
   FtpSettings settings = LoadFtpSettings(store, client_.settings());
@@ -62,7 +66,8 @@ FrameFtpUpload::FrameFtpUpload(FtpClient& client, SettingsStore& store,
           [this](const QString& text) { lblFtpStatus_->setPlainText(shown(text)); });
 }
 
-FrameFtpUpload::~FrameFtpUpload() = default;
+// The control may outlive the panel; it must not ask the panel's trust any more.
+FrameFtpUpload::~FrameFtpUpload() { client_.setCertificateCheck({}); }
 
 void FrameFtpUpload::buildControls() {
   auto* grid = new QGridLayout(this);
@@ -79,7 +84,11 @@ void FrameFtpUpload::buildControls() {
   txtFtpUrl_->setInsertPolicy(QComboBox::NoInsert);
   txtFtpUrl_->setToolTip(hostTip);
   label("FTP URL Path:", "FTP URL (Example: ftp://" + kExampleHost + ").", 0)->setObjectName("Label18");
-  grid->addWidget(txtFtpUrl_, 0, 1);
+  cmbFtpSecurity_ = newFtpSecurityBox(this);
+  auto* hostRow = new QHBoxLayout;
+  hostRow->addWidget(txtFtpUrl_, 1);
+  hostRow->addWidget(cmbFtpSecurity_);
+  grid->addLayout(hostRow, 0, 1);
   chkSaveURL_ = new QCheckBox(this);
   chkSaveURL_->setObjectName("chkSaveURL");
   chkSaveURL_->setChecked(true);
@@ -179,7 +188,7 @@ bool FrameFtpUpload::eventFilter(QObject* watched, QEvent* event) {
 
 FtpSite FrameFtpUpload::panelSite() const {
   return {txtFtpUrl_->currentText(), txtFtpUserName_->text(), txtFtpPassword_->text(),
-          txtFtpUrlPath_->text(), txtFilePath_->text()};
+          txtFtpUrlPath_->text(), txtFilePath_->text(), chosenFtpSecurity(*cmbFtpSecurity_)};
 }
 
 void FrameFtpUpload::showSite(const FtpSite& site) {
@@ -188,6 +197,7 @@ void FrameFtpUpload::showSite(const FtpSite& site) {
   txtFtpPassword_->setText(site.password);
   txtFtpUrlPath_->setText(site.remoteFolder);
   txtFilePath_->setText(site.pagePath);
+  showFtpSecurity(*cmbFtpSecurity_, site.security);
 }
 
 void FrameFtpUpload::LoadUrlList() {
@@ -238,7 +248,7 @@ void FrameFtpUpload::siteChosen(int item) {
   if (item < 0 || item >= FtpSiteList::kSlots || txtFtpUrl_->itemText(item).isEmpty()) return;
   const FtpSite& row = sites_.FtpUrlTable()[size_t(item)];
   const QString pagePath = txtFilePath_->text();
-  showSite({row.host, row.userName, row.password, row.remoteFolder, pagePath});
+  showSite({row.host, row.userName, row.password, row.remoteFolder, pagePath, row.security});
 }
 
 void FrameFtpUpload::beginUpload() {
@@ -247,6 +257,7 @@ void FrameFtpUpload::beginUpload() {
   input.host = site.host;
   input.userName = site.userName;
   input.password = site.password;
+  input.security = site.security;
   input.remoteFolder = site.remoteFolder;
   input.pagePath = site.pagePath;
   input.resizePercent = cmbResizePercent_->currentText();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "dialog_services.h"
+#include "ftp_certificate_trust.h"
 #include "ftp_site_list.h"
 #include "keyring.h"
 #include "thumbnails.h"
@@ -59,7 +60,7 @@ class FrameFtpUpload : public QGroupBox {
 
   UploadSession& session() { return *session_; }
   FtpSiteList& sites() { return sites_; }
-  // The panel's five site values.
+  // The panel's five site values and the site's encryption.
   FtpSite panelSite() const;
   void showSite(const FtpSite& site);
 
@@ -92,9 +93,11 @@ class FrameFtpUpload : public QGroupBox {
   QString scratch_;
   secrets::Keyring keyring_{kKeyringService};
   FtpSiteList sites_;
+  FtpCertificateTrust trust_;
   std::unique_ptr<UploadSession> session_;
 
   QComboBox* txtFtpUrl_;
+  QComboBox* cmbFtpSecurity_;
   QCheckBox* chkSaveURL_;
   QPushButton* cmdSaveUrl_;
   QLineEdit* txtFtpUrlPath_;

@@ -1,6 +1,7 @@
 #include "ftp_client.h"
 
 #include <QEventLoop>
+#include <QSignalBlocker>
 
 #include "ftp_address.h"
 #include "ftp_system_type.h"
@@ -23,18 +24,26 @@ FtpClient::FtpClient(QObject* parent) : QObject(parent) {
   drainTimer_.setSingleShot(true);
   connect(&drainTimer_, &QTimer::timeout, this, &FtpClient::drain);
   connect(&connectTimer_, &QTimer::timeout, this, [this] {
-    loseConnection(ftpErrTimedOut, "No connection to " + host_ + " within the time limit.");
+    loseConnection(ftpErrTimedOut, handshaking_
+                                       ? "No encrypted connection to " + host_ + " within the time limit."
+                                       : "No connection to " + host_ + " within the time limit.");
   });
   connect(&replyTimer_, &QTimer::timeout, this, &FtpClient::onReplyTimeout);
   connect(&stallTimer_, &QTimer::timeout, this, &FtpClient::onStall);
   connect(&control_, &QTcpSocket::connected, this, &FtpClient::onControlConnected);
   connect(&control_, &QTcpSocket::readyRead, this, &FtpClient::onControlReadyRead);
   connect(&control_, &QTcpSocket::disconnected, this, &FtpClient::onControlClosed);
+  connect(&control_, &QSslSocket::encrypted, this, &FtpClient::onControlEncrypted);
+  connect(&control_, &QSslSocket::sslErrors, this, &FtpClient::onControlSslErrors);
   connect(&control_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-    if (phase_ == Phase::Connecting)
+    if (handshaking_)
+      loseConnection(ftpErrSecurity, "The encrypted connection to " + host_ + " failed: " + control_.errorString());
+    else if (phase_ == Phase::Connecting)
       loseConnection(ftpErrCannotConnect, host_ + ": " + control_.errorString());
     else if (error != QAbstractSocket::RemoteHostClosedError)
       loseConnection(ftpErrConnectionLost, control_.errorString());
+    else
+      answerTlsShutdown(control_);  // the close then comes as for a plain connection
   });
 }
 
@@ -92,6 +101,8 @@ void FtpClient::Connect() {
     }, Qt::QueuedConnection);
     return;
   }
+  peerName_ = target->host;
+  peerPort_ = target->port;
   connectTimer_.start(settings_.connectTimeoutMs);
   control_.connectToHost(target->host, target->port);
 }
@@ -384,6 +395,14 @@ void FtpClient::closeControl() {
   transfer_.reset();
   type_ = QChar();
   epsvRefused_ = false;
+  if (handshaking_) {
+    // A handshake paused on a certificate question keeps the socket paused; resuming it without
+    // ignoring the errors ends that handshake, so that the socket can be used again.
+    const QSignalBlocker quiet(control_);
+    control_.resume();
+  }
+  handshaking_ = false;
+  protectData_ = false;
   connectTimer_.stop();
   control_.abort();
   updateTimers();
@@ -396,6 +415,13 @@ void FtpClient::login(const FtpReply& greeting) {
     loseConnection(ftpErrCannotConnect, QString::number(greeting.code) + " " + greeting.text);
     return;
   }
+  if (security_ == FtpSecurity::Plain)
+    sendUser();
+  else
+    requestTls();
+}
+
+void FtpClient::sendUser() {
   send("USER " + (userName_.isEmpty() ? QString("anonymous") : userName_),
        [this](const FtpReply& r) {
          if (r.code == 230)
@@ -426,9 +452,9 @@ void FtpClient::afterLogin(bool accountSent) {
   // An account the server did not ask for is still sent; a server that has no use for it may
   // refuse it without spoiling the login.
   if (!extraLogin_.isEmpty() && !accountSent)
-    send("ACCT " + extraLogin_, [this](const FtpReply&) { querySystem(); });
+    send("ACCT " + extraLogin_, [this](const FtpReply&) { protectData(); });
   else
-    querySystem();
+    protectData();
 }
 
 void FtpClient::querySystem() {
@@ -443,9 +469,18 @@ void FtpClient::querySystem() {
 }
 
 void FtpClient::failLogin(const FtpReply& reply) {
+  leave(ftpErrLoginRefused, QString::number(reply.code) + " " + reply.text);
+}
+
+void FtpClient::leave(int number, const QString& text) {
   writeCommand("QUIT");
   control_.flush();
-  loseConnection(ftpErrLoginRefused, QString::number(reply.code) + " " + reply.text);
+  loseConnection(number, text);
+}
+
+void FtpClient::notice(const QString& text) {
+  log_.notice(text);
+  emit OnNotice(text);
 }
 
 }  // namespace albryn::upload

@@ -5,10 +5,12 @@
 // none raises ftpErrNotConnected. Every wait has a time limit (see FtpSettings); when one runs
 // out the control reports OnError, fails the operation, closes what must be closed and can be
 // used again. The reply limit is a deadline for a whole reply, however slowly its bytes come;
-// memory is bounded too (see ListDir).
+// memory is bounded too (see ListDir). With a security other than Plain the connection is
+// encrypted (explicit TLS, see ftp_security.h) under the same time limits.
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 #include <deque>
@@ -19,6 +21,7 @@
 #include "ftp_errors.h"
 #include "ftp_log.h"
 #include "ftp_reply.h"
+#include "ftp_security.h"
 #include "ftp_settings.h"
 
 class QFile;
@@ -54,9 +57,18 @@ class FtpClient : public QObject {
   void setExplorerOption(bool on) { explorerOption_ = on; }
   bool TransferOption() const { return transferOption_; }
   void setTransferOption(bool on) { transferOption_ = on; }
+  // Whether the next Connect encrypts (Plain unless set).
+  FtpSecurity Security() const { return security_; }
+  void setSecurity(FtpSecurity security) { security_ = security; }
+  // Asked about a server certificate that does not verify; without a check such a certificate
+  // is refused.
+  void setCertificateCheck(FtpCertificateCheck check) { certificateCheck_ = std::move(check); }
 
   bool Busy() const { return busy_; }
   bool Connected() const { return phase_ == Phase::Ready; }
+  // Whether the control connection is encrypted, and whether the data connections are.
+  bool Encrypted() const { return control_.isEncrypted(); }
+  bool DataEncrypted() const { return protectData_; }
   // The host system code (see ftp_system_type.h); 0 before the first connection.
   int HostSystemType() const { return hostSystemType_; }
   // The remote folder reported by PWD after login and after each ChangeDir.
@@ -110,6 +122,9 @@ class FtpClient : public QObject {
   // ftpConnectOk when connected and logged in, else the error number.
   void OnConnect(int result);
   void OnError(int number, const QString& text);
+  // A line for the user about the connection that is not an error, such as whether it is
+  // encrypted.
+  void OnNotice(const QString& text);
   void OnProgress(qint64 fileSize, qint64 bytesTransferred, const QString& fileName);
   // Emitted when an operation ends (after its events); Busy is then false.
   void operationFinished(bool ok);
@@ -151,10 +166,32 @@ class FtpClient : public QObject {
   bool cancelled();
 
   void login(const FtpReply& greeting);
+  void sendUser();
   void afterPassword(const FtpReply& reply);
   void afterLogin(bool accountSent);
   void querySystem();
   void failLogin(const FtpReply& reply);
+  // Sends QUIT without waiting for its reply and closes, reporting number and text.
+  void leave(int number, const QString& text);
+  void notice(const QString& text);
+
+  // Encryption (ftp_tls.cpp).
+  void requestTls();
+  void startTls();
+  void onControlEncrypted();
+  void onControlSslErrors(const QList<QSslError>& errors);
+  void askAboutCertificate(const QList<QSslError>& errors);
+  void protectData();
+  void refuseDataProtection(const FtpReply& reply);
+  QTcpSocket* newDataSocket();
+  QTcpServer* newDataListener();
+  void prepareDataTls(QTcpSocket* socket);
+  void startDataTls();
+  static void answerTlsShutdown(QTcpSocket& socket);
+  // Whether data may be written: the data connection is open, and encrypted when it must be.
+  bool dataReady() const;
+  // What the data socket holds that has not gone to the system yet.
+  qint64 pendingDataBytes() const;
 
   void list(const QString& verb, const QString& path);
   void startTransfer(std::unique_ptr<Transfer> transfer);
@@ -186,6 +223,12 @@ class FtpClient : public QObject {
   void sendForTransfer(const QString& command, ReplyHandler handler, bool transferCommand = false);
 
   QString host_, userName_, password_, extraLogin_, localFile_, remoteFile_;
+  FtpSecurity security_ = FtpSecurity::Plain;
+  FtpCertificateCheck certificateCheck_;
+  QString peerName_;  // the host connected to, for the certificate's name check
+  quint16 peerPort_ = 0;
+  bool handshaking_ = false;   // the control connection's TLS handshake runs
+  bool protectData_ = false;   // PROT P is in force: data connections are TLS
   bool explorerOption_ = false;
   bool transferOption_ = false;
   FtpSettings settings_;
@@ -208,7 +251,7 @@ class FtpClient : public QObject {
   QChar type_;              // the TYPE in force, null when unknown
   bool epsvRefused_ = false;
 
-  QTcpSocket control_;
+  QSslSocket control_;  // plain until AUTH TLS
   FtpReplyReader reader_;
   std::deque<Pending> pending_;
   QTimer connectTimer_, replyTimer_, stallTimer_, drainTimer_;

@@ -5,7 +5,6 @@
 
 #include <QRegularExpression>
 #include <QTcpServer>
-#include <utility>
 
 #include "ftp_client.h"
 #include "ftp_address.h"
@@ -45,20 +44,6 @@ qint64 announcedSize(const QString& text) {
 }
 
 }  // namespace
-
-// Marks a handler of a data socket's or listener's signal. A handler of our own events may run
-// the event loop and end the transfer meanwhile; the object whose signal is being handled is
-// then still on the stack, so it is deleted only after the outermost such handler returned.
-struct FtpClient::InDataSignal {
-  explicit InDataSignal(FtpClient& client) : client(client) { ++client.dataSignalDepth_; }
-  ~InDataSignal() {
-    if (--client.dataSignalDepth_ > 0) return;
-    for (QObject* object : std::exchange(client.retired_, {})) object->deleteLater();
-  }
-  InDataSignal(const InDataSignal&) = delete;
-  InDataSignal& operator=(const InDataSignal&) = delete;
-  FtpClient& client;
-};
 
 bool FtpClient::runs(quint64 id) const { return transfer_ && transfer_->id == id; }
 
@@ -117,12 +102,13 @@ void FtpClient::openDataConnection() {
 // behind address translation names an address that cannot be reached from here anyway.
 void FtpClient::openPassive(quint16 port) {
   const QHostAddress address = control_.peerAddress();
-  auto* socket = new QTcpSocket(this);
+  QTcpSocket* socket = newDataSocket();
   adoptDataSocket(socket);
   connect(socket, &QTcpSocket::connected, this, [this] {
     const InDataSignal scope(*this);
     transfer_->dataOpen = true;
     stallTimer_.start(settings_.dataStallTimeoutMs);
+    startDataTls();
     sendTransferCommand();
   });
   transfer_->dataWanted = true;
@@ -131,7 +117,7 @@ void FtpClient::openPassive(quint16 port) {
 }
 
 void FtpClient::openActive() {
-  listener_ = new QTcpServer(this);
+  listener_ = newDataListener();
   if (!listener_->listen(control_.localAddress(), 0))
     return failTransfer(ftpErrDataConnection, listener_->errorString());
   connect(listener_, &QTcpServer::newConnection, this, [this] {
@@ -147,6 +133,7 @@ void FtpClient::openActive() {
     adoptDataSocket(socket);
     transfer_->dataOpen = true;
     stallTimer_.start(settings_.dataStallTimeoutMs);
+    startDataTls();
     pump();
   });
   transfer_->dataWanted = true;
@@ -178,13 +165,14 @@ void FtpClient::adoptDataSocket(QTcpSocket* socket) {
   connect(socket, &QTcpSocket::bytesWritten, this, &FtpClient::onDataBytesWritten);
   connect(socket, &QTcpSocket::disconnected, this, &FtpClient::onDataClosed);
   connect(socket, &QTcpSocket::errorOccurred, this, &FtpClient::onDataError);
+  prepareDataTls(socket);
 }
 
 void FtpClient::pump() {
   if (!transfer_ || !data_) return;
   Transfer& t = *transfer_;
-  if (t.kind != TransferKind::Put || !t.started || !t.dataOpen || t.failed) return;
-  while (!t.sourceDone && data_->bytesToWrite() < kHighWaterBytes) {
+  if (t.kind != TransferKind::Put || !t.started || !t.dataOpen || t.failed || !dataReady()) return;
+  while (!t.sourceDone && pendingDataBytes() < kHighWaterBytes) {
     const QByteArray chunk = t.source->read(kChunkBytes);
     if (!chunk.isEmpty()) {
       data_->write(chunk);
@@ -194,7 +182,7 @@ void FtpClient::pump() {
       return failTransfer(ftpErrLocalFile, t.source->errorString() + " " + t.source->fileName());
     }
   }
-  if (t.sourceDone && data_->bytesToWrite() == 0) drain();
+  if (t.sourceDone && pendingDataBytes() == 0) drain();
 }
 
 // The whole file is with the system; the data connection is closed once the server has
@@ -272,7 +260,10 @@ void FtpClient::onDataClosed() {
 void FtpClient::onDataError() {
   const InDataSignal scope(*this);
   if (!transfer_ || !data_) return;
-  if (data_->error() == QAbstractSocket::RemoteHostClosedError) return;  // onDataClosed decides
+  if (data_->error() == QAbstractSocket::RemoteHostClosedError) {
+    answerTlsShutdown(*data_);
+    return;  // onDataClosed decides
+  }
   const QString where = transfer_->dataOpen ? QString("The data connection failed: ")
                                             : QString("Cannot open the data connection: ");
   failTransfer(ftpErrDataConnection, where + data_->errorString());
@@ -367,7 +358,10 @@ void FtpClient::reportProgress(bool force) {
   if (!force && t.sinceProgress.isValid() && t.sinceProgress.elapsed() < kProgressIntervalMs)
     return;
   t.sinceProgress.start();
-  const qint64 arrived = t.kind == TransferKind::Put && data_ ? t.moved - unsentBytes(*data_) : t.moved;
+  // The system's queue holds TLS records on an encrypted connection, a little more than the
+  // bytes they carry: the estimate never goes below nothing.
+  const qint64 arrived =
+      t.kind == TransferKind::Put && data_ ? qMax<qint64>(0, t.moved - unsentBytes(*data_)) : t.moved;
   emit OnProgress(t.size, arrived, t.name);
 }
 

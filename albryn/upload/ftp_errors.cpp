@@ -15,6 +15,7 @@ QString ftpErrorText(int number) {
     case ftpErrCancelled: return "The FTP operation was cancelled.";
     case ftpErrBadArgument: return "A name or command for the FTP server holds a line break.";
     case ftpErrTooLarge: return "The FTP listing is larger than the control accepts.";
+    case ftpErrSecurity: return "The connection to the FTP server could not be encrypted.";
     case ftpErrBusy: return "The FTP control is still busy with the previous operation.";
     default: return "FTP error.";
   }

@@ -32,6 +32,9 @@ enum FtpErrorNumber : int {
   ftpErrBadArgument = 35759,
   // A listing was larger than the control accepts (see FtpSettings::listingLimitBytes).
   ftpErrTooLarge = 35760,
+  // The connection could not be encrypted as the site asks: the server does not offer TLS, the
+  // handshake failed, or its certificate was not accepted.
+  ftpErrSecurity = 35761,
   // Raised by a call made while the previous operation is still running: the connection is
   // slow, the caller may wait and go on.
   ftpErrBusy = 35764,

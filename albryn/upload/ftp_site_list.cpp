@@ -49,6 +49,7 @@ void FtpSiteList::SaveFtpSlot(int n, const FtpSite& site) {
   store_.write(kSection, kPasswordKey + slot, inKeyring ? QString() : site.password);
   store_.write(kSection, "FtpUrlPath" + slot, site.remoteFolder);
   store_.write(kSection, "FtpFilePath" + slot, site.pagePath);
+  store_.write(kSection, "FtpSecurity" + slot, ftpSecurityWord(site.security));
 }
 
 FtpSite FtpSiteList::LoadFtpSlot(int n) {
@@ -57,7 +58,8 @@ FtpSite FtpSiteList::LoadFtpSlot(int n) {
     return store_.find(kSection, key + slot).value_or(QString());
   };
   FtpSite site{read("FtpUrl"), read("FtpUserName"), read(kPasswordKey), read("FtpUrlPath"),
-               read("FtpFilePath")};
+               read("FtpFilePath"),
+               ftpSecurityFromWord(read("FtpSecurity")).value_or(kDefaultFtpSecurity)};
   if (site.host.isEmpty() || !keyring_) return site;
   if (!site.password.isEmpty()) {
     // A password still in the file: blanked there only once the keyring holds it.

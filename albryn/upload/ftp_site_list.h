@@ -8,10 +8,14 @@
 // empty. A password found in the file is moved: written to the keyring, read back, and only then
 // blanked in the file. Without a keyring, or once it refuses a password, the passwords stay in
 // the file as plain text (the file is readable by its owner only).
+//
+// Beside them "FtpSecurity" n holds the site's encryption as a word (see ftp_security.h); a
+// missing or unknown word reads as the default, "TLS if available".
 #include <QString>
 #include <QStringList>
 #include <array>
 
+#include "ftp_security.h"
 #include "settings_store.h"
 
 namespace albryn::secrets {
@@ -23,9 +27,10 @@ namespace albryn::upload {
 // The keyring service the site passwords are kept under.
 inline const QString kKeyringService = QStringLiteral("Albryn FTP");
 
-// The five values of one site, as the upload panel shows them.
+// The five values of one site, as the upload panel shows them, and its encryption.
 struct FtpSite {
   QString host, userName, password, remoteFolder, pagePath;
+  FtpSecurity security = kDefaultFtpSecurity;
   bool operator==(const FtpSite&) const = default;
 };
 
@@ -56,6 +61,8 @@ class FtpSiteList {
   const std::array<FtpSite, kSlots>& FtpUrlTable() const { return table_; }
   // The hosts of the rows, empty ones included: the drop-down's 15 items.
   QStringList hosts() const;
+  // The settings the list is kept in.
+  SettingsStore& store() const { return store_; }
 
  private:
   // Keeps the site's password in the keyring (an empty one removes the entry) and reads it

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <memory>
+#include <utility>
 
 #include "ftp_client.h"
 #include "safe_file_writer.h"
@@ -34,6 +35,20 @@ struct FtpClient::Transfer {
   bool failed = false;
   bool aborted = false;
   QElapsedTimer sinceProgress;
+};
+
+// Marks a handler of a data socket's or listener's signal. A handler of our own events may run
+// the event loop and end the transfer meanwhile; the object whose signal is being handled is
+// then still on the stack, so it is deleted only after the outermost such handler returned.
+struct FtpClient::InDataSignal {
+  explicit InDataSignal(FtpClient& client) : client(client) { ++client.dataSignalDepth_; }
+  ~InDataSignal() {
+    if (--client.dataSignalDepth_ > 0) return;
+    for (QObject* object : std::exchange(client.retired_, {})) object->deleteLater();
+  }
+  InDataSignal(const InDataSignal&) = delete;
+  InDataSignal& operator=(const InDataSignal&) = delete;
+  FtpClient& client;
 };
 
 }  // namespace albryn::upload

@@ -34,6 +34,7 @@ UploadSession::UploadSession(FtpClient& client, UploadHooks hooks, QObject* pare
     }
   });
   connect(&client_, &FtpClient::OnResponse, this, &UploadSession::onResponse);
+  connect(&client_, &FtpClient::OnNotice, this, &UploadSession::addStatus);
   connect(&client_, &FtpClient::OnError, this, [this](int number, const QString& text) {
     addStatus("FTP Error: " + QString::number(number) + ":" + text);
     problem_ = text;
@@ -59,8 +60,10 @@ bool UploadSession::isFatalReply(int code, const QString& command) {
   static const QList<int> refusals = {500, 502, 503, 504, 530, 532, 551, 552, 553};
   // CWD and MKD fail for folders that exist or cannot be made and REST is optional; EPSV, SYST
   // and SIZE are probes that are done without when a server refuses them; RNFR, RNTO and DELE
-  // put a stored file in place or clear one away, and the session handles their refusals.
-  static const QStringList exempt = {"CWD", "MKD", "REST", "EPSV", "SYST", "SIZE", "RNFR", "RNTO", "DELE"};
+  // put a stored file in place or clear one away, and the session handles their refusals; the
+  // control itself decides on refusals of AUTH, PBSZ and PROT by the site's encryption choice.
+  static const QStringList exempt = {"CWD", "MKD", "REST", "EPSV", "SYST", "SIZE", "RNFR", "RNTO", "DELE",
+                                     "AUTH", "PBSZ", "PROT"};
   if (always.contains(code)) return true;
   if (exempt.contains(command)) return false;
   return refusals.contains(code);
@@ -150,6 +153,7 @@ bool UploadSession::connectToServer(const UploadInput& input) {
   client_.setHost(input.host);
   client_.setUserName(input.userName);
   client_.setPassword(input.password);
+  client_.setSecurity(input.security);
   client_.setExtraLogin(QString());
   if (!guarded([this] {
         client_.Disconnect();

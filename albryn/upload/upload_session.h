@@ -13,6 +13,7 @@
 
 #include "album_files.h"
 #include "dialog_services.h"
+#include "ftp_security.h"
 #include "image_records.h"
 #include "thumbnails.h"
 
@@ -24,6 +25,7 @@ class FtpClient;
 // the page attributes' background and sound fields.
 struct UploadInput {
   QString host, userName, password;
+  FtpSecurity security = kDefaultFtpSecurity;
   QString remoteFolder;  // rewritten into its normal form ("/pics/2000/") by the session
   QString pagePath;      // the generated index page
   QString resizePercent = "100";

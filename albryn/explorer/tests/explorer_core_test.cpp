@@ -51,8 +51,11 @@ class ExplorerCoreTest : public QObject {
   }
 
   // Connect, walk down and up, create, rename, delete and remove, with plain, spaced and
-  // non-ASCII names.
-  void managesASite_data() { servers_data(); }
+  // non-ASCII names; also over TLS, with vsftpd requiring it for the login and the listings.
+  void managesASite_data() {
+    servers_data();
+    QTest::newRow("vsftpd with TLS") << "vsftpd-tls";
+  }
   void managesASite() {
     QFETCH(QString, kind);
     RealServer server(kind, newFolder("server"));
@@ -71,8 +74,15 @@ class ExplorerCoreTest : public QObject {
     make(server.disk, "old");
 
     Explorer e;
+    if (server.tls()) {
+      e.client.setSecurity(upload::FtpSecurity::TlsRequired);
+      e.client.setCertificateCheck([&](const upload::FtpCertificateQuestion& q) {
+        return certificateIs(q.certificate, server.certificate);
+      });
+    }
     e->connectClicked(server.address(), server.user, server.password);
     QVERIFY2(e->connected(), qPrintable(e->status()));
+    QCOMPARE(e.client.DataEncrypted(), server.tls());
     // pyftpdlib names MLST in its FEAT reply and is listed with MLSD; vsftpd does not and is
     // listed with LIST. Both show the same entries below.
     const QString listing = server.py ? "MLSD" : "LIST";

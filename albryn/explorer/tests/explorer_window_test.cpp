@@ -41,7 +41,7 @@ class ExplorerWindowTest : public QObject {
     const QByteArray jpeg(3000, 'j');
     SettingsStore store;
     upload::FtpSiteList sites(store);
-    sites.SaveFtpSlot(2, {"second.example.com", "bob", "pw", "", ""});
+    sites.SaveFtpSlot(2, {"second.example.com", "bob", "pw", "", "", upload::FtpSecurity::TlsRequired});
     sites.LoadUrlList({});
     ui::ScriptedDialogServices dialogs;
     explorer::FrmKestrelDemo window(dialogs, {server.address(), "ann", "s3cret", "/web", ""}, sites);
@@ -53,6 +53,8 @@ class ExplorerWindowTest : public QObject {
     QCOMPARE(url->itemText(1), "second.example.com");
     QCOMPARE(url->currentText(), server.address());
     QCOMPARE(window.findChild<QLineEdit*>("txtFtpUserName")->text(), "ann");
+    auto* security = window.findChild<QComboBox*>("cmbFtpSecurity");
+    QCOMPARE(security->currentText(), "TLS if available");
     QStringList keys;
     for (QAction* a : window.findChild<QToolBar*>("Toolbar1")->actions()) keys << a->objectName();
     QCOMPARE(keys, (QStringList{"CDUP", "MD", "List", "Details"}));
@@ -64,6 +66,8 @@ class ExplorerWindowTest : public QObject {
     connectButton->click();
     QCOMPARE(connectButton->text(), "&Disconnect");
     QVERIFY(!url->isEnabled());
+    // pyftpdlib offers no TLS: "TLS if available" asked for it and went on in plain text.
+    QCOMPARE(server.commands().first(), "AUTH TLS");
 
     // Two dropped files are uploaded and listed; the details view shows their sizes.
     const QString local = newFolder("local");
@@ -92,6 +96,10 @@ class ExplorerWindowTest : public QObject {
     QVERIFY(!window.isVisible());
     QTRY_COMPARE(server.commands().last(), "QUIT");
     QVERIFY(dialogs.messages().isEmpty());
+
+    // A saved site brings its own choice.
+    emit url->activated(1);
+    QCOMPARE(security->currentText(), "TLS required");
   }
 };
 

@@ -22,6 +22,8 @@ def main():
     parser.add_argument("--masquerade", default="", help="the address PASV names")
     parser.add_argument("--throttle", type=int, default=0, help="upload bytes per second")
     parser.add_argument("--refuse", default="", help="NAME:REPLY, answer STOR NAME with REPLY")
+    parser.add_argument("--refuse-verb", default="", help="VERB:REPLY, answer every VERB with REPLY")
+    parser.add_argument("--tls", default="", help="offer explicit TLS with this PEM certificate and key")
     parser.add_argument("--no-mlst", action="store_true",
                         help="offer no machine listings (MLST, MLSD), as servers that list with LIST only")
     parser.add_argument("--late-226", type=float, default=0,
@@ -34,13 +36,21 @@ def main():
     else:
         authorizer.add_anonymous(args.root, perm="elradfmwMT")
 
-    class Handler(FTPHandler):
+    base = FTPHandler
+    if args.tls:
+        from pyftpdlib.handlers import TLS_FTPHandler  # needs pyOpenSSL (python3-openssl)
+        base = TLS_FTPHandler
+
+    class Handler(base):
         def pre_process_command(self, line, cmd, arg):
             if args.log:
                 with open(args.log, "a", encoding="utf-8") as log:
                     log.write(("PASS ****" if cmd == "PASS" else line) + "\n")
             if args.refuse and cmd == "STOR" and arg == args.refuse.split(":", 1)[0]:
                 self.respond(args.refuse.split(":", 1)[1])
+                return
+            if args.refuse_verb and cmd == args.refuse_verb.split(":", 1)[0]:
+                self.respond(args.refuse_verb.split(":", 1)[1])
                 return
             super().pre_process_command(line, cmd, arg)
 
@@ -65,6 +75,8 @@ def main():
     if args.no_mlst:
         Handler.proto_cmds = {verb: spec for verb, spec in FTPHandler.proto_cmds.items()
                               if verb not in ("MLST", "MLSD")}
+    if args.tls:
+        Handler.certfile = args.tls
     Handler.authorizer = authorizer
     Handler.permit_foreign_addresses = False
     if args.masquerade:

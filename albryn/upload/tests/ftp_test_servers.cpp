@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSslCertificate>
 #include <QThread>
 #include <utility>
 
@@ -106,7 +107,28 @@ QStringList PyFtpServer::commands() const { return readLog(log_, QString()); }
 
 // ---- vsftpd ---------------------------------------------------------------------------------
 
-Vsftpd::Vsftpd(const QString& folder, int maxRate) {
+QString makeCertificate(const QString& folder, const QString& fileName, const QString& commonName) {
+  const QString path = QDir(folder).absoluteFilePath(fileName);
+  QProcess openssl;
+  openssl.setProcessChannelMode(QProcess::MergedChannels);
+  openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                            "/CN=" + commonName, "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", path,
+                            "-out", path + ".crt"});
+  if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+    qWarning("openssl req failed: %s", openssl.readAll().constData());
+    return {};
+  }
+  QFile key(path);
+  if (!key.open(QIODevice::Append) || key.write(readFile(path + ".crt")) <= 0) return {};
+  return path;
+}
+
+bool certificateIs(const QSslCertificate& certificate, const QString& path) {
+  const QList<QSslCertificate> own = QSslCertificate::fromPath(path);
+  return !certificate.isNull() && own.size() == 1 && own.first() == certificate;
+}
+
+Vsftpd::Vsftpd(const QString& folder, int maxRate, const QString& certificate, quint16 listenPort) {
   if (::geteuid() != 0) {
     error_ = "vsftpd needs root here (chroot of the anonymous user)";
     return;
@@ -128,7 +150,7 @@ Vsftpd::Vsftpd(const QString& folder, int maxRate) {
     error_ = "no ftp user for vsftpd's anonymous login";
     return;
   }
-  const quint16 port = freePort();
+  const quint16 port = listenPort ? listenPort : freePort();
   const quint16 pasvBase = freePort();
   const QString config = dir.absoluteFilePath("vsftpd.conf");
   writeFile(config, QString("listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\n"
@@ -148,7 +170,15 @@ Vsftpd::Vsftpd(const QString& folder, int maxRate) {
                         .arg(qMin(65535, pasvBase + 20))
                         .arg(log_)
                         .arg(maxRate)
-                        .toUtf8());
+                        .toUtf8() +
+                    (certificate.isEmpty()
+                         ? QByteArray()
+                         : QString("ssl_enable=YES\nallow_anon_ssl=YES\nforce_anon_logins_ssl=YES\n"
+                                   "force_anon_data_ssl=YES\nrequire_ssl_reuse=YES\n"
+                                   "strict_ssl_read_eof=YES\nssl_request_cert=NO\n"
+                                   "ssl_ciphers=HIGH\nrsa_cert_file=%1\n")
+                               .arg(certificate)
+                               .toUtf8()));
   process_.setProcessChannelMode(QProcess::MergedChannels);
   process_.start("/usr/sbin/vsftpd", {config});
   if (!process_.waitForStarted(5000)) {
@@ -270,8 +300,11 @@ PrivateNetwork::~PrivateNetwork() {
 }
 
 RealServer::RealServer(const QString& kind, const QString& folder, const QStringList& pyArgs, int maxRate) {
-  if (kind == "vsftpd") {
-    vsftpd = std::make_unique<Vsftpd>(folder, maxRate);
+  if (kind.startsWith("vsftpd")) {
+    // Without a certificate file the server fails at AUTH TLS, so the test cannot pass in plain text.
+    if (kind == "vsftpd-tls") certificate = makeCertificate(folder, "server.pem", "albryn-test");
+    if (kind == "vsftpd-tls" && certificate.isEmpty()) certificate = folder + "/no-certificate.pem";
+    vsftpd = std::make_unique<Vsftpd>(folder, maxRate, certificate);
     user = "anonymous";
     password = "tester@example.org";
     disk = vsftpd->upload();

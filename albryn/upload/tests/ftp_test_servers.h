@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QProcess>
+#include <QSslCertificate>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
@@ -42,12 +43,21 @@ class PyFtpServer {
   quint16 port_ = 0;
 };
 
+// A self-signed certificate named commonName for the address 127.0.0.1, with its key, in one
+// PEM file made by openssl in folder; an empty path (with a warning) when openssl fails.
+QString makeCertificate(const QString& folder, const QString& fileName, const QString& commonName);
+// Whether certificate is the one in the PEM file at path.
+bool certificateIs(const QSslCertificate& certificate, const QString& path);
+
 // vsftpd with anonymous login that may write in "/pub" (folder upload() on disk), throttled to
-// maxRate bytes per second when that is not 0. Needs root; running() is false, with error()
-// saying why, when vsftpd cannot start on this machine.
+// maxRate bytes per second when that is not 0. With a certificate (see makeCertificate) it
+// requires explicit TLS for the login and every data connection, and data connections that
+// resume the control connection's TLS session. It listens on port, or on a free port when that
+// is 0. Needs root; running() is false, with error() saying why, when vsftpd cannot start on
+// this machine.
 class Vsftpd {
  public:
-  explicit Vsftpd(const QString& folder, int maxRate = 0);
+  explicit Vsftpd(const QString& folder, int maxRate = 0, const QString& certificate = {}, quint16 port = 0);
   ~Vsftpd();
   bool running() const { return port_ != 0; }
   QString error() const { return error_; }
@@ -62,9 +72,10 @@ class Vsftpd {
   quint16 port_ = 0;
 };
 
-// One real server of either kind ("vsftpd", else pyftpdlib) serving an empty folder, reached as
-// `remote` with the local folder `disk`: pyftpdlib with the user ann, or vsftpd's anonymous
-// login whose writable folder is /pub.
+// One real server of either kind ("vsftpd", "vsftpd-tls", else pyftpdlib) serving an empty
+// folder, reached as `remote` with the local folder `disk`: pyftpdlib with the user ann, or
+// vsftpd's anonymous login whose writable folder is /pub. "vsftpd-tls" requires explicit TLS
+// with the self-signed `certificate`.
 struct RealServer {
   // pyArgs go to pyftpdlib; vsftpd is throttled to maxRate bytes per second when it is given.
   RealServer(const QString& kind, const QString& folder, const QStringList& pyArgs = {}, int maxRate = 0);
@@ -78,7 +89,8 @@ struct RealServer {
 
   std::unique_ptr<PyFtpServer> py;
   std::unique_ptr<Vsftpd> vsftpd;
-  QString user, password, disk, remote;
+  QString user, password, disk, remote, certificate;
+  bool tls() const { return !certificate.isEmpty(); }
 };
 
 // In a Qt Test: skips when vsftpd cannot run on this machine, fails when pyftpdlib does not start.

@@ -116,6 +116,37 @@ class UploadPanelTest : public QObject {
     QCOMPARE(p.frame.panelSite(), (FtpSite{"A", "ua", "pa", "/a/", "/new/page.html"}));
   }
 
+  // The drop-down beside the host: each saved site keeps its own choice as a word; a slot saved
+  // before there was a choice, or holding an unknown word, reads as "TLS if available".
+  void siteKeepsItsEncryptionChoice() {
+    Panel p;
+    QCOMPARE(p.store.write("ftp", "FtpUrl1", "old.example.com"), true);
+    QCOMPARE(p.store.write("ftp", "FtpUrl2", "odd.example.com"), true);
+    QCOMPARE(p.store.write("ftp", "FtpSecurity2", "Bogus"), true);
+    p.frame.prepare("*.html");
+    auto* security = p.child<QComboBox>("cmbFtpSecurity");
+    QStringList captions;
+    for (int i = 0; i < security->count(); ++i) captions << security->itemText(i);
+    QCOMPARE(captions, QStringList({"TLS if available", "TLS required", "Plain (no encryption)"}));
+    QVERIFY(security->toolTip().contains("TLS required"));
+    QCOMPARE(security->currentText(), "TLS if available");
+    QCOMPARE(p.frame.sites().FtpUrlTable()[1].security, FtpSecurity::TlsIfAvailable);
+
+    p.type("secure.example.com");
+    security->setCurrentText("TLS required");
+    p.frame.SaveUrlList();
+    p.type("plain.example.com");
+    security->setCurrentText("Plain (no encryption)");
+    p.frame.SaveUrlList();
+    QCOMPARE(p.slot("FtpSecurity", 1), "Plain");
+    QCOMPARE(p.slot("FtpSecurity", 2), "TlsRequired");
+    emit p.url()->activated(1);
+    QCOMPARE(security->currentText(), "TLS required");
+    QCOMPARE(p.frame.panelSite().security, FtpSecurity::TlsRequired);
+    emit p.url()->activated(2);
+    QCOMPARE(security->currentText(), "TLS if available");
+  }
+
   void saveButtonSavesEvenWhenAutoSaveIsOff() {
     Panel p;
     p.frame.prepare("*.html");

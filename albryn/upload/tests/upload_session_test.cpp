@@ -166,6 +166,9 @@ class UploadSessionTest : public QObject {
     QTest::addColumn<QString>("kind");
     QTest::newRow("pyftpdlib") << "pyftpdlib";
     QTest::newRow("vsftpd") << "vsftpd";
+    // TLS required for the login and every data connection, which must resume the control
+    // connection's TLS session.
+    QTest::newRow("vsftpd with TLS") << "vsftpd-tls";
   }
   void uploadsTheWholeAlbum() {
     QFETCH(QString, kind);
@@ -173,8 +176,10 @@ class UploadSessionTest : public QObject {
     std::unique_ptr<PyFtpServer> py;
     std::unique_ptr<Vsftpd> vs;
     QString address, disk, top;
-    if (kind == "vsftpd") {
-      vs = std::make_unique<Vsftpd>(root);
+    const QString certificate = kind == "vsftpd-tls" ? makeCertificate(root, "server.pem", "albryn-test") : QString();
+    if (kind == "vsftpd-tls") QVERIFY2(!certificate.isEmpty(), "openssl could not make a certificate");
+    if (kind.startsWith("vsftpd")) {
+      vs = std::make_unique<Vsftpd>(root, 0, certificate);
       if (!vs->running()) QSKIP(qPrintable("vsftpd cannot start here: " + vs->error()));
       address = vs->address();
       disk = vs->upload();
@@ -185,10 +190,12 @@ class UploadSessionTest : public QObject {
       address = py->address();
       disk = root;
     }
-    Album album(address, kind == "vsftpd" ? "anonymous" : "ann", "s3cret");
+    Album album(address, vs ? "anonymous" : "ann", "s3cret");
     album.input.remoteFolder = top + "pics/2000";
     const auto before = album.snapshot();
     Window w;
+    if (vs) album.input.security = certificate.isEmpty() ? FtpSecurity::Plain : FtpSecurity::TlsRequired;
+    w.client.setCertificateCheck([&](const FtpCertificateQuestion& q) { return certificateIs(q.certificate, certificate); });
     w.session.begin(album.input);
 
     QCOMPARE(album.input.remoteFolder, "/" + top + "pics/2000/");
@@ -204,15 +211,37 @@ class UploadSessionTest : public QObject {
     QCOMPARE(QDir(disk + "/pics/2000").entryList(QDir::Files).size(), int(album.expected.size()));
     QVERIFY(album.snapshot() == before);
 
-    const QStringList commands = kind == "vsftpd" ? vs->commands() : py->commands();
+    const QStringList commands = vs ? vs->commands() : py->commands();
+    // pyftpdlib offers no TLS: the default "TLS if available" goes on in plain text and says so.
+    QCOMPARE(commands.first(), vs && certificate.isEmpty() ? "USER anonymous" : "AUTH TLS");
+    QCOMPARE(w.session.statusText().contains("The connection is encrypted (TLS"), !certificate.isEmpty());
+    QCOMPARE(w.session.statusText().contains("this connection is NOT encrypted"), !vs);
     QStringList expected;
-    if (kind == "vsftpd") expected << "MKD pub" << "CWD pub";
+    if (vs) expected << "MKD pub" << "CWD pub";
     expected << "MKD pics" << "CWD pics" << "MKD 2000" << "CWD 2000" << "CWD /" + top + "pics/2000/";
     for (const char* name : {"Sky_Back.jpg", "tune.mid", "My_Pic_1.jpg", "thumbMy_Pic_1.jpg",
                              "second.jpg", "album.html", "albumLink.html", "albumMain.html"})
       expected << stored(name);
     QCOMPARE(folderAndStoreCommands(commands), expected);
-    QTRY_COMPARE((kind == "vsftpd" ? vs->commands() : py->commands()).last(), "QUIT");
+    QTRY_COMPARE((vs ? vs->commands() : py->commands()).last(), "QUIT");
+  }
+
+  // A site that requires TLS on a server without it: the connect fails with the reason and
+  // neither the user name nor the password is sent.
+  void plainServerForASiteThatRequiresTls() {
+    const QString root = newFolder("server");
+    PyFtpServer server(root, "ann", "s3cret");
+    QVERIFY2(server.running(), qPrintable(server.error()));
+    Album album(server.address(), "ann", "s3cret");
+    album.input.security = FtpSecurity::TlsRequired;
+    Window w;
+    w.session.begin(album.input);
+    QCOMPARE(w.dialogs.messages().size(), 1);
+    QCOMPARE(w.dialogs.messages()[0].text,
+             "FTP Connect Failed!\r\nThe server does not offer encryption (TLS), and this site requires it.");
+    QCOMPARE(w.enabled, QList<bool>({false, true}));
+    QCOMPARE(server.commands().filter(QRegularExpression("^(USER|PASS|STOR)")), QStringList());
+    QVERIFY(QDir(root).entryList(QDir::Files).isEmpty());
   }
 
   // Percentage 50: half-size copies in the cache folder, sent and deleted; an empty remote

@@ -203,6 +203,37 @@ class UploadWindowTest : public QObject {
     QVERIFY(!p.client().Connected());
   }
 
+  // A site that requires TLS, on vsftpd with a self-signed certificate: the window asks once
+  // about the certificate, the album goes up encrypted, and the site keeps its choice.
+  void uploadOverTlsAsksAboutTheCertificateOnce() {
+    RealServer server("vsftpd-tls", newFolder("server"));
+    START_SERVER(server);
+    const QString settings = newFolder("settings") + "/Albryn.conf";
+    Program p(settings);
+    generateAlbum(p, newFolder("pictures"), newFolder("out"));
+    p.openUploadPanel(server.address());
+    p.child<QLineEdit>("txtFtpUserName")->setText("anonymous");
+    p.child<QLineEdit>("txtFtpUrlPath")->setText("pub/album");
+    p.child<QComboBox>("cmbFtpSecurity")->setCurrentText("TLS required");
+    p.dialogs.queueAnswer(ui::Answer::Yes);  // trust the certificate
+    p.dialogs.queueAnswer(ui::Answer::Ok);
+    p.dialogs.queueAnswer(ui::Answer::No);  // keep the generated files
+    p.clickBegin();
+
+    const auto& shown = p.dialogs.messages();
+    QVERIFY(shown.size() >= 2);
+    QCOMPARE(shown[0].caption, upload::FtpCertificateTrust::kCaption);
+    QVERIFY(shown[0].text.contains(server.address()));
+    QCOMPARE(shown.value(shown.size() - 2).text,
+             "FTP Upload Complete.\r\nWeb Page: /pub/album/album.html\r\nCreated at: " + server.address());
+    for (const QString name : {"beach.jpg", "hill.jpg", "album.html"})
+      QVERIFY2(QFile::exists(server.path("album/" + name)), qPrintable(name));
+    const SettingsStore stored(settings);
+    QCOMPARE(stored.find("ftp", "FtpSecurity1"), QString("TlsRequired"));
+    QVERIFY(stored.find(upload::FtpCertificateTrust::kSection, server.address()).has_value());
+    QVERIFY(p.dialogs.unexpected().isEmpty());
+  }
+
   // "Advanced FTP Settings": the port chosen there is used again after a restart.
   void advancedPortIsRemembered() {
     const QString settings = newFolder("settings") + "/Albryn.conf";
