@@ -19,7 +19,9 @@ std::size_t roundUp(std::size_t n, std::size_t unit) { return (n + unit - 1) / u
 }  // namespace
 
 void* allocateZeroed(std::size_t bytes) {
-  if (bytes < kHugePage) {
+  // From 256 KB on (a table of some 32 000 keys) a table takes whole huge pages: page by page,
+  // fresh memory costs more than the unused rest of a huge page.
+  if (bytes < kHugePage / 8) {
     void* memory = std::calloc(1, bytes);  // fresh pages come zeroed: no second clearing
     if (!memory) throw std::bad_alloc();
     return memory;

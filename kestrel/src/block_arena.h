@@ -29,7 +29,7 @@ class BlockArena {
   std::size_t nextSize_;
 };
 
-// Zeroed memory for a table, on huge pages from 2 MB on; free it with std::free. Throws
+// Zeroed memory for a table, on huge pages from 256 KB on; free it with std::free. Throws
 // std::bad_alloc when there is none.
 void* allocateZeroed(std::size_t bytes);
 

@@ -24,27 +24,33 @@ class CompactTextView {
   template <class Pieces, class Allocate>
   static CompactTextView encode(const Pieces& pieces, Allocate&& allocate) {
     CompactTextView text;
-    bool narrow = true;
     std::size_t size = 0;
-    for (std::u16string_view piece : pieces) {
-      size += piece.size();
-      narrow = narrow && std::all_of(piece.begin(), piece.end(), [](char16_t c) { return c < 0x100; });
-    }
+    for (std::u16string_view piece : pieces) size += piece.size();
     if (size == 0) return text;
     if (size > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();  // sizes are 32-bit
     text.size_ = static_cast<std::uint32_t>(size);
-    text.wide_ = !narrow;
-    unsigned char* bytes = static_cast<unsigned char*>(allocate(text.size_ * text.width(), text.width()));
-    text.bytes_ = bytes;
+    // Copied at once in one byte per character, as most texts fit; copied again in two only
+    // when a wider character turned up.
+    unsigned char* bytes = static_cast<unsigned char*>(allocate(size, 1));
+    char16_t seen = 0;
+    unsigned char* out = bytes;
     for (std::u16string_view piece : pieces) {
-      if (piece.empty()) continue;  // an empty view may have no data at all
-      if (text.wide_) {
-        std::memcpy(bytes, piece.data(), 2 * piece.size());
-      } else {
-        std::transform(piece.begin(), piece.end(), bytes, [](char16_t c) { return static_cast<unsigned char>(c); });
+      for (char16_t c : piece) {
+        seen |= c;
+        *out++ = static_cast<unsigned char>(c);
       }
-      bytes += piece.size() * text.width();
     }
+    if (seen >= 0x100) {
+      text.wide_ = true;
+      bytes = static_cast<unsigned char*>(allocate(2 * size, 2));
+      out = bytes;
+      for (std::u16string_view piece : pieces) {
+        if (piece.empty()) continue;  // an empty view may have no data at all
+        std::memcpy(out, piece.data(), 2 * piece.size());
+        out += 2 * piece.size();
+      }
+    }
+    text.bytes_ = bytes;
     return text;
   }
 

@@ -153,6 +153,25 @@ class KeyedList {
     return b;
   }
 
+  // merge(root_, node) for a single node, without recursion: down the right spine to the first
+  // node that does not outrank the new one, which takes that subtree as its left child.
+  void appendNode(Node* node) {
+    Node* parent = nullptr;
+    Node* t = root_;
+    for (; t && t->priority > node->priority; t = t->right) {
+      ++t->size;
+      parent = t;
+    }
+    node->left = t;
+    update(node);
+    node->parent = parent;
+    if (parent) {
+      parent->right = node;
+    } else {
+      root_ = node;
+    }
+  }
+
   Node* nodeAt(std::size_t position) const {
     Node* n = root_;
     while (n) {
@@ -186,7 +205,7 @@ class KeyedList {
       }
     }
     if (at == size()) {
-      root_ = merge(root_, node);  // appending, the common case, needs no split
+      appendNode(node);  // the common case: no split, no recursion
     } else {
       auto [left, right] = split(root_, at);
       root_ = merge(merge(left, node), right);

@@ -103,27 +103,29 @@ void columnsOf(std::u16string_view line, const SeparatorSet& separators, std::ve
   if (columns.empty()) columns.push_back(line);
 }
 
-std::vector<std::u16string_view> columnsOf(std::u16string_view line, const SeparatorSet& separators) {
-  std::vector<std::u16string_view> columns;
-  columnsOf(line, separators, columns);
-  return columns;
-}
-
 std::u16string_view extensionOf(std::u16string_view name) {
   const std::size_t dot = name.rfind(u'.');
   return dot == std::u16string_view::npos ? std::u16string_view() : name.substr(dot + 1);
 }
 
-void joinKey(std::u16string_view folderKey, std::u16string_view name, std::u16string_view sep, std::u16string& key) {
-  constexpr std::u16string_view kBlank = u" \t\r\n\v\f";  // trimmed as FilePath trims
+namespace {
+constexpr std::u16string_view kBlank = u" \t\r\n\v\f";  // trimmed as FilePath trims
+}
+
+FileKeys::FileKeys(std::u16string_view folderKey, std::u16string_view sep) : sep_(sep) {
   const std::size_t keyEnd = folderKey.find_last_not_of(kBlank);
-  folderKey = folderKey.substr(0, keyEnd == std::u16string_view::npos ? 0 : keyEnd + 1);
+  key_.assign(folderKey.substr(0, keyEnd == std::u16string_view::npos ? 0 : keyEnd + 1));
+  folderPart_ = key_.size();
+  folderJoins_ = !key_.empty() && sep_.size() == 1 && key_.back() == sep_.front();
+}
+
+std::u16string_view FileKeys::of(std::u16string_view name) {
   name.remove_prefix(std::min(name.find_first_not_of(kBlank), name.size()));
-  const bool joined = (!folderKey.empty() && sep.size() == 1 && folderKey.back() == sep.front()) ||
-                      (!name.empty() && sep.size() == 1 && name.front() == sep.front());
-  key.assign(folderKey);
-  if (!joined) key += sep;
-  key += name;
+  const bool joined = folderJoins_ || (!name.empty() && sep_.size() == 1 && name.front() == sep_.front());
+  key_.resize(folderPart_);
+  if (!joined) key_ += sep_;
+  key_ += name;
+  return key_;
 }
 
 std::u16string_view afterFirstLine(std::u16string_view text) {

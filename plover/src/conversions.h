@@ -58,22 +58,60 @@ class SeparatorSet {
 
 // The columns of a line: the runs of characters not in `separators` (a line without any is its
 // own one column), cut as the string library's StrTokl cuts tokens. The views point into line,
-// so a column's position in the line is known.
-std::vector<std::u16string_view> columnsOf(std::u16string_view line, const SeparatorSet& separators);
-// The same into a vector kept by the caller, so that a parse does not allocate for every line.
+// so a column's position in the line is known. Into a vector kept by the caller, so that a
+// parse does not allocate for every line.
 void columnsOf(std::u16string_view line, const SeparatorSet& separators, std::vector<std::u16string_view>& columns);
 
 // The extension of a file name: what follows its last "." (none without a "."), as the string
 // library's FileExt splits names.
 std::u16string_view extensionOf(std::u16string_view name);
 
-// A file key: the folder key and the name joined by sep unless the key ends, or the name
-// begins, with it; as the string library's FilePath builds paths.
-// Written into key, whose buffer is reused from entry to entry.
-void joinKey(std::u16string_view folderKey, std::u16string_view name, std::u16string_view sep, std::u16string& key);
+// The file keys of one folder: the folder key and a name joined by sep unless the key ends, or
+// the name begins, with it; as the string library's FilePath builds paths.
+class FileKeys {
+ public:
+  FileKeys(std::u16string_view folderKey, std::u16string_view sep);
+  // The key of the entry named name; valid until the next call.
+  std::u16string_view of(std::u16string_view name);
+
+ private:
+  std::u16string key_;  // the folder key, then the last name joined to it
+  std::size_t folderPart_;
+  std::u16string sep_;
+  bool folderJoins_;  // the folder key ends with sep
+};
 
 // The text after the first line end (CR LF, LF or CR); empty when there is none.
 std::u16string_view afterFirstLine(std::u16string_view text);
+
+// The non-empty lines of a listing (runs of CR and LF end them), read one after the other
+// without a table of them: a listing of a hundred thousand lines is read in place.
+class ListingLines {
+ public:
+  explicit ListingLines(std::u16string_view text) : rest_(text) {}
+  // The next line; false when none is left.
+  bool next(std::u16string_view& line) {
+    std::size_t i = 0;
+    while (i < rest_.size() && isLineEnd(rest_[i])) ++i;
+    if (i == rest_.size()) return false;
+    const std::size_t start = i;
+    while (i < rest_.size() && !isLineEnd(rest_[i])) ++i;
+    line = rest_.substr(start, i - start);
+    rest_.remove_prefix(i);
+    return true;
+  }
+  // How many lines are left.
+  std::size_t count() const {
+    ListingLines copy = *this;
+    std::size_t n = 0;
+    for (std::u16string_view line; copy.next(line);) ++n;
+    return n;
+  }
+
+ private:
+  static bool isLineEnd(char16_t c) { return c <= u'\r' && (c == u'\r' || c == u'\n'); }
+  std::u16string_view rest_;
+};
 
 std::u16string lowerCase(std::u16string_view text);
 std::u16string decimal(std::int64_t n);

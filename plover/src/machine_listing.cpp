@@ -177,10 +177,11 @@ bool isMachineListingLine(std::u16string_view line) {
   return splitLine(line, facts, name);
 }
 
-bool parseMachineListing(const std::vector<std::u16string_view>& lines, const ParseContext& context) {
+bool parseMachineListing(std::u16string_view listing, const ParseContext& context) {
   return reraisingAs(u"CPlover.ParseMLSD", [&] {
     EntryTexts texts;
-    for (std::u16string_view line : lines) {
+    ListingLines lines(listing);
+    for (std::u16string_view line; lines.next(line);) {
       if (context.beforeLine()) return false;
       const std::optional<ListingEntry> entry = machineEntry(line, texts);
       if (entry && !context.onEntry(*entry)) return false;
