@@ -60,7 +60,9 @@ void BlockArena::grow(std::size_t atLeast) {
   blocks_.push_back(memory);
   next_ = static_cast<unsigned char*>(memory);
   left_ = size;
-  nextSize_ = std::min(8 * nextSize_, kHugePage);
+  // Past 32 KB the next block is a huge page: a block of 256 KB, touched page by page, would
+  // cost more than the unused rest of a huge page.
+  nextSize_ = 8 * nextSize_ < kHugePage / 8 ? 8 * nextSize_ : kHugePage;
 }
 
 void BlockArena::clear() {

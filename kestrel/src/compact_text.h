@@ -12,7 +12,35 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kestrel {
+
+// Copies text into one byte per character; false when a character did not fit (the bytes
+// are then of no use). Eight characters at a time where the processor can.
+inline bool copyNarrow(std::u16string_view text, unsigned char* to) {
+  const char16_t* from = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  bool narrow = true;
+#if defined(__SSE2__)
+  __m128i seen = _mm_setzero_si128();
+  for (; i + 8 <= n; i += 8) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    seen = _mm_or_si128(seen, chars);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(chars, chars));
+  }
+  narrow = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_srli_epi16(seen, 8), _mm_setzero_si128())) == 0xFFFF;
+#endif
+  char16_t rest = 0;
+  for (; i < n; ++i) {
+    rest |= from[i];
+    to[i] = static_cast<unsigned char>(from[i]);
+  }
+  return narrow && rest < 0x100;
+}
 
 // A compact text in memory that somebody else owns.
 class CompactTextView {
@@ -32,15 +60,13 @@ class CompactTextView {
     // Copied at once in one byte per character, as most texts fit; copied again in two only
     // when a wider character turned up.
     unsigned char* bytes = static_cast<unsigned char*>(allocate(size, 1));
-    char16_t seen = 0;
+    bool narrow = true;
     unsigned char* out = bytes;
     for (std::u16string_view piece : pieces) {
-      for (char16_t c : piece) {
-        seen |= c;
-        *out++ = static_cast<unsigned char>(c);
-      }
+      narrow = narrow && copyNarrow(piece, out);
+      out += piece.size();
     }
-    if (seen >= 0x100) {
+    if (!narrow) {
       text.wide_ = true;
       bytes = static_cast<unsigned char*>(allocate(2 * size, 2));
       out = bytes;

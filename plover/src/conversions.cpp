@@ -5,6 +5,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "error_module.h"
 #include "interfaces/kestrel.h"
 #include "listing_dates.h"
@@ -126,6 +130,62 @@ std::u16string_view FileKeys::of(std::u16string_view name) {
   if (!joined) key_ += sep_;
   key_ += name;
   return key_;
+}
+
+namespace {
+
+// Where the line going on at position i of text ends: its first CR or LF, else the end of text.
+// Eight characters at a time where the processor can.
+std::size_t lineEndFrom(std::u16string_view text, std::size_t i) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi16(u'\r');
+  const __m128i lf = _mm_set1_epi16(u'\n');
+  for (; i + 8 <= text.size(); i += 8) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chars, cr), _mm_cmpeq_epi16(chars, lf)));
+    if (ends != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(ends))) / 2;
+  }
+#endif
+  while (i < text.size() && text[i] != u'\r' && text[i] != u'\n') ++i;
+  return i;
+}
+
+}  // namespace
+
+bool ListingLines::next(std::u16string_view& line) {
+  std::size_t start = 0;
+  while (start < rest_.size() && isLineEnd(rest_[start])) ++start;
+  if (start == rest_.size()) return false;
+  const std::size_t end = lineEndFrom(rest_, start);
+  line = rest_.substr(start, end - start);
+  rest_.remove_prefix(end);
+  return true;
+}
+
+bool ListingLines::next(std::u16string_view& line, const SeparatorSet& separators,
+                        std::vector<std::u16string_view>& columns) {
+  const char16_t* text = rest_.data();
+  const std::size_t size = rest_.size();
+  std::size_t i = 0;
+  while (i < size && isLineEnd(text[i])) ++i;
+  if (i == size) return false;
+  const std::size_t start = i;
+  columns.clear();
+  constexpr std::size_t kNone = std::u16string_view::npos;
+  std::size_t columnStart = kNone;
+  for (; i < size && !isLineEnd(text[i]); ++i) {
+    if (separators.contains(text[i])) {
+      if (columnStart != kNone) columns.emplace_back(text + columnStart, i - columnStart);
+      columnStart = kNone;
+    } else if (columnStart == kNone) {
+      columnStart = i;
+    }
+  }
+  if (columnStart != kNone) columns.emplace_back(text + columnStart, i - columnStart);
+  line = rest_.substr(start, i - start);
+  if (columns.empty()) columns.push_back(line);
+  rest_.remove_prefix(i);
+  return true;
 }
 
 std::u16string_view afterFirstLine(std::u16string_view text) {

@@ -90,16 +90,9 @@ class ListingLines {
  public:
   explicit ListingLines(std::u16string_view text) : rest_(text) {}
   // The next line; false when none is left.
-  bool next(std::u16string_view& line) {
-    std::size_t i = 0;
-    while (i < rest_.size() && isLineEnd(rest_[i])) ++i;
-    if (i == rest_.size()) return false;
-    const std::size_t start = i;
-    while (i < rest_.size() && !isLineEnd(rest_[i])) ++i;
-    line = rest_.substr(start, i - start);
-    rest_.remove_prefix(i);
-    return true;
-  }
+  bool next(std::u16string_view& line);
+  // The next line and its columns, cut as columnsOf cuts them, in one reading of the line.
+  bool next(std::u16string_view& line, const SeparatorSet& separators, std::vector<std::u16string_view>& columns);
   // How many lines are left.
   std::size_t count() const {
     ListingLines copy = *this;

@@ -165,8 +165,8 @@ class UnixLineReader {
   EntryTexts& texts_;
 };
 
+// An entry from a line already cut into texts.columns.
 ListingEntry unixEntry(std::u16string_view line, std::u16string_view thisYear, EntryTexts& texts) {
-  columnsOf(line, kUnixSeparators, texts.columns);
   const Columns& columns = texts.columns;
   if (columns.size() < 9) raiseLineError(u"CPlover.ParseUnix", line);
   ListingEntry e;
@@ -322,7 +322,7 @@ bool parseUnix(std::u16string_view listing, const ParseContext& context) {
     const std::u16string thisYear = currentYear();
     EntryTexts texts;
     ListingLines lines(listing);
-    for (std::u16string_view line; lines.next(line);) {
+    for (std::u16string_view line; lines.next(line, kUnixSeparators, texts.columns);) {
       if (context.beforeLine() || !context.onEntry(unixEntry(line, thisYear, texts))) return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "listing_dates.h"
 
 #include <array>
+#include <cstdint>
 #include <ctime>
 
 namespace plover {
@@ -86,10 +87,20 @@ void twoDigits(int n, char16_t out[2]) {
   out[1] = static_cast<char16_t>(u'0' + n % 10);
 }
 
-// n in width decimal digits, appended to out.
-void appendDigits(std::u16string& out, int n, std::size_t width) {
-  out.append(width, u'0');
-  for (std::size_t i = out.size(); width-- > 0; n /= 10) out[--i] = static_cast<char16_t>(u'0' + n % 10);
+// Days from 1970-01-01 to a date of the Gregorian calendar (a day past its month's end runs on
+// into the next month, as timegm takes it), without timegm's cost for every entry.
+std::int64_t daysSinceEpoch(int year, int month, int day) {
+  year -= month <= 2;
+  const int era = (year >= 0 ? year : year - 399) / 400;
+  const int yearOfEra = year - era * 400;
+  const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return std::int64_t{era} * 146097 + dayOfEra - 719468;
+}
+
+// n in width decimal digits, written at out.
+void putDigits(char16_t* out, int n, std::size_t width) {
+  for (std::size_t i = width; i-- > 0; n /= 10) out[i] = static_cast<char16_t>(u'0' + n % 10);
 }
 
 }  // namespace
@@ -183,19 +194,17 @@ bool readUtcTimestamp(std::u16string_view text, std::u16string& date, std::u16st
   if (utc.tm_mon < 0 || utc.tm_mon > 11 || utc.tm_mday < 1 || utc.tm_mday > 31 || utc.tm_hour > 23 ||
       utc.tm_min > 59 || utc.tm_sec > 60)
     return false;
-  const std::time_t when = ::timegm(&utc);
+  const std::time_t when = static_cast<std::time_t>(daysSinceEpoch(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday)) * 86400 +
+                           utc.tm_hour * 3600 + utc.tm_min * 60 + utc.tm_sec;
   std::tm local{};
   if (!::localtime_r(&when, &local)) return false;
-  date.clear();
-  appendDigits(date, local.tm_mon + 1, 2);
-  date += u'/';
-  appendDigits(date, local.tm_mday, 2);
-  date += u'/';
-  appendDigits(date, local.tm_year + 1900, 4);
-  time.clear();
-  appendDigits(time, local.tm_hour, 2);
-  time += u':';
-  appendDigits(time, local.tm_min, 2);
+  date.assign(u"MM/DD/YYYY");
+  putDigits(&date[0], local.tm_mon + 1, 2);
+  putDigits(&date[3], local.tm_mday, 2);
+  putDigits(&date[6], local.tm_year + 1900, 4);
+  time.assign(u"HH:MM");
+  putDigits(&time[0], local.tm_hour, 2);
+  putDigits(&time[3], local.tm_min, 2);
   return true;
 }
 

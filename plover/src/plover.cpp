@@ -78,9 +78,9 @@ class CPlover final : public automation::DispatchObject<CPlover, IPlover, automa
     const ComPtr<IPlover> keepAlive(this);  // a sink may drop its reference during the parse
     return kestrel::guarded([&] { parseDirList(dirString->view(), &dirString->str()); });
   }
-  HRESULT ParseDirListText(std::u16string_view text) override {
+  HRESULT ParseDirListText(std::u16string_view text, automation::ExcepInfo* error) override {
     const ComPtr<IPlover> keepAlive(this);
-    return kestrel::guarded([&] { parseDirList(text, nullptr); });
+    return automation::guardCall(error, [&] { parseDirList(text, nullptr); });
   }
 
   HRESULT EnumConnectionPoints(void** points) override {

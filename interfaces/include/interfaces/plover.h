@@ -39,7 +39,8 @@ struct IPlover : automation::IDispatch {
   virtual HRESULT putref_YieldHook(IParseYieldHook* hook) = 0;
   // ParseDirList of a text that the caller keeps until the call returns, read where it is
   // rather than copied first; the first "total" line of a Unix reply is skipped, not cut off.
-  virtual HRESULT ParseDirListText(std::u16string_view text) = 0;
+  // A failure's number, source and description go into error (when given), as by Invoke.
+  virtual HRESULT ParseDirListText(std::u16string_view text, automation::ExcepInfo* error) = 0;
 
  protected:
   ~IPlover() = default;
