@@ -132,31 +132,41 @@ std::u16string_view FileKeys::of(std::u16string_view name) {
   return key_;
 }
 
-namespace {
-
-// Where the line going on at position i of text ends: its first CR or LF, else the end of text.
-// Eight characters at a time where the processor can.
-std::size_t lineEndFrom(std::u16string_view text, std::size_t i) {
+std::size_t firstOf(std::u16string_view text, std::size_t i, char16_t a, char16_t b, char16_t c) {
 #if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi16(u'\r');
-  const __m128i lf = _mm_set1_epi16(u'\n');
+  const __m128i wantA = _mm_set1_epi16(static_cast<short>(a));
+  const __m128i wantB = _mm_set1_epi16(static_cast<short>(b));
+  const __m128i wantC = _mm_set1_epi16(static_cast<short>(c));
   for (; i + 8 <= text.size(); i += 8) {
     const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chars, cr), _mm_cmpeq_epi16(chars, lf)));
-    if (ends != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(ends))) / 2;
+    const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chars, wantA), _mm_cmpeq_epi16(chars, wantB)),
+                                       _mm_cmpeq_epi16(chars, wantC));
+    if (const int mask = _mm_movemask_epi8(found)) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
   }
 #endif
-  while (i < text.size() && text[i] != u'\r' && text[i] != u'\n') ++i;
+  while (i < text.size() && text[i] != a && text[i] != b && text[i] != c) ++i;
   return i;
 }
 
-}  // namespace
+std::size_t firstNotAbove(std::u16string_view text, std::size_t i, char16_t limit) {
+#if defined(__SSE2__)
+  const __m128i top = _mm_set1_epi16(static_cast<short>(limit));
+  for (; i + 8 <= text.size(); i += 8) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    // Not above limit: nothing is left of the character once limit is taken off (unsigned).
+    const __m128i notAbove = _mm_cmpeq_epi16(_mm_subs_epu16(chars, top), _mm_setzero_si128());
+    if (const int mask = _mm_movemask_epi8(notAbove)) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
+  }
+#endif
+  while (i < text.size() && text[i] > limit) ++i;
+  return i;
+}
 
 bool ListingLines::next(std::u16string_view& line) {
   std::size_t start = 0;
   while (start < rest_.size() && isLineEnd(rest_[start])) ++start;
   if (start == rest_.size()) return false;
-  const std::size_t end = lineEndFrom(rest_, start);
+  const std::size_t end = firstOf(rest_, start, u'\r', u'\n', u'\n');
   line = rest_.substr(start, end - start);
   rest_.remove_prefix(end);
   return true;
@@ -171,17 +181,21 @@ bool ListingLines::next(std::u16string_view& line, const SeparatorSet& separator
   if (i == size) return false;
   const std::size_t start = i;
   columns.clear();
-  constexpr std::size_t kNone = std::u16string_view::npos;
-  std::size_t columnStart = kNone;
-  for (; i < size && !isLineEnd(text[i]); ++i) {
-    if (separators.contains(text[i])) {
-      if (columnStart != kNone) columns.emplace_back(text + columnStart, i - columnStart);
-      columnStart = kNone;
-    } else if (columnStart == kNone) {
-      columnStart = i;
+  // Characters above every separator and line end belong to a column; a column's are passed
+  // over eight at a time, the others looked at one by one.
+  const char16_t plain = std::max(separators.highest(), u'\r');
+  auto ends = [&] { return i == size || isLineEnd(text[i]); };
+  while (true) {
+    while (!ends() && separators.contains(text[i])) ++i;
+    if (ends()) break;
+    const std::size_t columnStart = i;
+    while (true) {
+      i = firstNotAbove(rest_, i, plain);
+      if (ends() || separators.contains(text[i])) break;
+      ++i;
     }
+    columns.emplace_back(text + columnStart, i - columnStart);
   }
-  if (columnStart != kNone) columns.emplace_back(text + columnStart, i - columnStart);
   line = rest_.substr(start, i - start);
   if (columns.empty()) columns.push_back(line);
   rest_.remove_prefix(i);

@@ -44,6 +44,8 @@ class SeparatorSet {
       highest_ = std::max(highest_, c);
     }
   }
+  // The largest separator: characters above it are none.
+  constexpr char16_t highest() const { return highest_; }
   // Most characters of a listing lie above every separator: one comparison settles them.
   constexpr bool contains(char16_t c) const {
     if (c > highest_) return false;
@@ -55,6 +57,13 @@ class SeparatorSet {
   std::array<bool, 128> ascii_{};
   char16_t highest_ = 0;
 };
+
+// Where the first character from position i of text that is one of a, b and c stands; the
+// end of text when there is none. Eight characters at a time where the processor can.
+std::size_t firstOf(std::u16string_view text, std::size_t i, char16_t a, char16_t b, char16_t c);
+// Where the first character from position i of text that is not above limit stands; the end
+// of text when there is none.
+std::size_t firstNotAbove(std::u16string_view text, std::size_t i, char16_t limit);
 
 // The columns of a line: the runs of characters not in `separators` (a line without any is its
 // own one column), cut as the string library's StrTokl cuts tokens. The views point into line,

@@ -72,10 +72,10 @@ bool readLine(std::u16string_view line, Facts* facts, std::u16string_view& name)
   const std::size_t n = line.size();
   for (std::size_t i = 0;;) {
     const std::size_t nameStart = i;
-    while (i < n && line[i] != u'=' && line[i] != u';' && line[i] != u' ') ++i;
+    i = firstOf(line, i, u'=', u';', u' ');
     if (i == n || line[i] != u'=' || i == nameStart) return false;
     const std::size_t valueStart = ++i;
-    while (i < n && line[i] != u';' && line[i] != u' ') ++i;
+    i = firstOf(line, i, u';', u' ', u' ');
     if (i == n || line[i] != u';') return false;
     if (facts) facts->keep(line.substr(nameStart, valueStart - 1 - nameStart), line.substr(valueStart, i - valueStart));
     if (++i < n && line[i] == u' ') {
