@@ -132,22 +132,6 @@ std::u16string_view FileKeys::of(std::u16string_view name) {
   return key_;
 }
 
-std::size_t firstOf(std::u16string_view text, std::size_t i, char16_t a, char16_t b, char16_t c) {
-#if defined(__SSE2__)
-  const __m128i wantA = _mm_set1_epi16(static_cast<short>(a));
-  const __m128i wantB = _mm_set1_epi16(static_cast<short>(b));
-  const __m128i wantC = _mm_set1_epi16(static_cast<short>(c));
-  for (; i + 8 <= text.size(); i += 8) {
-    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chars, wantA), _mm_cmpeq_epi16(chars, wantB)),
-                                       _mm_cmpeq_epi16(chars, wantC));
-    if (const int mask = _mm_movemask_epi8(found)) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
-  }
-#endif
-  while (i < text.size() && text[i] != a && text[i] != b && text[i] != c) ++i;
-  return i;
-}
-
 std::size_t firstNotAbove(std::u16string_view text, std::size_t i, char16_t limit) {
 #if defined(__SSE2__)
   const __m128i top = _mm_set1_epi16(static_cast<short>(limit));

@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kestrel {
 class TesselClient;
 }
@@ -60,7 +64,22 @@ class SeparatorSet {
 
 // Where the first character from position i of text that is one of a, b and c stands; the
 // end of text when there is none. Eight characters at a time where the processor can.
-std::size_t firstOf(std::u16string_view text, std::size_t i, char16_t a, char16_t b, char16_t c);
+inline std::size_t firstOf(std::u16string_view text, std::size_t i, char16_t a, char16_t b, char16_t c) {
+#if defined(__SSE2__)
+  const __m128i wantA = _mm_set1_epi16(static_cast<short>(a));
+  const __m128i wantB = _mm_set1_epi16(static_cast<short>(b));
+  const __m128i wantC = _mm_set1_epi16(static_cast<short>(c));
+  for (; i + 8 <= text.size(); i += 8) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chars, wantA), _mm_cmpeq_epi16(chars, wantB)),
+                                       _mm_cmpeq_epi16(chars, wantC));
+    if (const int mask = _mm_movemask_epi8(found)) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
+  }
+#endif
+  while (i < text.size() && text[i] != a && text[i] != b && text[i] != c) ++i;
+  return i;
+}
+
 // Where the first character from position i of text that is not above limit stands; the end
 // of text when there is none.
 std::size_t firstNotAbove(std::u16string_view text, std::size_t i, char16_t limit);

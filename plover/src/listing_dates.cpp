@@ -115,6 +115,15 @@ std::u16string_view englishMonthNumber(std::u16string_view name) {
       {u"may", u"may"},     {u"jun", u"june"},    {u"jul", u"july"},      {u"aug", u"august"},
       {u"sep", u"september"}, {u"oct", u"october"}, {u"nov", u"november"}, {u"dec", u"december"},
   }};
+  if (name.size() == 3) {  // the common case, settled without the long names
+    // Setting the 0x20 bit makes A-Z lower case and makes nothing else a lower-case letter.
+    const char16_t a = name[0] | 0x20, b = name[1] | 0x20, c = name[2] | 0x20;
+    for (std::size_t m = 0; m < months.size(); ++m) {
+      const std::u16string_view s = months[m].shortName;
+      if (a == s[0] && b == s[1] && c == s[2]) return kNumbers[m];
+    }
+    return {};
+  }
   auto same = [name](std::u16string_view lower) {
     if (name.size() != lower.size()) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {

@@ -41,21 +41,19 @@ struct Facts {
 
   // Keeps the value of a fact this reader knows.
   void keep(std::u16string_view name, std::u16string_view value) {
-    struct Known {
-      std::u16string_view name;  // lower case
-      std::u16string_view Facts::*slot;
+    auto match = [&](std::u16string_view known, std::u16string_view Facts::*slot) {
+      if (!sameWord(name, known)) return false;
+      this->*slot = value;
+      return true;
     };
-    static constexpr Known kKnown[] = {
-        {u"type", &Facts::type},           {u"size", &Facts::size},       {u"modify", &Facts::modify},
-        {u"perm", &Facts::perm},           {u"unix.mode", &Facts::mode},  {u"unix.ownername", &Facts::ownerName},
-        {u"unix.owner", &Facts::owner},    {u"unix.uid", &Facts::uid},    {u"unix.groupname", &Facts::groupName},
-        {u"unix.group", &Facts::group},    {u"unix.gid", &Facts::gid},
-    };
-    for (const Known& known : kKnown) {
-      if (known.name.size() == name.size() && sameWord(name, known.name)) {
-        this->*known.slot = value;
-        return;
-      }
+    switch (name.size()) {  // the known names (lower case) by their length
+      case 4: match(u"type", &Facts::type) || match(u"size", &Facts::size) || match(u"perm", &Facts::perm); break;
+      case 6: match(u"modify", &Facts::modify); break;
+      case 8: match(u"unix.uid", &Facts::uid) || match(u"unix.gid", &Facts::gid); break;
+      case 9: match(u"unix.mode", &Facts::mode); break;
+      case 10: match(u"unix.owner", &Facts::owner) || match(u"unix.group", &Facts::group); break;
+      case 14: match(u"unix.ownername", &Facts::ownerName) || match(u"unix.groupname", &Facts::groupName); break;
+      default: break;
     }
   }
 
