@@ -100,7 +100,7 @@ class CPlover final : public automation::DispatchObject<CPlover, IPlover, automa
 
  private:
   // Parses text into the model. A Unix reply's first "total" line is skipped, and cut off
-  // dirString when there is one (text is its view).
+  // dirString too when the text is that string's (ParseDirList's by-reference argument).
   void parseDirList(std::u16string_view text, std::u16string* dirString) {
     try {
       const Host rules = hostRules();
