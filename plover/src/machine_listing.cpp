@@ -133,7 +133,7 @@ std::u16string_view userRights(std::u16string_view perm, std::array<char16_t, 16
   return std::u16string_view(buffer.data(), buffer.size());
 }
 
-std::optional<ListingEntry> machineEntry(std::u16string_view line, EntryTexts& texts) {
+std::optional<ListingEntry> machineEntry(std::u16string_view line, LocalClock& clock, EntryTexts& texts) {
   Facts facts;
   std::u16string_view name;
   if (!readLine(line, &facts, name)) raiseLineError(u"CPlover.ParseMLSD", line);
@@ -149,7 +149,7 @@ std::optional<ListingEntry> machineEntry(std::u16string_view line, EntryTexts& t
   }
   if (auto size = numberValue(facts.size)) e.size = byteCount(*size);
   // A time that is not one is left out rather than failing the listing.
-  if (readUtcTimestamp(facts.modify, texts.date, texts.time)) {
+  if (clock.read(facts.modify, texts.date, texts.time)) {
     e.sDate = texts.date;
     e.sTime = texts.time;
   }
@@ -179,10 +179,11 @@ bool isMachineListingLine(std::u16string_view line) {
 bool parseMachineListing(std::u16string_view listing, const ParseContext& context) {
   return reraisingAs(u"CPlover.ParseMLSD", [&] {
     EntryTexts texts;
+    LocalClock clock;
     ListingLines lines(listing);
     for (std::u16string_view line; lines.next(line);) {
       if (context.beforeLine()) return false;
-      const std::optional<ListingEntry> entry = machineEntry(line, texts);
+      const std::optional<ListingEntry> entry = machineEntry(line, clock, texts);
       if (entry && !context.onEntry(*entry)) return false;
     }
     return true;
