@@ -20,8 +20,8 @@ namespace {
 bool sameWord(std::u16string_view text, std::u16string_view lower) {
   if (text.size() != lower.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i] >= u'A' && text[i] <= u'Z' ? static_cast<char16_t>(text[i] + 0x20) : text[i];
-    if (c != lower[i]) return false;
+    const char16_t c = text[i], l = lower[i];
+    if (c != l && !(l >= u'a' && l <= u'z' && c == l - 0x20)) return false;
   }
   return true;
 }
