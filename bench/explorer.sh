@@ -4,7 +4,8 @@
 # listing's arrival to the filled view), against Debian's python3-ftputil parsing the same listing
 # text in the same run. Target: at least 5 times faster than ftputil. Also printed: the longest
 # time the event loop waited meanwhile, which says whether the window stays responsive while it
-# parses.
+# parses. The processor times of both sides are printed beside the clock times: on a busy
+# machine they say what the clock cannot.
 set -euo pipefail
 build=${1:-build}
 source "$(dirname "$0")/common.bash"
@@ -41,10 +42,12 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 for run in $(seq "$runs"); do
   "$tool" "127.0.0.1:$port" bench bench "$work/listing.txt" > "$work/explorer.out"
   awk '/^seconds/ {print $2}' "$work/explorer.out" >> "$work/explorer.seconds"
+  awk '/^processor-seconds/ {print $2}' "$work/explorer.out" >> "$work/explorer.cpu"
   awk '/^longest-pause-ms/ {print $2}' "$work/explorer.out" >> "$work/explorer.pause"
 done
 entries=$(awk '/^entries/ {print $2}' "$work/explorer.out")
 explorer_seconds=$(median < "$work/explorer.seconds")
+explorer_cpu=$(median < "$work/explorer.cpu")
 pause_ms=$(sort -g "$work/explorer.pause" | tail -1)
 
 # ftputil's Unix parser on the same lines, dropping each entry as it is parsed.
@@ -55,17 +58,19 @@ import ftputil.stat
 parser = ftputil.stat.UnixParser()
 with open(sys.argv[1], encoding="utf-8", newline="") as f:
     lines = [line for line in f.read().split("\r\n") if line]
-start = time.perf_counter()
+start, processor = time.perf_counter(), time.process_time()
 for line in lines:
     parser.parse_line(line)
-print(f"{time.perf_counter() - start:.4f}")
+print(f"{time.perf_counter() - start:.4f} {time.process_time() - processor:.4f}")
 PY
-done | median > "$work/ftputil.seconds"
-ftputil_seconds=$(cat "$work/ftputil.seconds")
+done > "$work/ftputil.runs"
+ftputil_seconds=$(awk '{print $1}' "$work/ftputil.runs" | median)
+ftputil_cpu=$(awk '{print $2}' "$work/ftputil.runs" | median)
 
 echo "explorer: $entries entries parsed and shown in the details view in $explorer_seconds s (median of $runs runs)"
 echo "ftputil: the same listing parsed in $ftputil_seconds s"
 echo "longest event-loop wait while a listing was handled: $pause_ms ms (largest of $runs runs)"
+echo "processor time: explorer $explorer_cpu s, ftputil $ftputil_cpu s; ratio $(ratio "$ftputil_cpu" "$explorer_cpu")"
 speedup=$(ratio "$ftputil_seconds" "$explorer_seconds")
 echo "ratio against ftputil: $speedup"
 check "explorer time / ftputil time" "$(ratio "$explorer_seconds" "$ftputil_seconds")" "<=" 0.2

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Listing parser: a generated 100 000-line Unix listing parsed into a CKestrel (entries per
 # second, peak memory, pages first touched) against Debian's python3-ftputil parsing the same
-# text line by line in the same run. Target: at least 10 times faster than ftputil. ftputil is
-# run twice: dropping each parsed entry at once (the target's measure) and keeping its entries in
-# a list, as Plover keeps them in the CKestrel (printed for comparison). The same entries as a
-# machine listing (MLSD) are parsed too, beside Python's ftplib reading its facts (printed, no
-# target: ftplib splits the facts and converts nothing).
+# text line by line in the same run. Target: at least 10 times faster than ftputil, for the Unix
+# listing and for the same entries as a machine listing (MLSD). ftputil is run twice: dropping
+# each parsed entry at once (the target's measure) and keeping its entries in a list, as Plover
+# keeps them in the CKestrel (printed for comparison). Python's ftplib reading the facts of the
+# machine listing is printed too (no target: ftplib splits the facts and converts nothing). The
+# processor times of both sides are printed beside the clock times: on a busy machine they
+# say what the clock cannot.
 set -euo pipefail
 build=${1:-build}
 tool="$build/plover/plover_bench"
@@ -54,20 +56,25 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 for run in $(seq "$runs"); do
   /usr/bin/time -v "$tool" "$work/listing.txt" > "$work/plover.out" 2> "$work/plover.time"
   awk '/^seconds/ {print $2}' "$work/plover.out" >> "$work/plover.seconds"
+  awk '/^processor-seconds/ {print $2}' "$work/plover.out" >> "$work/plover.cpu"
   awk '/^page-faults/ {print $2}' "$work/plover.out" >> "$work/plover.faults"
   awk -F: '/Maximum resident set size/ {gsub(/ /, "", $2); print $2}' "$work/plover.time" >> "$work/plover.peak"
   "$tool" "$work/mlsd.txt" > "$work/mlsd.out"
   awk '/^seconds/ {print $2}' "$work/mlsd.out" >> "$work/mlsd.seconds"
+  awk '/^processor-seconds/ {print $2}' "$work/mlsd.out" >> "$work/mlsd.cpu"
 done
 plover_entries=$(awk '/^entries/ {print $2}' "$work/plover.out")
 mlsd_entries=$(awk '/^entries/ {print $2}' "$work/mlsd.out")
 mlsd_seconds=$(median < "$work/mlsd.seconds")
+mlsd_cpu=$(median < "$work/mlsd.cpu")
 plover_seconds=$(median < "$work/plover.seconds")
+plover_cpu=$(median < "$work/plover.cpu")
 plover_faults=$(median < "$work/plover.faults")
 peak_kb=$(median < "$work/plover.peak")
 
 # ftputil's Unix parser on the same lines, run two ways: keeping each parsed entry (as a
-# directory model does, and as Plover does into the CKestrel) and dropping it at once.
+# directory model does, and as Plover does into the CKestrel) and dropping it at once. Each run
+# prints its clock and processor seconds.
 ftputil() {  # keep|drop
   /usr/bin/python3 - "$work/listing.txt" "$1" <<'PY'
 import sys, time
@@ -75,17 +82,19 @@ import ftputil.stat
 parser = ftputil.stat.UnixParser()
 with open(sys.argv[1], newline="") as f:
     lines = f.read().split("\r\n")[:-1]
-start = time.perf_counter()
+start, processor = time.perf_counter(), time.process_time()
 if sys.argv[2] == "keep":
     entries = [parser.parse_line(line) for line in lines]
 else:
     for line in lines:
         parser.parse_line(line)
-print(f"{time.perf_counter() - start:.3f}")
+print(f"{time.perf_counter() - start:.3f} {time.process_time() - processor:.3f}")
 PY
 }
 for mode in keep drop; do
-  for run in $(seq 3); do ftputil "$mode"; done | median > "$work/ftputil.$mode"
+  for run in $(seq 3); do ftputil "$mode"; done > "$work/ftputil.$mode.runs"
+  awk '{print $1}' "$work/ftputil.$mode.runs" | median > "$work/ftputil.$mode"
+  awk '{print $2}' "$work/ftputil.$mode.runs" | median > "$work/ftputil.$mode.cpu"
 done
 # Python's ftplib reading the same machine listing: its own MLSD parser, fed the lines.
 for run in $(seq 3); do
@@ -104,17 +113,21 @@ done | median > "$work/ftplib.mlsd"
 ftplib_seconds=$(cat "$work/ftplib.mlsd")
 keep_seconds=$(cat "$work/ftputil.keep")
 drop_seconds=$(cat "$work/ftputil.drop")
+drop_cpu=$(cat "$work/ftputil.drop.cpu")
 
 awk -v n="$lines" -v e="$plover_entries" -v p="$plover_seconds" -v k="$keep_seconds" -v d="$drop_seconds" \
     -v kb="$peak_kb" -v faults="$plover_faults" -v runs="$runs" -v me="$mlsd_entries" -v mp="$mlsd_seconds" \
-    -v fl="$ftplib_seconds" 'BEGIN {
+    -v fl="$ftplib_seconds" -v pc="$plover_cpu" -v mc="$mlsd_cpu" -v dc="$drop_cpu" 'BEGIN {
   printf "plover: %d lines, %d entries in %.3f s (median of %d runs): %.0f entries/s, peak memory %.1f MB, %d pages first touched during the parse\n", n, e, p, runs, e / p, kb / 1024, faults
   printf "ftputil keeping its entries: %.3f s, %.0f lines/s\n", k, n / k
   printf "ftputil dropping its entries: %.3f s, %.0f lines/s\n", d, n / d
   printf "ratio against ftputil keeping its entries: %.2f\n", k / p
   printf "plover, the same entries as a machine listing (MLSD): %d entries in %.3f s: %.0f entries/s\n", me, mp, me / mp
   printf "ftplib reading the facts of the machine listing: %.3f s; ratio %.2f\n", fl, fl / mp
+  printf "processor time: plover %.3f s, plover MLSD %.3f s, ftputil dropping its entries %.3f s; ratios %.2f and %.2f\n", pc, mc, dc, dc / pc, dc / mc
   ratio = d / p
   printf "ratio against ftputil dropping its entries: %.2f (target >= 10) %s\n", ratio, ratio >= 10 ? "PASS" : "FAIL"
-  exit ratio >= 10 ? 0 : 1
+  machine = d / mp
+  printf "MLSD ratio against ftputil dropping its entries: %.2f (target >= 10) %s\n", machine, machine >= 10 ? "PASS" : "FAIL"
+  exit ratio >= 10 && machine >= 10 ? 0 : 1
 }'

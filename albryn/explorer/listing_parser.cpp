@@ -56,8 +56,12 @@ ListingParser::~ListingParser() {
 void ListingParser::parse(RemoteModel& model, const QString& listing) {
   LateBound parser{ComPtr<IDispatch>(parser_.get())};
   parser.putRef(plover::DISPID_Plover_Kestrel, Variant::object(ComPtr<IDispatch>(model.object())));
-  WString reply(listing.toStdU16String());
-  parser.call(plover::DISPID_Plover_ParseDirList, {Variant::refString(&reply)});
+  // Read where it is: a copy of a large listing would cost more than its parse.
+  ExcepInfo error;
+  const HRESULT status = parser_->ParseDirListText(
+      std::u16string_view(reinterpret_cast<const char16_t*>(listing.utf16()), static_cast<std::size_t>(listing.size())),
+      &error);
+  if (failed(status)) throw AutomationError::fromExcepInfo(status, error);
 }
 
 void ListingParser::cancel() { parser_->Cancel(); }

@@ -25,7 +25,7 @@ class ListingParser {
   ListingParser(const ListingParser&) = delete;
   ListingParser& operator=(const ListingParser&) = delete;
 
-  // ParseDirList by dispatch into model; throws the parser's error.
+  // Parses listing into model; throws the parser's error.
   void parse(RemoteModel& model, const QString& listing);
   // Stops a running parse (from a handler of the events it lets run).
   void cancel();

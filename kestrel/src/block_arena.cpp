@@ -19,7 +19,9 @@ std::size_t roundUp(std::size_t n, std::size_t unit) { return (n + unit - 1) / u
 }  // namespace
 
 void* allocateZeroed(std::size_t bytes) {
-  if (bytes < kHugePage) {
+  // From 256 KB on (a table of some 32 000 keys) a table takes whole huge pages: page by page,
+  // fresh memory costs more than the unused rest of a huge page.
+  if (bytes < kHugePage / 8) {
     void* memory = std::calloc(1, bytes);  // fresh pages come zeroed: no second clearing
     if (!memory) throw std::bad_alloc();
     return memory;
@@ -58,7 +60,9 @@ void BlockArena::grow(std::size_t atLeast) {
   blocks_.push_back(memory);
   next_ = static_cast<unsigned char*>(memory);
   left_ = size;
-  nextSize_ = std::min(8 * nextSize_, kHugePage);
+  // Past 32 KB the next block is a huge page: a block of 256 KB, touched page by page, would
+  // cost more than the unused rest of a huge page.
+  nextSize_ = 8 * nextSize_ < kHugePage / 8 ? 8 * nextSize_ : kHugePage;
 }
 
 void BlockArena::clear() {

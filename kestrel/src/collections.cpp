@@ -31,6 +31,13 @@ std::u16string decimal(std::uint64_t n) {
   return std::u16string(text.begin(), text.end());
 }
 
+// Collections from Folders.NewFiles (defined with Files below).
+class Files;
+ComPtr<IFiles> makePendingFiles();
+// The collection as one from NewFiles that is in no folder yet; error 5 for anything else.
+Files& pendingFiles(IFiles* files);
+void joinCounts(Files& files, std::shared_ptr<Counters> owner);
+
 // ---- Folders ----
 
 class Folders final : public automation::DispatchObject<Folders, IFolders> {
@@ -56,16 +63,22 @@ class Folders final : public automation::DispatchObject<Folders, IFolders> {
   HRESULT Add(const WString& key, const WString& path, std::int32_t hostType, const Variant& targetPath,
               const Variant& targetName, IFolder** result) override {
     return guarded([&] {
-      auto folder = makeFolder();
-      check(folder->put_Key(key));
-      check(folder->put_Path(path));
-      check(folder->put_HostType(hostType));
-      check(folder->put_TargetPath(optionalString(targetPath)));
-      check(folder->put_TargetName(optionalString(targetName)));
-      check(folder->putref_colFiles(makeFiles(counters_).get()));
-      items_.append(folder, key.str());
-      current_ = folder;
-      ++counters_->folders;
+      auto folder = newFolder(key, path, hostType, optionalString(targetPath), optionalString(targetName),
+                              makeFiles(counters_));
+      append(folder, key);
+      check(giveOut(folder, result));
+    });
+  }
+
+  HRESULT NewFiles(IFiles** out) override { return giveOut(makePendingFiles(), out); }
+
+  HRESULT AddWithFiles(const WString& key, const WString& path, std::int32_t hostType, IFiles* files,
+                       IFolder** result) override {
+    return guarded([&] {
+      Files& pending = pendingFiles(files);
+      auto folder = newFolder(key, path, hostType, WString(u""), WString(u""), ComPtr<IFiles>(files));
+      append(folder, key);
+      joinCounts(pending, counters_);
       check(giveOut(folder, result));
     });
   }
@@ -122,6 +135,24 @@ class Folders final : public automation::DispatchObject<Folders, IFolders> {
   }
 
  private:
+  static ComPtr<IFolder> newFolder(const WString& key, const WString& path, std::int32_t hostType,
+                                   const WString& targetPath, const WString& targetName, ComPtr<IFiles> files) {
+    auto folder = makeFolder();
+    check(folder->put_Key(key));
+    check(folder->put_Path(path));
+    check(folder->put_HostType(hostType));
+    check(folder->put_TargetPath(targetPath));
+    check(folder->put_TargetName(targetName));
+    check(folder->putref_colFiles(files.get()));
+    return folder;
+  }
+  // Adds a new folder under key (error 457 when taken), makes it current and counts it.
+  void append(const ComPtr<IFolder>& folder, const WString& key) {
+    items_.append(folder, key.str());
+    current_ = folder;
+    ++counters_->folders;
+  }
+
   std::shared_ptr<Counters> counters_;
   ItemCollection<IFolder> items_;
   ComPtr<IFolder> current_;
@@ -185,38 +216,68 @@ class Files final : public automation::DispatchObject<Files, IFiles> {
       return E_POINTER;
     return guarded([&] {
       try {
-        const PermissionBits bits = permissionBits(perms->view());
         FileRecord record;
         record.key = key->view();
         record.name = name->view();
         record.shortName = shortName->view();
         record.size = *size;
+        record.size64 = *size;
         record.nLinks = *nLinks;
         record.sDate = sDate->view();
         record.ext = ext->view();
         record.owner = owner->view();
         record.group = group->view();
-        record.perms = bits.perms;
-        record.worldDelete = bits.worldDelete;
         record.sTime = sTime->view();
         record.attrib = *attrib;
         if (targetName) record.targetName = targetName->view();
         if (targetPath) record.targetPath = targetPath->view();
         // The File object is made when a client first asks for it; a caller that wants no
         // result (the listing parser) leaves only the compact record.
-        FileItem item;
-        if (result) {
-          item.object = makeFile(record);
-        } else {
-          item.stored = table_.store(record);
-        }
-        insertRenamingKey(item, *key, *attrib);  // after storing: the record's key is the caller's string
-        count(*attrib, *size);
-        if (result) check(giveOut(item.object, result));
+        ComPtr<IFile> file;
+        if (auto renamed = addRecord(record, perms->view(), result ? &file : nullptr)) *key = WString(std::move(*renamed));
+        if (result) check(giveOut(file, result));
       } catch (const AutomationError& e) {
         raiseAgain(e, u"Kestrel.Folders.Files.Add", kLibrary);
       }
     });
+  }
+
+  HRESULT AddEntry(const FileEntry& entry) override {
+    return guarded([&] {
+      try {
+        FileRecord record;
+        record.key = entry.key;
+        record.name = entry.name;
+        record.shortName = entry.shortName;
+        record.size = sizeIn32Bits(entry.size);
+        // Below Size's range the size is what Size holds, as when Add is given it.
+        record.size64 = std::max<std::int64_t>(entry.size, record.size);
+        record.nLinks = entry.nLinks;
+        record.sDate = entry.sDate;
+        record.ext = entry.ext;
+        record.owner = entry.owner;
+        record.group = entry.group;
+        record.sTime = entry.sTime;
+        record.attrib = entry.attrib;
+        addRecord(record, entry.perms, nullptr);
+      } catch (const AutomationError& e) {
+        raiseAgain(e, u"Kestrel.Folders.Files.Add", kLibrary);
+      }
+    });
+  }
+
+  // A collection from Folders.NewFiles counts apart until it joins its owner's counts.
+  static ComPtr<IFiles> makePending() {
+    auto files = automation::makeObject<Files>(std::make_shared<Counters>());
+    files->pending_ = true;
+    return files;
+  }
+  bool pending() const { return pending_; }
+  void joinCounts(std::shared_ptr<Counters> owner) {
+    owner->files += counters_->files;
+    owner->bytesTenThousandths += counters_->bytesTenThousandths;
+    counters_ = std::move(owner);
+    pending_ = false;
   }
 
   HRESULT GetPriv(std::int32_t* privWhat, std::int32_t* who, std::int16_t* priv, VariantBool* result) override {
@@ -301,13 +362,29 @@ class Files final : public automation::DispatchObject<Files, IFiles> {
 
   // Sorted: folders go first (the latest first), everything else last. A key that is taken is
   // renamed key|1, key|2, ... in the caller's variable; the File keeps the key it was given.
-  void insertRenamingKey(const FileItem& file, WString& key, std::int32_t attrib) {
+  // Keeps a record (compactly unless a File is asked for in file), inserts it and counts it.
+  // Returns the key it went in under when its own was taken.
+  std::optional<std::u16string> addRecord(FileRecord& record, std::u16string_view perms, ComPtr<IFile>* file) {
+    const PermissionBits bits = permissionBits(perms);
+    record.perms = bits.perms;
+    record.worldDelete = bits.worldDelete;
+    FileItem item;
+    if (file) {
+      item.object = *file = makeFile(record);
+    } else {
+      item.stored = table_.store(record);
+    }
+    std::optional<std::u16string> renamed = insertRenamingKey(item, record.key, record.attrib);
+    count(record.attrib, record.size64);
+    return renamed;
+  }
+
+  std::optional<std::u16string> insertRenamingKey(const FileItem& file, std::u16string_view key, std::int32_t attrib) {
     const std::size_t position = sorted_ && !items_.empty() && (attrib & acIsFolder) ? 0 : items_.size();
     // A stored record already holds the key's text, which the index can share.
-    if (file.stored ? items_.tryInsert(position, file, key.view(), file.stored->key())
-                    : items_.tryInsert(position, file, key.view()))
-      return;
-    const std::u16string original = key.str();
+    if (file.stored ? items_.tryInsert(position, file, key, file.stored->key()) : items_.tryInsert(position, file, key))
+      return std::nullopt;
+    const std::u16string original(key);
     // Counting restarts where the last rename of this key stopped, so that many entries under
     // one key do not cost a quadratic number of probes.
     std::uint64_t& counter = renameHints_[original];
@@ -316,7 +393,7 @@ class Files final : public automation::DispatchObject<Files, IFiles> {
       renamed = original + u"|" + decimal(++counter);
     } while (items_.contains(renamed));
     items_.insert(position, file, renamed);
-    key = WString(renamed);
+    return renamed;
   }
 
   void count(std::int32_t attrib, std::int64_t size) {
@@ -329,9 +406,20 @@ class Files final : public automation::DispatchObject<Files, IFiles> {
   FileTable table_;  // before items_, whose items point into it
   ItemCollection<IFile, FileItem> items_;
   std::unordered_map<std::u16string, std::uint64_t> renameHints_;
+  bool pending_ = false;
   VariantBool sorted_ = automation::VARIANT_FALSE;
   ComPtr<IFile> file_;
 };
+
+ComPtr<IFiles> makePendingFiles() { return Files::makePending(); }
+
+Files& pendingFiles(IFiles* files) {
+  auto* own = dynamic_cast<Files*>(files);
+  if (!own || !own->pending()) raiseInvalidArgument();
+  return *own;
+}
+
+void joinCounts(Files& files, std::shared_ptr<Counters> owner) { files.joinCounts(std::move(owner)); }
 
 // ---- Exts ----
 

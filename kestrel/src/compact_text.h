@@ -12,7 +12,35 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kestrel {
+
+// Copies text into one byte per character; false when a character did not fit (the bytes
+// are then of no use). Eight characters at a time where the processor can.
+inline bool copyNarrow(std::u16string_view text, unsigned char* to) {
+  const char16_t* from = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  bool narrow = true;
+#if defined(__SSE2__)
+  __m128i seen = _mm_setzero_si128();
+  for (; i + 8 <= n; i += 8) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    seen = _mm_or_si128(seen, chars);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(chars, chars));
+  }
+  narrow = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_srli_epi16(seen, 8), _mm_setzero_si128())) == 0xFFFF;
+#endif
+  char16_t rest = 0;
+  for (; i < n; ++i) {
+    rest |= from[i];
+    to[i] = static_cast<unsigned char>(from[i]);
+  }
+  return narrow && rest < 0x100;
+}
 
 // A compact text in memory that somebody else owns.
 class CompactTextView {
@@ -24,27 +52,31 @@ class CompactTextView {
   template <class Pieces, class Allocate>
   static CompactTextView encode(const Pieces& pieces, Allocate&& allocate) {
     CompactTextView text;
-    bool narrow = true;
     std::size_t size = 0;
-    for (std::u16string_view piece : pieces) {
-      size += piece.size();
-      narrow = narrow && std::all_of(piece.begin(), piece.end(), [](char16_t c) { return c < 0x100; });
-    }
+    for (std::u16string_view piece : pieces) size += piece.size();
     if (size == 0) return text;
     if (size > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();  // sizes are 32-bit
     text.size_ = static_cast<std::uint32_t>(size);
-    text.wide_ = !narrow;
-    unsigned char* bytes = static_cast<unsigned char*>(allocate(text.size_ * text.width(), text.width()));
-    text.bytes_ = bytes;
+    // Copied at once in one byte per character, as most texts fit; copied again in two only
+    // when a wider character turned up.
+    unsigned char* bytes = static_cast<unsigned char*>(allocate(size, 1));
+    bool narrow = true;
+    unsigned char* out = bytes;
     for (std::u16string_view piece : pieces) {
-      if (piece.empty()) continue;  // an empty view may have no data at all
-      if (text.wide_) {
-        std::memcpy(bytes, piece.data(), 2 * piece.size());
-      } else {
-        std::transform(piece.begin(), piece.end(), bytes, [](char16_t c) { return static_cast<unsigned char>(c); });
-      }
-      bytes += piece.size() * text.width();
+      narrow = narrow && copyNarrow(piece, out);
+      out += piece.size();
     }
+    if (!narrow) {
+      text.wide_ = true;
+      bytes = static_cast<unsigned char*>(allocate(2 * size, 2));
+      out = bytes;
+      for (std::u16string_view piece : pieces) {
+        if (piece.empty()) continue;  // an empty view may have no data at all
+        std::memcpy(out, piece.data(), 2 * piece.size());
+        out += 2 * piece.size();
+      }
+    }
+    text.bytes_ = bytes;
     return text;
   }
 

@@ -13,7 +13,7 @@ const StoredFile* FileTable::store(const FileRecord& record) {
   auto allocate = [this](std::size_t bytes, std::size_t alignment) { return arena_.allocate(bytes, alignment); };
   void* spot = arena_.allocate(sizeof(StoredFile), alignof(StoredFile));
   return new (spot) StoredFile{CompactTextView::encode(texts, allocate), ends, record.attrib, record.nLinks,
-                               record.size, record.perms, record.worldDelete};
+                               record.size64, record.perms, record.worldDelete};
 }
 
 automation::ComPtr<IFile> makeFile(const StoredFile& stored) {
@@ -27,7 +27,8 @@ automation::ComPtr<IFile> makeFile(const StoredFile& stored) {
   setFileTexts(record, views);
   record.attrib = stored.attrib;
   record.nLinks = stored.nLinks;
-  record.size = stored.size;
+  record.size = sizeIn32Bits(stored.size64);
+  record.size64 = stored.size64;
   record.perms = stored.perms;
   record.worldDelete = stored.worldDelete;
   return makeFile(record);

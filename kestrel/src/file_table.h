@@ -14,7 +14,8 @@ namespace kestrel {
 struct StoredFile {
   CompactTextView texts;                       // the texts of fileTexts(), end to end
   std::array<std::uint32_t, kFileTexts> ends;  // where each text ends
-  std::int32_t attrib, nLinks, size;
+  std::int32_t attrib, nLinks;
+  std::int64_t size64;  // Size is this held in 32 bits
   std::int16_t perms;
   bool worldDelete;
 

@@ -22,7 +22,7 @@ class File final : public automation::DispatchObject<File, IFile> {
         attribFlags_(r.attrib),
         nLinks_(r.nLinks),
         size_(r.size),
-        size64_(r.size),
+        size64_(r.size64),
         perms_(r.perms),
         worldDelete_(toVariantBool(r.worldDelete)) {}
 

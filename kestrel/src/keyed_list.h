@@ -153,6 +153,25 @@ class KeyedList {
     return b;
   }
 
+  // merge(root_, node) for a single node, without recursion: down the right spine to the first
+  // node that does not outrank the new one, which takes that subtree as its left child.
+  void appendNode(Node* node) {
+    Node* parent = nullptr;
+    Node* t = root_;
+    for (; t && t->priority > node->priority; t = t->right) {
+      ++t->size;
+      parent = t;
+    }
+    node->left = t;
+    update(node);
+    node->parent = parent;
+    if (parent) {
+      parent->right = node;
+    } else {
+      root_ = node;
+    }
+  }
+
   Node* nodeAt(std::size_t position) const {
     Node* n = root_;
     while (n) {
@@ -186,7 +205,7 @@ class KeyedList {
       }
     }
     if (at == size()) {
-      root_ = merge(root_, node);  // appending, the common case, needs no split
+      appendNode(node);  // the common case: no split, no recursion
     } else {
       auto [left, right] = split(root_, at);
       root_ = merge(merge(left, node), right);
@@ -230,51 +249,57 @@ class KeyedList {
 
   // ---- the key index: linear probing over a power-of-two table, at most half full ----
 
+  // A slot keeps its node's hash, so that probing and growing do not visit the nodes.
+  struct Slot {
+    Node* node = nullptr;
+    std::size_t hash = 0;
+  };
+
   static std::size_t hashOf(std::u16string_view key) { return std::hash<std::u16string_view>{}(key); }
 
   Node* findNode(std::u16string_view key) const { return findNode(key, hashOf(key)); }
   Node* findNode(std::u16string_view key, std::size_t hash) const {
     if (slotCount_ == 0) return nullptr;
     const std::size_t mask = slotCount_ - 1;
-    for (std::size_t i = hash & mask; slots_[i]; i = (i + 1) & mask) {
-      if (slots_[i]->hash == hash && slots_[i]->key == key) return slots_[i];
+    for (std::size_t i = hash & mask; slots_[i].node; i = (i + 1) & mask) {
+      if (slots_[i].hash == hash && slots_[i].node->key == key) return slots_[i].node;
     }
     return nullptr;
   }
 
   void indexNode(Node* n) {
     if (2 * (keyed_ + 1) > slotCount_) growIndex();
-    place(n);
+    place({n, n->hash});
     ++keyed_;
   }
-  void place(Node* n) {
+  void place(Slot slot) {
     const std::size_t mask = slotCount_ - 1;
-    std::size_t i = n->hash & mask;
-    while (slots_[i]) i = (i + 1) & mask;
-    slots_[i] = n;
+    std::size_t i = slot.hash & mask;
+    while (slots_[i].node) i = (i + 1) & mask;
+    slots_[i] = slot;
   }
   void growIndex() {
     const std::size_t count = std::max<std::size_t>(16, 2 * slotCount_);
-    Slots grown(static_cast<Node**>(allocateZeroed(count * sizeof(Node*))));
+    Slots grown(static_cast<Slot*>(allocateZeroed(count * sizeof(Slot))));
     Slots old = std::exchange(slots_, std::move(grown));
     const std::size_t oldCount = std::exchange(slotCount_, count);
     for (std::size_t i = 0; i < oldCount; ++i) {
-      if (old[i]) place(old[i]);
+      if (old[i].node) place(old[i]);
     }
   }
   // Removal shifts later members of the probe run back, so no tombstones are needed.
   void unindexNode(const Node* n) {
     const std::size_t mask = slotCount_ - 1;
     std::size_t hole = n->hash & mask;
-    while (slots_[hole] != n) hole = (hole + 1) & mask;
-    slots_[hole] = nullptr;
-    for (std::size_t i = (hole + 1) & mask; slots_[i]; i = (i + 1) & mask) {
-      const std::size_t home = slots_[i]->hash & mask;
+    while (slots_[hole].node != n) hole = (hole + 1) & mask;
+    slots_[hole] = {};
+    for (std::size_t i = (hole + 1) & mask; slots_[i].node; i = (i + 1) & mask) {
+      const std::size_t home = slots_[i].hash & mask;
       // Move the entry into the hole when its home does not lie in the cyclic range (hole, i].
       const bool homeInRange = hole < i ? (home > hole && home <= i) : (home > hole || home <= i);
       if (!homeInRange) {
         slots_[hole] = slots_[i];
-        slots_[i] = nullptr;
+        slots_[i] = {};
         hole = i;
       }
     }
@@ -297,9 +322,9 @@ class KeyedList {
   Node* root_ = nullptr;
   FreeNode* freeNodes_ = nullptr;
   struct FreeSlots {
-    void operator()(Node** slots) const { std::free(slots); }
+    void operator()(Slot* slots) const { std::free(slots); }
   };
-  using Slots = std::unique_ptr<Node*[], FreeSlots>;
+  using Slots = std::unique_ptr<Slot[], FreeSlots>;
   Slots slots_;
   std::size_t slotCount_ = 0;
   std::size_t keyed_ = 0;

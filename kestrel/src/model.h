@@ -1,7 +1,9 @@
 #pragma once
 // Makers of the model's library-made classes.
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -21,9 +23,16 @@ struct Counters {
 struct FileRecord {
   std::u16string_view key, targetPath, targetName, sTime, group, owner, ext, sDate, name, shortName;
   std::int32_t attrib = 0, nLinks = 0, size = 0;
+  std::int64_t size64 = 0;  // the real size; size stops at its 32-bit limit
   std::int16_t perms = 0;
   bool worldDelete = false;
 };
+
+// A size held in Size's 32 bits: the nearest value it can hold.
+inline std::int32_t sizeIn32Bits(std::int64_t size) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(size, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
 
 // A FileRecord's texts in the order a File keeps them, the key first.
 constexpr std::size_t kFileTexts = 10;

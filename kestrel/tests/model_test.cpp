@@ -324,6 +324,63 @@ TEST_F(KestrelModel, SizesPastTwoGigabytesAreKeptBesideSize) {
               basicError(kInvalidArgumentError));
 }
 
+// A folder still being read: its entries count only once it joins the model, and AddEntry
+// takes the real size and renames a taken key as Add does.
+TEST_F(KestrelModel, FilesFilledBeforeTheirFolderCountOnceItIsAdded) {
+  ComPtr<IFiles> pending;
+  ASSERT_EQ(folders->NewFiles(pending.put()), S_OK);
+  const std::int64_t big = 5000000000LL;
+  for (const FileEntry& entry : {FileEntry{u"k", u"movie.iso", u"", u"iso", u"", u"", u"rwxdrwxdr-x-----", u"", u"", big, 1, acIsFile},
+                                 FileEntry{u"k", u"small", u"", u"", u"", u"", u"", u"", u"", 10, 1, acIsFile},
+                                 FileEntry{u"d", u"dir", u"", u"", u"", u"", u"", u"", u"", 512, 2, acIsFolder}})
+    ASSERT_EQ(pending->AddEntry(entry), S_OK);
+  std::int16_t fileCount = -1;
+  std::int64_t bytes = -1;
+  model->get_FileCount(&fileCount);
+  model->get_TotalBytes(&bytes);
+  EXPECT_EQ(fileCount, 0);
+  EXPECT_EQ(bytes, 0);
+
+  ComPtr<IFolder> folder;
+  ASSERT_EQ(folders->AddWithFiles(u"hostú/pub", u"/pub", 3, pending.get(), folder.put()), S_OK);
+  ComPtr<IFiles> files;
+  folder->get_colFiles(files.put());
+  EXPECT_EQ(files.get(), pending.get());
+  model->get_FileCount(&fileCount);
+  model->get_TotalBytes(&bytes);
+  EXPECT_EQ(fileCount, 2);
+  EXPECT_EQ(bytes, (big + 10) * 10000);
+  ComPtr<IFile> renamed;
+  ASSERT_EQ(files->get_item(Variant::string(u"k|1"), renamed.put()), S_OK);
+  WString name;
+  renamed->get_Name(&name);
+  EXPECT_EQ(name.str(), u"small");
+  ComPtr<IFile> movie;
+  ASSERT_EQ(files->get_item(Variant::string(u"k"), movie.put()), S_OK);
+  std::int32_t size = 0;
+  std::int64_t size64 = 0;
+  std::int16_t perms = 0;
+  movie->get_Size(&size);
+  movie->get_Size64(&size64);
+  movie->get_Perms(&perms);
+  EXPECT_EQ(size, 2147483647);
+  EXPECT_EQ(size64, big);
+  EXPECT_NE(perms, 0);
+
+  // A collection joins once; a taken key joins nothing and counts nothing.
+  ComPtr<IFolder> again;
+  EXPECT_EQ(folders->AddWithFiles(u"hostú/other", u"/other", 3, pending.get(), again.put()), basicError(kInvalidArgumentError));
+  ComPtr<IFiles> second;
+  folders->NewFiles(second.put());
+  second->AddEntry(FileEntry{u"x", u"x", u"", u"", u"", u"", u"", u"", u"", 7, 1, acIsFile});
+  EXPECT_EQ(folders->AddWithFiles(u"hostú/pub", u"/pub", 3, second.get(), again.put()), basicError(kDuplicateKeyError));
+  model->get_FileCount(&fileCount);
+  EXPECT_EQ(fileCount, 2);
+  std::int32_t folderCount = 0;
+  folders->get_Count(&folderCount);
+  EXPECT_EQ(folderCount, 1);
+}
+
 TEST_F(KestrelModel, HundredThousandFilesListAndTheCountStopsAt32767) {
   auto files = enterFolder(u"host", 3, u"/big");
   constexpr int n = 100000;

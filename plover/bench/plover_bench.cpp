@@ -24,12 +24,17 @@ void registerLibrary(const char* path) {
     throw std::runtime_error("cannot register " + std::string(path) + ": " + problem);
 }
 
-// Pages the process touched for the first time: fresh memory is costly on a virtual machine.
-long minorFaults() {
+rusage usageNow() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_minflt;
+  return usage;
 }
+
+double seconds(const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
+
+// Processor time (user and system), which a busy machine does not stretch as it stretches the
+// time on the clock.
+double processorSeconds(const rusage& usage) { return seconds(usage.ru_utime) + seconds(usage.ru_stime); }
 
 }  // namespace
 
@@ -52,11 +57,13 @@ int main(int argc, char** argv) {
     model->put_CurrentPath(u"/pub");
     parser->putref_Kestrel(model.get());
 
-    const long faultsBefore = minorFaults();
+    const rusage before = usageNow();
     const auto start = std::chrono::steady_clock::now();
     const HRESULT status = parser->ParseDirList(&reply);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const long faults = minorFaults() - faultsBefore;
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const rusage after = usageNow();
+    // Pages the process touched for the first time: fresh memory is costly on a virtual machine.
+    const long faults = after.ru_minflt - before.ru_minflt;
     if (failed(status)) throw std::runtime_error("ParseDirList failed with status " + std::to_string(status));
 
     ComPtr<kestrel::IFolder> folder;
@@ -65,7 +72,8 @@ int main(int argc, char** argv) {
     if (failed(model->get_CurFtpFolder(folder.put())) || failed(folder->get_colFiles(files.put())) ||
         failed(files->get_Count(&entries)))
       throw std::runtime_error("the parsed folder is missing");
-    std::printf("entries %d\nseconds %.3f\npage-faults %ld\n", entries, seconds, faults);
+    std::printf("entries %d\nseconds %.3f\nprocessor-seconds %.3f\npage-faults %ld\n", entries, elapsed,
+                processorSeconds(after) - processorSeconds(before), faults);
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "plover_bench: " << e.what() << "\n";

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "error_module.h"
 #include "interfaces/kestrel.h"
 #include "listing_dates.h"
@@ -103,27 +107,83 @@ void columnsOf(std::u16string_view line, const SeparatorSet& separators, std::ve
   if (columns.empty()) columns.push_back(line);
 }
 
-std::vector<std::u16string_view> columnsOf(std::u16string_view line, const SeparatorSet& separators) {
-  std::vector<std::u16string_view> columns;
-  columnsOf(line, separators, columns);
-  return columns;
-}
-
 std::u16string_view extensionOf(std::u16string_view name) {
   const std::size_t dot = name.rfind(u'.');
   return dot == std::u16string_view::npos ? std::u16string_view() : name.substr(dot + 1);
 }
 
-void joinKey(std::u16string_view folderKey, std::u16string_view name, std::u16string_view sep, std::u16string& key) {
-  constexpr std::u16string_view kBlank = u" \t\r\n\v\f";  // trimmed as FilePath trims
+namespace {
+constexpr std::u16string_view kBlank = u" \t\r\n\v\f";  // trimmed as FilePath trims
+}
+
+FileKeys::FileKeys(std::u16string_view folderKey, std::u16string_view sep) : sep_(sep) {
   const std::size_t keyEnd = folderKey.find_last_not_of(kBlank);
-  folderKey = folderKey.substr(0, keyEnd == std::u16string_view::npos ? 0 : keyEnd + 1);
+  key_.assign(folderKey.substr(0, keyEnd == std::u16string_view::npos ? 0 : keyEnd + 1));
+  folderPart_ = key_.size();
+  folderJoins_ = !key_.empty() && sep_.size() == 1 && key_.back() == sep_.front();
+}
+
+std::u16string_view FileKeys::of(std::u16string_view name) {
   name.remove_prefix(std::min(name.find_first_not_of(kBlank), name.size()));
-  const bool joined = (!folderKey.empty() && sep.size() == 1 && folderKey.back() == sep.front()) ||
-                      (!name.empty() && sep.size() == 1 && name.front() == sep.front());
-  key.assign(folderKey);
-  if (!joined) key += sep;
-  key += name;
+  const bool joined = folderJoins_ || (!name.empty() && sep_.size() == 1 && name.front() == sep_.front());
+  key_.resize(folderPart_);
+  if (!joined) key_ += sep_;
+  key_ += name;
+  return key_;
+}
+
+std::size_t firstNotAbove(std::u16string_view text, std::size_t i, char16_t limit) {
+#if defined(__SSE2__)
+  const __m128i top = _mm_set1_epi16(static_cast<short>(limit));
+  for (; i + 8 <= text.size(); i += 8) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    // Not above limit: nothing is left of the character once limit is taken off (unsigned).
+    const __m128i notAbove = _mm_cmpeq_epi16(_mm_subs_epu16(chars, top), _mm_setzero_si128());
+    if (const int mask = _mm_movemask_epi8(notAbove)) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
+  }
+#endif
+  while (i < text.size() && text[i] > limit) ++i;
+  return i;
+}
+
+bool ListingLines::next(std::u16string_view& line) {
+  std::size_t start = 0;
+  while (start < rest_.size() && isLineEnd(rest_[start])) ++start;
+  if (start == rest_.size()) return false;
+  const std::size_t end = firstOf(rest_, start, u'\r', u'\n', u'\n');
+  line = rest_.substr(start, end - start);
+  rest_.remove_prefix(end);
+  return true;
+}
+
+bool ListingLines::next(std::u16string_view& line, const SeparatorSet& separators,
+                        std::vector<std::u16string_view>& columns) {
+  const char16_t* text = rest_.data();
+  const std::size_t size = rest_.size();
+  std::size_t i = 0;
+  while (i < size && isLineEnd(text[i])) ++i;
+  if (i == size) return false;
+  const std::size_t start = i;
+  columns.clear();
+  // Characters above every separator and line end belong to a column; a column's are passed
+  // over eight at a time, the others looked at one by one.
+  const char16_t plain = std::max(separators.highest(), u'\r');
+  auto ends = [&] { return i == size || isLineEnd(text[i]); };
+  while (true) {
+    while (!ends() && separators.contains(text[i])) ++i;
+    if (ends()) break;
+    const std::size_t columnStart = i;
+    while (true) {
+      i = firstNotAbove(rest_, i, plain);
+      if (ends() || separators.contains(text[i])) break;
+      ++i;
+    }
+    columns.emplace_back(text + columnStart, i - columnStart);
+  }
+  line = rest_.substr(start, i - start);
+  if (columns.empty()) columns.push_back(line);
+  rest_.remove_prefix(i);
+  return true;
 }
 
 std::u16string_view afterFirstLine(std::u16string_view text) {

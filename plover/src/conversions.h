@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kestrel {
 class TesselClient;
 }
@@ -44,6 +48,8 @@ class SeparatorSet {
       highest_ = std::max(highest_, c);
     }
   }
+  // The largest separator: characters above it are none.
+  constexpr char16_t highest() const { return highest_; }
   // Most characters of a listing lie above every separator: one comparison settles them.
   constexpr bool contains(char16_t c) const {
     if (c > highest_) return false;
@@ -56,24 +62,77 @@ class SeparatorSet {
   char16_t highest_ = 0;
 };
 
+// Where the first character from position i of text that is one of a, b and c stands; the
+// end of text when there is none. Eight characters at a time where the processor can.
+inline std::size_t firstOf(std::u16string_view text, std::size_t i, char16_t a, char16_t b, char16_t c) {
+#if defined(__SSE2__)
+  const __m128i wantA = _mm_set1_epi16(static_cast<short>(a));
+  const __m128i wantB = _mm_set1_epi16(static_cast<short>(b));
+  const __m128i wantC = _mm_set1_epi16(static_cast<short>(c));
+  for (; i + 8 <= text.size(); i += 8) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chars, wantA), _mm_cmpeq_epi16(chars, wantB)),
+                                       _mm_cmpeq_epi16(chars, wantC));
+    if (const int mask = _mm_movemask_epi8(found)) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
+  }
+#endif
+  while (i < text.size() && text[i] != a && text[i] != b && text[i] != c) ++i;
+  return i;
+}
+
+// Where the first character from position i of text that is not above limit stands; the end
+// of text when there is none.
+std::size_t firstNotAbove(std::u16string_view text, std::size_t i, char16_t limit);
+
 // The columns of a line: the runs of characters not in `separators` (a line without any is its
 // own one column), cut as the string library's StrTokl cuts tokens. The views point into line,
-// so a column's position in the line is known.
-std::vector<std::u16string_view> columnsOf(std::u16string_view line, const SeparatorSet& separators);
-// The same into a vector kept by the caller, so that a parse does not allocate for every line.
+// so a column's position in the line is known. Into a vector kept by the caller, so that a
+// parse does not allocate for every line.
 void columnsOf(std::u16string_view line, const SeparatorSet& separators, std::vector<std::u16string_view>& columns);
 
 // The extension of a file name: what follows its last "." (none without a "."), as the string
 // library's FileExt splits names.
 std::u16string_view extensionOf(std::u16string_view name);
 
-// A file key: the folder key and the name joined by sep unless the key ends, or the name
-// begins, with it; as the string library's FilePath builds paths.
-// Written into key, whose buffer is reused from entry to entry.
-void joinKey(std::u16string_view folderKey, std::u16string_view name, std::u16string_view sep, std::u16string& key);
+// The file keys of one folder: the folder key and a name joined by sep unless the key ends, or
+// the name begins, with it; as the string library's FilePath builds paths.
+class FileKeys {
+ public:
+  FileKeys(std::u16string_view folderKey, std::u16string_view sep);
+  // The key of the entry named name; valid until the next call.
+  std::u16string_view of(std::u16string_view name);
+
+ private:
+  std::u16string key_;  // the folder key, then the last name joined to it
+  std::size_t folderPart_;
+  std::u16string sep_;
+  bool folderJoins_;  // the folder key ends with sep
+};
 
 // The text after the first line end (CR LF, LF or CR); empty when there is none.
 std::u16string_view afterFirstLine(std::u16string_view text);
+
+// The non-empty lines of a listing (runs of CR and LF end them), read one after the other
+// without a table of them: a listing of a hundred thousand lines is read in place.
+class ListingLines {
+ public:
+  explicit ListingLines(std::u16string_view text) : rest_(text) {}
+  // The next line; false when none is left.
+  bool next(std::u16string_view& line);
+  // The next line and its columns, cut as columnsOf cuts them, in one reading of the line.
+  bool next(std::u16string_view& line, const SeparatorSet& separators, std::vector<std::u16string_view>& columns);
+  // How many lines are left.
+  std::size_t count() const {
+    ListingLines copy = *this;
+    std::size_t n = 0;
+    for (std::u16string_view line; copy.next(line);) ++n;
+    return n;
+  }
+
+ private:
+  static bool isLineEnd(char16_t c) { return c <= u'\r' && (c == u'\r' || c == u'\n'); }
+  std::u16string_view rest_;
+};
 
 std::u16string lowerCase(std::u16string_view text);
 std::u16string decimal(std::int64_t n);

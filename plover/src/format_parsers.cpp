@@ -165,8 +165,8 @@ class UnixLineReader {
   EntryTexts& texts_;
 };
 
+// An entry from a line already cut into texts.columns.
 ListingEntry unixEntry(std::u16string_view line, std::u16string_view thisYear, EntryTexts& texts) {
-  columnsOf(line, kUnixSeparators, texts.columns);
   const Columns& columns = texts.columns;
   if (columns.size() < 9) raiseLineError(u"CPlover.ParseUnix", line);
   ListingEntry e;
@@ -317,51 +317,68 @@ void raiseLineError(std::u16string_view source, std::u16string_view line) {
   kestrel::raiseLibraryError(kestrel::ecParseError, text);
 }
 
-bool parseUnix(const std::vector<std::u16string_view>& lines, const ParseContext& context) {
+bool parseUnix(std::u16string_view listing, const ParseContext& context) {
   return reraisingAs(u"CPlover.ParseUnix", [&] {
     const std::u16string thisYear = currentYear();
     EntryTexts texts;
-    for (std::u16string_view line : lines) {
+    ListingLines lines(listing);
+    for (std::u16string_view line; lines.next(line, kUnixSeparators, texts.columns);) {
       if (context.beforeLine() || !context.onEntry(unixEntry(line, thisYear, texts))) return false;
     }
     return true;
   });
 }
 
-bool parseDos(const std::vector<std::u16string_view>& lines, const ParseContext& context) {
+bool parseDos(std::u16string_view listing, const ParseContext& context) {
   return reraisingAs(u"CPlover.ParseDos", [&] {
     EntryTexts texts;
+    ListingLines lines(listing);
+    std::u16string_view line;
+    ListingLines(listing).next(line);
+    columnsOf(line, kWhiteSpace, texts.columns);
     // IIS lists its entries alone, without the header and the totals of a DOS listing.
-    if (columnsOf(lines.front(), kWhiteSpace, texts.columns), isIisLine(texts.columns)) {
-      for (std::u16string_view line : lines) {
+    if (isIisLine(texts.columns)) {
+      while (lines.next(line)) {
         if (context.beforeLine() || !context.onEntry(dosEntry(context.tessel, line, texts))) return false;
       }
       return true;
     }
     // Four header lines and two totals lines surround the entries.
     constexpr std::size_t kHeader = 4, kTotals = 2;
+    const std::size_t count = lines.count();
     // A reply too short to hold them is not a DOS listing.
-    if (lines.size() < kHeader + kTotals) kestrel::raiseLibraryError(kestrel::ecParseError, u"CPlover.ParseDos");
-    for (std::size_t i = kHeader; i + kTotals < lines.size(); ++i) {
+    if (count < kHeader + kTotals) kestrel::raiseLibraryError(kestrel::ecParseError, u"CPlover.ParseDos");
+    for (std::size_t i = 0; i < kHeader; ++i) lines.next(line);
+    for (std::size_t i = kHeader; i + kTotals < count; ++i) {
       if (context.beforeLine()) return false;
-      if (isDosTotalsLine(context.tessel, lines[i])) break;
-      if (!context.onEntry(dosEntry(context.tessel, lines[i], texts))) return false;
+      lines.next(line);
+      if (isDosTotalsLine(context.tessel, line)) break;
+      if (!context.onEntry(dosEntry(context.tessel, line, texts))) return false;
     }
     return true;
   });
 }
 
-bool parseVms(const std::vector<std::u16string_view>& lines, const ParseContext& context) {
+bool parseVms(std::u16string_view listing, const ParseContext& context) {
   return reraisingAs(u"CPlover.ParseVMS", [&] {
+    ListingLines lines(listing);
+    const std::size_t count = lines.count();
     // A "Directory ..." header and a "Total of ..." trailer surround the entries.
-    if (lines.size() < 2) kestrel::raiseLibraryError(kestrel::ecParseError, u"CPlover.ParseVMS");
+    if (count < 2) kestrel::raiseLibraryError(kestrel::ecParseError, u"CPlover.ParseVMS");
     EntryTexts texts;
+    std::u16string_view next;
+    lines.next(next);
     std::u16string line;
-    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+    for (std::size_t i = 1; i + 1 < count; ++i) {
       if (context.beforeLine()) return false;
-      line.assign(lines[i]);
+      lines.next(next);
+      line.assign(next);
       // An entry whose name is too long goes on with its details on the next line.
-      while ((line.empty() || line.back() != u')') && i + 2 < lines.size()) line += lines[++i];
+      while ((line.empty() || line.back() != u')') && i + 2 < count) {
+        lines.next(next);
+        line += next;
+        ++i;
+      }
       if (!context.onEntry(vmsEntry(context.tessel, line, texts))) return false;
     }
     return true;

@@ -1,10 +1,10 @@
 #pragma once
 // The listing formats: Unix "ls -l" lines, DOS directory listings (and IIS lines beside them),
-// VMS listings, and machine listings (MLSD). Each reads the reply's non-empty lines into
+// VMS listings, and machine listings (MLSD). Each reads the non-empty lines of a reply into
 // entries, asking before each line whether to go on.
 #include <functional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "listing_entry.h"
 
@@ -29,14 +29,14 @@ struct ParseContext {
 // beforeLine or onEntry stopped it. Errors: ecParseError for a line of the wrong shape,
 // ecBadDateFormat for an unknown month, anything else raised again with the parser's name as
 // the source.
-bool parseUnix(const std::vector<std::u16string_view>& lines, const ParseContext& context);
-bool parseDos(const std::vector<std::u16string_view>& lines, const ParseContext& context);
-bool parseVms(const std::vector<std::u16string_view>& lines, const ParseContext& context);
+bool parseUnix(std::u16string_view listing, const ParseContext& context);
+bool parseDos(std::u16string_view listing, const ParseContext& context);
+bool parseVms(std::u16string_view listing, const ParseContext& context);
 
 // Whether a line is an entry of a machine listing: facts written "name=value;", one or more,
 // then a space and the entry's name. No other format starts a line so.
 bool isMachineListingLine(std::u16string_view line);
 // A machine listing: every line an entry whose facts are read whatever the host type.
-bool parseMachineListing(const std::vector<std::u16string_view>& lines, const ParseContext& context);
+bool parseMachineListing(std::u16string_view listing, const ParseContext& context);
 
 }  // namespace plover

@@ -1,7 +1,9 @@
 #include "listing_dates.h"
 
 #include <array>
+#include <cstdint>
 #include <ctime>
+#include <optional>
 
 namespace plover {
 
@@ -86,10 +88,33 @@ void twoDigits(int n, char16_t out[2]) {
   out[1] = static_cast<char16_t>(u'0' + n % 10);
 }
 
-// n in width decimal digits, appended to out.
-void appendDigits(std::u16string& out, int n, std::size_t width) {
-  out.append(width, u'0');
-  for (std::size_t i = out.size(); width-- > 0; n /= 10) out[--i] = static_cast<char16_t>(u'0' + n % 10);
+// Days from 1970-01-01 to a date of the Gregorian calendar (a day past its month's end runs on
+// into the next month, as timegm takes it), without timegm's cost for every entry.
+std::int64_t daysSinceEpoch(int year, int month, int day) {
+  year -= month <= 2;
+  const int era = (year >= 0 ? year : year - 399) / 400;
+  const int yearOfEra = year - era * 400;
+  const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return std::int64_t{era} * 146097 + dayOfEra - 719468;
+}
+
+// The Gregorian date of a day counted from 1970-01-01, as daysSinceEpoch counts it.
+void civilDate(std::int64_t days, int& year, int& month, int& day) {
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const int dayOfEra = static_cast<int>(days - era * 146097);
+  const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const int shiftedMonth = (5 * dayOfYear + 2) / 153;  // from March
+  day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+  month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+  year = static_cast<int>(yearOfEra + era * 400) + (month <= 2);
+}
+
+// n in width decimal digits, written at out.
+void putDigits(char16_t* out, int n, std::size_t width) {
+  for (std::size_t i = width; i-- > 0; n /= 10) out[i] = static_cast<char16_t>(u'0' + n % 10);
 }
 
 }  // namespace
@@ -104,6 +129,15 @@ std::u16string_view englishMonthNumber(std::u16string_view name) {
       {u"may", u"may"},     {u"jun", u"june"},    {u"jul", u"july"},      {u"aug", u"august"},
       {u"sep", u"september"}, {u"oct", u"october"}, {u"nov", u"november"}, {u"dec", u"december"},
   }};
+  if (name.size() == 3) {  // the common case, settled without the long names
+    // Setting the 0x20 bit makes A-Z lower case and makes nothing else a lower-case letter.
+    const char16_t a = name[0] | 0x20, b = name[1] | 0x20, c = name[2] | 0x20;
+    for (std::size_t m = 0; m < months.size(); ++m) {
+      const std::u16string_view s = months[m].shortName;
+      if (a == s[0] && b == s[1] && c == s[2]) return kNumbers[m];
+    }
+    return {};
+  }
   auto same = [name](std::u16string_view lower) {
     if (name.size() != lower.size()) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
@@ -156,47 +190,66 @@ bool readNumericDate(std::u16string_view text, NumericDate& date) {
   return true;
 }
 
-bool readUtcTimestamp(std::u16string_view text, std::u16string& date, std::u16string& time) {
-  const std::size_t dot = text.find(u'.');
-  const std::u16string_view whole = text.substr(0, dot);
-  if (whole.size() != 14) return false;
-  for (char16_t c : whole) {
-    if (!isDigit(c)) return false;
+bool LocalClock::read(std::u16string_view text, std::u16string& date, std::u16string& time) {
+  if (text.size() < 14 || (text.size() > 14 && text[14] != u'.')) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i != 14 && !isDigit(text[i])) return false;
   }
-  if (dot != std::u16string_view::npos) {
-    for (char16_t c : text.substr(dot + 1)) {
-      if (!isDigit(c)) return false;
-    }
-  }
-  auto number = [whole](std::size_t at, std::size_t width) {
+  auto number = [text](std::size_t at, std::size_t width) {
     int n = 0;
-    for (std::size_t i = at; i < at + width; ++i) n = n * 10 + (whole[i] - u'0');
+    for (std::size_t i = at; i < at + width; ++i) n = n * 10 + (text[i] - u'0');
     return n;
   };
-  std::tm utc{};
-  utc.tm_year = number(0, 4) - 1900;
-  utc.tm_mon = number(4, 2) - 1;
-  utc.tm_mday = number(6, 2);
-  utc.tm_hour = number(8, 2);
-  utc.tm_min = number(10, 2);
-  utc.tm_sec = number(12, 2);
-  if (utc.tm_mon < 0 || utc.tm_mon > 11 || utc.tm_mday < 1 || utc.tm_mday > 31 || utc.tm_hour > 23 ||
-      utc.tm_min > 59 || utc.tm_sec > 60)
-    return false;
-  const std::time_t when = ::timegm(&utc);
-  std::tm local{};
-  if (!::localtime_r(&when, &local)) return false;
-  date.clear();
-  appendDigits(date, local.tm_mon + 1, 2);
-  date += u'/';
-  appendDigits(date, local.tm_mday, 2);
-  date += u'/';
-  appendDigits(date, local.tm_year + 1900, 4);
-  time.clear();
-  appendDigits(time, local.tm_hour, 2);
-  time += u':';
-  appendDigits(time, local.tm_min, 2);
+  const int year = number(0, 4), month = number(4, 2), day = number(6, 2);
+  const int hour = number(8, 2), minute = number(10, 2), second = number(12, 2);
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return false;
+  const std::int64_t when = daysSinceEpoch(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+  const std::int64_t utcDay = when >= 0 ? when / 86400 : (when - 86399) / 86400;
+  int localYear, localMonth, localDay, localHour, localMinute;
+  if (const std::int32_t offset = offsetOn(utcDay); offset != kUnsteady) {
+    const std::int64_t local = when + offset;
+    const std::int64_t localDays = local >= 0 ? local / 86400 : (local - 86399) / 86400;
+    const std::int64_t secondOfDay = local - localDays * 86400;
+    civilDate(localDays, localYear, localMonth, localDay);
+    localHour = static_cast<int>(secondOfDay / 3600);
+    localMinute = static_cast<int>(secondOfDay / 60 % 60);
+  } else {
+    const std::time_t at = static_cast<std::time_t>(when);
+    std::tm local{};
+    if (!::localtime_r(&at, &local)) return false;
+    localYear = local.tm_year + 1900;
+    localMonth = local.tm_mon + 1;
+    localDay = local.tm_mday;
+    localHour = local.tm_hour;
+    localMinute = local.tm_min;
+  }
+  date.assign(u"MM/DD/YYYY");
+  putDigits(&date[0], localMonth, 2);
+  putDigits(&date[3], localDay, 2);
+  putDigits(&date[6], localYear, 4);
+  time.assign(u"HH:MM");
+  putDigits(&time[0], localHour, 2);
+  putDigits(&time[3], localMinute, 2);
   return true;
+}
+
+std::int32_t LocalClock::offsetOn(std::int64_t day) {
+  constexpr std::size_t kDays = 16384;  // a listing's times span a few thousand days at most
+  if (days_.empty()) days_.assign(kDays, Day{std::numeric_limits<std::int32_t>::min(), kUnsteady});
+  Day& slot = days_[static_cast<std::uint64_t>(day) % kDays];
+  if (slot.day == day) return slot.offset;
+  // The offsets at the day's start and at its end; the same offset at both means no change of
+  // the clocks in between (no zone changes twice in one day and back).
+  auto offsetAt = [](std::int64_t seconds) -> std::optional<long> {
+    const std::time_t at = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (!::localtime_r(&at, &local)) return std::nullopt;
+    return local.tm_gmtoff;
+  };
+  const std::optional<long> start = offsetAt(day * 86400), end = offsetAt(day * 86400 + 86400);
+  slot.day = static_cast<std::int32_t>(day);
+  slot.offset = start && end && *start == *end ? static_cast<std::int32_t>(*start) : kUnsteady;
+  return slot.offset;
 }
 
 }  // namespace plover

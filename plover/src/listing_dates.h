@@ -2,8 +2,11 @@
 // The date forms listings write beyond the English "Mon DD": month names of other languages,
 // the CJK month and day signs, numeric and ISO dates, and the UTC timestamps of machine
 // listings. Dates come out as "MM/DD/YYYY", the shape of Unix dates in the model.
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plover {
 
@@ -28,8 +31,24 @@ struct NumericDate {
 };
 bool readNumericDate(std::u16string_view text, NumericDate& date);
 
-// A machine listing's "YYYYMMDDHHMMSS[.sss]" (UTC) in local time: date "MM/DD/YYYY" and time
-// "HH:MM". False, with both left alone, when text is not such a time.
-bool readUtcTimestamp(std::u16string_view text, std::u16string& date, std::u16string& time);
+// Reads the UTC times of a machine listing in local time. The zone's offset is looked up once
+// per day of the listing's times and used for all of that day, unless the clocks change that
+// day: then each time is converted on its own.
+class LocalClock {
+ public:
+  // "YYYYMMDDHHMMSS[.sss]" (UTC) in local time: date "MM/DD/YYYY" and time "HH:MM". False,
+  // with both left alone, when text is not such a time.
+  bool read(std::u16string_view text, std::u16string& date, std::u16string& time);
+
+ private:
+  struct Day {
+    std::int32_t day;     // days since 1970-01-01 (UTC)
+    std::int32_t offset;  // seconds east of UTC all day long, or kUnsteady
+  };
+  static constexpr std::int32_t kUnsteady = std::numeric_limits<std::int32_t>::min();
+  std::int32_t offsetOn(std::int64_t day);
+
+  std::vector<Day> days_;  // by day, a slot per day number modulo its size
+};
 
 }  // namespace plover

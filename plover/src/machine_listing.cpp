@@ -20,8 +20,8 @@ namespace {
 bool sameWord(std::u16string_view text, std::u16string_view lower) {
   if (text.size() != lower.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i] >= u'A' && text[i] <= u'Z' ? static_cast<char16_t>(text[i] + 0x20) : text[i];
-    if (c != lower[i]) return false;
+    const char16_t c = text[i], l = lower[i];
+    if (c != l && !(l >= u'a' && l <= u'z' && c == l - 0x20)) return false;
   }
   return true;
 }
@@ -30,59 +30,58 @@ bool startsWithWord(std::u16string_view text, std::u16string_view lower) {
   return text.size() >= lower.size() && sameWord(text.substr(0, lower.size()), lower);
 }
 
-// The facts before the first space and the name after it; false when the line has no facts.
-bool splitLine(std::u16string_view line, std::u16string_view& facts, std::u16string_view& name) {
-  const std::size_t space = line.find(u' ');
-  if (space == std::u16string_view::npos || space == 0 || line[space - 1] != u';') return false;
-  facts = line.substr(0, space);
-  name = line.substr(space + 1);
-  for (std::size_t at = 0; at < facts.size();) {
-    const std::size_t end = facts.find(u';', at);
-    const std::size_t equals = facts.find(u'=', at);
-    if (equals == std::u16string_view::npos || equals == at || equals > end) return false;
-    at = end + 1;
-  }
-  return !name.empty();
-}
-
+// The facts of a machine listing line that this reader uses.
 struct Facts {
   std::u16string_view type, size, modify, perm, mode;
   // Names win over numeric ids.
   std::u16string_view ownerName, owner, uid, groupName, group, gid;
 
-  explicit Facts(std::u16string_view text) {
-    struct Known {
-      std::u16string_view name;  // lower case
-      std::u16string_view Facts::*slot;
-    };
-    static constexpr Known kKnown[] = {
-        {u"type", &Facts::type},           {u"size", &Facts::size},       {u"modify", &Facts::modify},
-        {u"perm", &Facts::perm},           {u"unix.mode", &Facts::mode},  {u"unix.ownername", &Facts::ownerName},
-        {u"unix.owner", &Facts::owner},    {u"unix.uid", &Facts::uid},    {u"unix.groupname", &Facts::groupName},
-        {u"unix.group", &Facts::group},    {u"unix.gid", &Facts::gid},
-    };
-    while (!text.empty()) {
-      const std::size_t end = std::min(text.find(u';'), text.size());
-      const std::u16string_view fact = text.substr(0, end);
-      text.remove_prefix(std::min(end + 1, text.size()));
-      const std::size_t equals = fact.find(u'=');
-      const std::u16string_view name = fact.substr(0, equals);
-      for (const Known& known : kKnown) {
-        if (sameWord(name, known.name)) {
-          this->*known.slot = fact.substr(equals + 1);
-          break;
-        }
-      }
-    }
-  }
   std::u16string_view ownerText() const { return firstOf(ownerName, owner, uid); }
   std::u16string_view groupText() const { return firstOf(groupName, group, gid); }
+
+  // Keeps the value of a fact this reader knows.
+  void keep(std::u16string_view name, std::u16string_view value) {
+    auto match = [&](std::u16string_view known, std::u16string_view Facts::*slot) {
+      if (!sameWord(name, known)) return false;
+      this->*slot = value;
+      return true;
+    };
+    switch (name.size()) {  // the known names (lower case) by their length
+      case 4: match(u"type", &Facts::type) || match(u"size", &Facts::size) || match(u"perm", &Facts::perm); break;
+      case 6: match(u"modify", &Facts::modify); break;
+      case 8: match(u"unix.uid", &Facts::uid) || match(u"unix.gid", &Facts::gid); break;
+      case 9: match(u"unix.mode", &Facts::mode); break;
+      case 10: match(u"unix.owner", &Facts::owner) || match(u"unix.group", &Facts::group); break;
+      case 14: match(u"unix.ownername", &Facts::ownerName) || match(u"unix.groupname", &Facts::groupName); break;
+      default: break;
+    }
+  }
 
  private:
   static std::u16string_view firstOf(std::u16string_view a, std::u16string_view b, std::u16string_view c) {
     return !a.empty() ? a : !b.empty() ? b : c;
   }
 };
+
+// Reads a line's facts, each written "name=value;" (the name not empty, no space in either),
+// into facts (when given) and the entry's name, everything after the space that follows them.
+// False when the line is not so written.
+bool readLine(std::u16string_view line, Facts* facts, std::u16string_view& name) {
+  const std::size_t n = line.size();
+  for (std::size_t i = 0;;) {
+    const std::size_t nameStart = i;
+    i = firstOf(line, i, u'=', u';', u' ');
+    if (i == n || line[i] != u'=' || i == nameStart) return false;
+    const std::size_t valueStart = ++i;
+    i = firstOf(line, i, u';', u' ', u' ');
+    if (i == n || line[i] != u';') return false;
+    if (facts) facts->keep(line.substr(nameStart, valueStart - 1 - nameStart), line.substr(valueStart, i - valueStart));
+    if (++i < n && line[i] == u' ') {
+      name = line.substr(i + 1);
+      return !name.empty();
+    }
+  }
+}
 
 // The kind of an entry from its type fact; none for the listed folder and its parent. A link's
 // target, when the server names it ("OS.unix=slink:target"), goes into target.
@@ -134,10 +133,10 @@ std::u16string_view userRights(std::u16string_view perm, std::array<char16_t, 16
   return std::u16string_view(buffer.data(), buffer.size());
 }
 
-std::optional<ListingEntry> machineEntry(std::u16string_view line, EntryTexts& texts) {
-  std::u16string_view factsText, name;
-  if (!splitLine(line, factsText, name)) raiseLineError(u"CPlover.ParseMLSD", line);
-  const Facts facts(factsText);
+std::optional<ListingEntry> machineEntry(std::u16string_view line, LocalClock& clock, EntryTexts& texts) {
+  Facts facts;
+  std::u16string_view name;
+  if (!readLine(line, &facts, name)) raiseLineError(u"CPlover.ParseMLSD", line);
   std::u16string_view target;
   const std::optional<std::int32_t> kind = kindOf(facts.type, target);
   if (!kind) return std::nullopt;
@@ -150,7 +149,7 @@ std::optional<ListingEntry> machineEntry(std::u16string_view line, EntryTexts& t
   }
   if (auto size = numberValue(facts.size)) e.size = byteCount(*size);
   // A time that is not one is left out rather than failing the listing.
-  if (readUtcTimestamp(facts.modify, texts.date, texts.time)) {
+  if (clock.read(facts.modify, texts.date, texts.time)) {
     e.sDate = texts.date;
     e.sTime = texts.time;
   }
@@ -173,16 +172,18 @@ std::optional<ListingEntry> machineEntry(std::u16string_view line, EntryTexts& t
 }  // namespace
 
 bool isMachineListingLine(std::u16string_view line) {
-  std::u16string_view facts, name;
-  return splitLine(line, facts, name);
+  std::u16string_view name;
+  return readLine(line, nullptr, name);
 }
 
-bool parseMachineListing(const std::vector<std::u16string_view>& lines, const ParseContext& context) {
+bool parseMachineListing(std::u16string_view listing, const ParseContext& context) {
   return reraisingAs(u"CPlover.ParseMLSD", [&] {
     EntryTexts texts;
-    for (std::u16string_view line : lines) {
+    LocalClock clock;
+    ListingLines lines(listing);
+    for (std::u16string_view line; lines.next(line);) {
       if (context.beforeLine()) return false;
-      const std::optional<ListingEntry> entry = machineEntry(line, texts);
+      const std::optional<ListingEntry> entry = machineEntry(line, clock, texts);
       if (entry && !context.onEntry(*entry)) return false;
     }
     return true;

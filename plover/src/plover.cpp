@@ -19,7 +19,6 @@ using automation::HRESULT;
 using automation::S_OK;
 using automation::Variant;
 using kestrel::check;
-using kestrel::IFile;
 using kestrel::IFiles;
 using kestrel::IFolder;
 using kestrel::IFolders;
@@ -38,38 +37,18 @@ struct Host {
 
 // Enough of a reply to read its first token as far as telling "total" apart: up to one
 // character past it (a long reply is not copied whole for that).
-std::u16string head(const std::u16string& text) {
+std::u16string head(std::u16string_view text) {
   const std::size_t first = text.find_first_not_of(kDefaultSeparators);
-  return first == std::u16string::npos ? std::u16string() : text.substr(0, first + 6);
+  return first == std::u16string_view::npos ? std::u16string() : std::u16string(text.substr(0, first + 6));
 }
 
 bool isBlank(std::u16string_view text) {
   return text.find_first_not_of(u" \t\r\n\f\v") == std::u16string_view::npos;
 }
 
-// The by-reference arguments of Files.Add, kept from entry to entry so that their buffers are
-// reused rather than allocated for every entry.
-struct EntryArguments {
-  WString key{u""}, name{u""}, sDate{u""}, ext{u""}, owner{u""}, group{u""}, perms{u""}, sTime{u""}, shortName{u""},
-      targetPath{u""}, targetName{u""};
-
-  void add(IFiles* files, const ListingEntry& e) {
-    auto set = [](WString& argument, std::u16string_view text) { argument.str().assign(text); };
-    set(name, e.name);
-    set(sDate, e.sDate);
-    set(ext, e.ext);
-    set(owner, e.owner);
-    set(group, e.group);
-    set(perms, e.perms);
-    set(sTime, e.sTime);
-    set(shortName, e.shortName);
-    std::int32_t size = clampedInt32(static_cast<double>(e.size)), nLinks = e.nLinks, attrib = e.attrib;
-    check(files->Add(&key, &name, &size, &nLinks, &sDate, &ext, &owner, &group, &perms, &sTime, &attrib, &shortName,
-                     &targetPath, &targetName, nullptr));
-    // Size stops at its 32-bit limit; the real size goes beside it, under the key Add gave the
-    // entry (a taken key comes back renamed).
-    if (e.size > size) check(files->SetSize64(Variant::string(key.str()), e.size));
-  }
+// Where the listing's entries go: the folder the model calls current as the parse begins.
+struct FolderPlace {
+  WString key, path;
 };
 
 class CPlover final : public automation::DispatchObject<CPlover, IPlover, automation::IConnectionPointContainer> {
@@ -97,7 +76,11 @@ class CPlover final : public automation::DispatchObject<CPlover, IPlover, automa
   HRESULT ParseDirList(WString* dirString) override {
     if (!dirString) return automation::E_POINTER;
     const ComPtr<IPlover> keepAlive(this);  // a sink may drop its reference during the parse
-    return kestrel::guarded([&] { parseDirList(*dirString); });
+    return kestrel::guarded([&] { parseDirList(dirString->view(), &dirString->str()); });
+  }
+  HRESULT ParseDirListText(std::u16string_view text, automation::ExcepInfo* error) override {
+    const ComPtr<IPlover> keepAlive(this);
+    return automation::guardCall(error, [&] { parseDirList(text, nullptr); });
   }
 
   HRESULT EnumConnectionPoints(void** points) override {
@@ -116,24 +99,22 @@ class CPlover final : public automation::DispatchObject<CPlover, IPlover, automa
   static const automation::DispatchTable<CPlover>& dispatchTable();
 
  private:
-  void parseDirList(WString& dirString) {
-    std::vector<std::u16string_view> lines;
+  // Parses text into the model. A Unix reply's first "total" line is skipped, and cut off
+  // dirString too when the text is that string's (ParseDirList's by-reference argument).
+  void parseDirList(std::u16string_view text, std::u16string* dirString) {
     try {
       const Host rules = hostRules();
       cancelled_ = false;
-      std::u16string& text = dirString.str();
-      if (rules.type == kestrel::UnixHType && lowerCase(tessel_.frontToken(head(text), kDefaultSeparators).first) == u"total")
-        text = std::u16string(afterFirstLine(text));
-      if (isBlank(text)) {
-        addCurrentFolder();
-        fireComplete(true);
-        return;
+      if (rules.type == kestrel::UnixHType && lowerCase(tessel_.frontToken(head(text), kDefaultSeparators).first) == u"total") {
+        text = afterFirstLine(text);
+        if (dirString) {
+          dirString->erase(0, dirString->size() - text.size());
+          text = *dirString;
+        }
       }
-      // Runs of line ends (CR LF, LF or CR) separate the lines, so empty lines disappear. The
-      // lines are views into the reply, which stays untouched until the parse ends.
-      lines = columnsOf(text, SeparatorSet(u"\r\n"));
-      if (lines.empty() || lines.front().empty()) {
-        fireComplete(false);
+      if (isBlank(text)) {
+        addCurrentFolder(currentFolder(), nullptr);
+        fireComplete(true);
         return;
       }
     } catch (const AutomationError& e) {
@@ -141,22 +122,47 @@ class CPlover final : public automation::DispatchObject<CPlover, IPlover, automa
       fireComplete(false);
       return;
     }
-    // A first reading checks the whole listing (and may be cancelled) before the model is
-    // touched; the entries then go into the model from a second reading, so they are never
-    // held twice.
-    const ParseContext checking{tessel_, [this] { return beforeLine(); }, [](const ListingEntry&) { return true; }};
-    if (parseListing(lines, checking)) updateCollection(lines);
+    readListing(text);
     fireComplete(true);
   }
 
-  bool parseListing(const std::vector<std::u16string_view>& lines, const ParseContext& context) {
-    const kestrel::KestrelGenHostType type = hostRules().type;
+  // One reading of the listing puts its entries into a file collection of no folder; only a
+  // listing read to its end (neither failed nor cancelled) becomes the current folder, so
+  // anything else leaves the model as it was.
+  void readListing(std::u16string_view text) {
+    const Host rules = hostRules();
+    const FolderPlace place = currentFolder();
+    ComPtr<IFolders> folders;
+    ComPtr<IFiles> files;
+    check(model_->get_colFolders(folders.put()));
+    check(folders->NewFiles(files.put()));
+    FileKeys keys(place.key.view(), rules.fileSep);
+    std::optional<AutomationError> failure;
+    auto add = [&](const ListingEntry& e) {
+      if (e.name == u"." || e.name == u"..") return true;
+      try {
+        check(files->AddEntry(kestrel::FileEntry{keys.of(e.name), e.name, e.sDate, e.ext, e.owner, e.group, e.perms, e.sTime,
+                                                 e.shortName, e.size, e.nLinks, e.attrib}));
+        return true;
+      } catch (const AutomationError& error) {
+        failure = error;
+        return false;
+      }
+    };
+    const bool complete = parseListing(text, rules.type, ParseContext{tessel_, [this] { return beforeLine(); }, add});
+    if (failure) kestrel::raiseAgain(*failure, u"CPlover.UpdateCollection", kLibrary);
+    if (complete) addCurrentFolder(place, files.get());
+  }
+
+  bool parseListing(std::u16string_view text, kestrel::KestrelGenHostType type, const ParseContext& context) {
     // A machine listing (MLSD) says what it is in its first line; its facts do not depend on the host.
-    if (isMachineListingLine(lines.front())) return parseMachineListing(lines, context);
+    std::u16string_view first;
+    ListingLines(text).next(first);
+    if (isMachineListingLine(first)) return parseMachineListing(text, context);
     switch (type) {
-      case kestrel::UnixHType: return parseUnix(lines, context);
-      case kestrel::DosHType: return parseDos(lines, context);
-      case kestrel::VMSHType: return parseVms(lines, context);
+      case kestrel::UnixHType: return parseUnix(text, context);
+      case kestrel::DosHType: return parseDos(text, context);
+      case kestrel::VMSHType: return parseVms(text, context);
       default: kestrel::raiseLibraryError(kestrel::ecNotImplemented, u"CPlover.ParseDir");
     }
   }
@@ -174,15 +180,16 @@ class CPlover final : public automation::DispatchObject<CPlover, IPlover, automa
     return {static_cast<kestrel::KestrelGenHostType>(type), fileSep.str()};
   }
 
-  WString currentFolderKey() const {
+  FolderPlace currentFolder() const {
     WString host, path;
     check(model_->get_RemoteHost(&host));
     check(model_->get_CurrentPath(&path));
-    return WString(host.str() + kestrel::kFolderKeySeparator + path.str());
+    return {WString(host.str() + kestrel::kFolderKeySeparator + path.str()), path};
   }
 
-  // Adds the model's current folder (a folder read again replaces its old entry).
-  ComPtr<IFolder> addCurrentFolder() {
+  // Adds the current folder (a folder read again replaces its old entry), with files as its
+  // collection when given.
+  void addCurrentFolder(const FolderPlace& place, IFiles* files) {
     try {
       ComPtr<IFolders> folders;
       check(model_->get_colFolders(folders.put()));
@@ -190,61 +197,23 @@ class CPlover final : public automation::DispatchObject<CPlover, IPlover, automa
       std::int32_t hostType = 0, count = 0;
       check(model_->get_StoreDirs(&storeDirs));
       check(model_->get_HostType(&hostType));
-      WString path;
-      check(model_->get_CurrentPath(&path));
-      const WString key = currentFolderKey();
       if (!storeDirs) {
         check(folders->Clear());
       } else if (check(folders->get_Count(&count)), count > 0) {
         ComPtr<IFolder> old;
         std::int32_t oldType = 0;
-        if (automation::succeeded(folders->get_item(Variant::string(key), old.put())) &&
+        if (automation::succeeded(folders->get_item(Variant::string(place.key), old.put())) &&
             automation::succeeded(old->get_HostType(&oldType)) && oldType == hostType)
-          check(folders->Remove(Variant::string(key)));
+          check(folders->Remove(Variant::string(place.key)));
       }
       ComPtr<IFolder> folder;
-      check(folders->Add(key, path, hostType, Variant::missing(), Variant::missing(), folder.put()));
-      return folder;
+      if (files) {
+        check(folders->AddWithFiles(place.key, place.path, hostType, files, folder.put()));
+      } else {
+        check(folders->Add(place.key, place.path, hostType, Variant::missing(), Variant::missing(), folder.put()));
+      }
     } catch (const AutomationError& e) {
       kestrel::raiseAgain(e, u"CPlover.AddCurFolder", kLibrary);
-    }
-  }
-
-  void updateCollection(const std::vector<std::u16string_view>& lines) {
-    const Host rules = hostRules();
-    ComPtr<IFolder> folder = addCurrentFolder();
-    if (!folder) return;
-    std::optional<AutomationError> failure;
-    try {
-      WString folderKey;
-      check(folder->get_Key(&folderKey));
-      ComPtr<IFiles> files;
-      check(folder->get_colFiles(files.put()));
-      EntryArguments arguments;
-      auto add = [&](const ListingEntry& entry) {
-        if (cancelled_) return false;
-        if (entry.name == u"." || entry.name == u"..") return true;
-        try {
-          joinKey(folderKey.view(), entry.name, rules.fileSep, arguments.key.str());
-          arguments.add(files.get(), entry);
-          return true;
-        } catch (const AutomationError& e) {
-          failure = e;
-          return false;
-        }
-      };
-      parseListing(lines, ParseContext{tessel_, [] { return false; }, add});
-    } catch (const AutomationError& e) {
-      failure = e;
-    }
-    if (failure) {
-      ComPtr<IFolders> folders;
-      if (automation::succeeded(model_->get_colFolders(folders.put()))) {
-        WString key;
-        folder->get_Key(&key);
-        folders->Remove(Variant::string(key));
-      }
-      kestrel::raiseAgain(*failure, u"CPlover.UpdateCollection", kLibrary);
     }
   }
 

@@ -143,6 +143,48 @@ TEST_F(PloverTest, CancelFromTheYieldHookLeavesTheModelAlone) {
   EXPECT_EQ(files().size(), 100u);
 }
 
+// A folder read again is replaced only by a listing read to its end: one that fails or is
+// cancelled half-way leaves the folder, its entries and the counts as they were.
+TEST_F(PloverTest, AFailedOrCancelledReadingKeepsTheFolderItReplaces) {
+  std::u16string good;
+  for (int i = 0; i < 10; ++i) good += u"-rw-r--r-- 1 a b 10 Jan 1 10:15 f" + WString::fromUtf8(std::to_string(i)).str() + u"\r\n";
+  parse(kUnix, good);
+  std::int16_t fileCount = 0;
+  std::int64_t bytes = 0;
+  auto expectFirstReading = [&](const char* what) {
+    EXPECT_EQ(folderCount(), 1) << what;
+    EXPECT_EQ(files().size(), 10u) << what;
+    model->get_FileCount(&fileCount);
+    model->get_TotalBytes(&bytes);
+    EXPECT_EQ(fileCount, 10) << what;
+    EXPECT_EQ(bytes, 100 * 10000) << what;
+  };
+  expectFirstReading("first reading");
+
+  parseError(kUnix, good + u"-rw-r--r-- 1 a b 10 Sept 1 10:15 bad\r\n" + good);
+  expectFirstReading("failed reading");
+  sink->cancelAtLine = sink->lines + 5;
+  parse(kUnix, good);
+  expectFirstReading("cancelled reading");
+}
+
+// The in-place reading parses as ParseDirList does, reports errors with their source, and
+// leaves the caller's text as it was (the "total" line skipped, not cut off).
+TEST_F(PloverTest, ParsingATextInPlace) {
+  setPlace(kUnix, u"/pub");
+  const std::u16string text = u"total 1\r\n-rw-r--r-- 1 a b 10 Jan 1 10:15 x\r\n";
+  ASSERT_EQ(parser->ParseDirListText(text, nullptr), S_OK);
+  EXPECT_EQ(text.substr(0, 7), u"total 1");
+  ASSERT_EQ(files().size(), 1u);
+  EXPECT_EQ(files()[0].name, u"x");
+  EXPECT_EQ(sink->completions, std::vector<bool>{true});
+
+  ExcepInfo error;
+  EXPECT_NE(parser->ParseDirListText(u"-rw-r--r-- 1 a b 10 Jan 1 10:15", &error), S_OK);
+  EXPECT_EQ(error.number(), ecParseError);
+  EXPECT_EQ(error.source.str(), u"CPlover.ParseUnix\r\n1st Line: \"-rw-r--r-- 1 a b 10 Jan 1 10:15\"");
+}
+
 TEST_F(PloverTest, FormatErrorsReachTheCallerWithoutAnEvent) {
   struct Case {
     std::int32_t hostType;

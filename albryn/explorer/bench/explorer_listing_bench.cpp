@@ -4,6 +4,8 @@
 //
 // usage: explorer_listing_bench <host:port> <user> <password> <listing out>
 //        (ALBRYN_CLASS_REGISTRY names a registry to write to)
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,6 +30,15 @@ void registerLibrary(const char* path) {
     throw std::runtime_error("cannot register " + std::string(path) + ": " + problem);
 }
 
+// Processor time (user and system) of the process so far, which a busy machine does not
+// stretch as it stretches the time on the clock.
+double processorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,12 +51,14 @@ int main(int argc, char** argv) {
     for (const char* library : {TESSEL_LIBRARY, KESTREL_LIBRARY, PLOVER_LIBRARY}) registerLibrary(library);
     upload::FtpClient client;
     QElapsedTimer sinceListing;
+    double processorAtListing = 0;
     QString listing;
     // Connected before the explorer's own handler, so the clock starts as the listing arrives.
     QObject::connect(&client, &upload::FtpClient::OnDirList, [&](const QString& text, bool complete, const QString&) {
       if (!complete || text.size() < 1000) return;
       listing = text;
       sinceListing.start();
+      processorAtListing = processorSeconds();
     });
     ui::ScriptedDialogServices dialogs;
     explorer::FtpExplorer explorer(client, dialogs);
@@ -56,13 +69,14 @@ int main(int argc, char** argv) {
     view.setModel(&table);
     view.resize(700, 500);
     view.show();
-    double listSeconds = 0;
+    double listSeconds = 0, listProcessorSeconds = 0;
     std::size_t rows = 0;
     QObject::connect(&explorer, &explorer::FtpExplorer::listChanged, [&] {
       table.setListing(explorer.listing());
       if (!sinceListing.isValid() || table.rowCount() < 1000) return;
       view.viewport()->repaint();
       listSeconds = sinceListing.nsecsElapsed() / 1e9;
+      listProcessorSeconds = processorSeconds() - processorAtListing;
       rows = table.rowCount();
     });
     // The event loop's longest wait between two turns while the listing is handled.
@@ -82,7 +96,8 @@ int main(int argc, char** argv) {
     QFile out(argv[4]);
     if (!out.open(QIODevice::WriteOnly) || out.write(listing.toUtf8()) != listing.toUtf8().size())
       throw std::runtime_error("cannot write the listing");
-    std::cout << "entries " << rows << "\nseconds " << listSeconds << "\nlongest-pause-ms " << longestPauseMs << "\n";
+    std::cout << "entries " << rows << "\nseconds " << listSeconds << "\nprocessor-seconds " << listProcessorSeconds
+              << "\nlongest-pause-ms " << longestPauseMs << "\n";
     explorer.unload();
     return 0;
   } catch (const std::exception& e) {

@@ -11,6 +11,7 @@
 // 65535, the number itself for object errors such as ecParseError). Late-bound callers also get
 // the error's source and description.
 #include <cstdint>
+#include <string_view>
 
 #include "automation/dispatch.h"
 #include "automation/enumerator.h"
@@ -85,6 +86,7 @@ inline constexpr char16_t kFolderKeySeparator = u'\u00FA';
 
 struct IFolders;
 struct IFolder;
+struct FileEntry;
 struct IFiles;
 struct IFile;
 struct IFilters;
@@ -179,6 +181,14 @@ struct IFolders : IDispatch {
   virtual HRESULT Clear() = 0;
   virtual HRESULT Remove(const Variant& indexKey) = 0;
   virtual HRESULT get_NewEnum(IUnknown** out) = 0;
+  // A Files collection for a folder still being read, in no folder yet: what is added to it
+  // counts toward FileCount and TotalBytes only once AddWithFiles puts it into a folder, so a
+  // listing that fails half-way is dropped without a trace in the model.
+  virtual HRESULT NewFiles(IFiles** out) = 0;
+  // Add without the optional targets, the folder's colFiles being files (from NewFiles, not yet
+  // in a folder); its entries then count. A taken key fails with 457 and counts nothing.
+  virtual HRESULT AddWithFiles(const WString& key, const WString& path, std::int32_t hostType, IFiles* files,
+                               IFolder** result) = 0;
 
  protected:
   ~IFolders() = default;
@@ -245,9 +255,20 @@ struct IFiles : IDispatch {
   // Sets the 64-bit size (File.Size64) of the entry at that position or key, for sizes that do
   // not fit Add's 32-bit Size; TotalBytes follows the change for entries that count as files.
   virtual HRESULT SetSize64(const Variant& indexKey, std::int64_t size) = 0;
+  // Add as a listing parser calls it: the values are read during the call only, no File is
+  // made (as with a null result), the size is the real one (Size keeps it up to its 32-bit
+  // limit, Size64 whole) and a taken key is renamed as Add renames it, but not handed back.
+  virtual HRESULT AddEntry(const FileEntry& entry) = 0;
 
  protected:
   ~IFiles() = default;
+};
+
+// The values of Files.AddEntry, Perms as the permission string that Add takes.
+struct FileEntry {
+  std::u16string_view key, name, sDate, ext, owner, group, perms, sTime, shortName;
+  std::int64_t size = 0;
+  std::int32_t nLinks = 0, attrib = 0;
 };
 
 enum FilesDispId : automation::DispId {

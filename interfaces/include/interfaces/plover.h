@@ -2,6 +2,8 @@
 // Plover, the FTP listing parser: identities, the dual interface _CPlover in its published
 // member order (after IUnknown's three and IDispatch's four slots), dispatch ids and the event
 // interface __CPlover. Conventions as in interfaces/kestrel.h.
+#include <string_view>
+
 #include "interfaces/kestrel.h"
 
 namespace plover {
@@ -35,6 +37,10 @@ struct IPlover : automation::IDispatch {
   virtual HRESULT ParseDirList(WString* dirString) = 0;
   // Sets (or with null clears) the once-per-line hook.
   virtual HRESULT putref_YieldHook(IParseYieldHook* hook) = 0;
+  // ParseDirList of a text that the caller keeps until the call returns, read where it is
+  // rather than copied first; the first "total" line of a Unix reply is skipped, not cut off.
+  // A failure's number, source and description go into error (when given), as by Invoke.
+  virtual HRESULT ParseDirListText(std::u16string_view text, automation::ExcepInfo* error) = 0;
 
  protected:
   ~IPlover() = default;
