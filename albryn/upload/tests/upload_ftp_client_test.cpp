@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "ftp_client.h"
+#include "client_harness.h"
 #include "ftp_test_servers.h"
 #include "sandbox.h"
 
@@ -13,15 +13,12 @@ using namespace albryn::upload::testing;
 
 namespace {
 
-constexpr int kWaitMs = 20000;
-
 QString newFolder(const char* name) {
   return QString::fromStdString(albryn::testing::sandbox().newFolder(name).string());
 }
 
 // A control with spies on its events and short time limits.
-struct Harness {
-  FtpClient client;
+struct Harness : ClientHarness {
   QSignalSpy responses{&client, &FtpClient::OnResponse};
   QSignalSpy errors{&client, &FtpClient::OnError};
   QSignalSpy connects{&client, &FtpClient::OnConnect};
@@ -42,26 +39,6 @@ struct Harness {
     patient.replyTimeoutMs = 10000;
     patient.dataStallTimeoutMs = 5000;
     client.setSettings(patient);
-  }
-  // Waits until the running operation ends; false when it did not end in time.
-  bool settle() {
-    QDeadlineTimer deadline(kWaitMs);
-    while (client.Busy() && !deadline.hasExpired())
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return !client.Busy();
-  }
-  bool connectTo(const QString& host, const QString& user, const QString& password) {
-    client.setHost(host);
-    client.setUserName(user);
-    client.setPassword(password);
-    client.Connect();
-    return settle() && client.Connected();
-  }
-  // Runs one call and waits for its end; returns whether it succeeded.
-  template <class Call>
-  bool run(Call call) {
-    call();
-    return settle() && client.LastOperationOk();
   }
   // The (code, command) pairs of every reply so far.
   QStringList replies() const {
@@ -398,7 +375,7 @@ class FtpClientTest : public QObject {
     h.client.setLocalFile(local);
     h.client.setRemoteFile("big.jpg");
     h.client.PutFile();
-    QTRY_VERIFY_WITH_TIMEOUT(!h.progress.isEmpty() || !h.client.Busy(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.progress.isEmpty() || !h.client.Busy(), ClientHarness::kWaitMs);
     QVERIFY(h.client.Busy());
     h.client.CancelOperation();
     QVERIFY(h.settle());
@@ -474,7 +451,7 @@ class FtpClientTest : public QObject {
     QVERIFY(h.connectTo(server.address(), server.user, server.password));
     h.client.Disconnect();
     QVERIFY(!h.client.Connected());
-    QTRY_VERIFY_WITH_TIMEOUT(h.replies().contains("QUIT 221"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(h.replies().contains("QUIT 221"), ClientHarness::kWaitMs);
     QCOMPARE(server.commands().last(), "QUIT");
     QVERIFY(h.errors.isEmpty());
     QVERIFY(h.connectTo(server.address(), server.user, server.password));  // at once again

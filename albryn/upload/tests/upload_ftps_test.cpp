@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "ftp_certificate_trust.h"
-#include "ftp_client.h"
+#include "client_harness.h"
 #include "ftp_test_servers.h"
 #include "sandbox.h"
 #include "scripted_dialog_services.h"
@@ -17,14 +17,11 @@ using namespace albryn::upload::testing;
 
 namespace {
 
-constexpr int kWaitMs = 20000;
-
 QString newFolder(const char* name) {
   return QString::fromStdString(albryn::testing::sandbox().newFolder(name).string());
 }
 
-struct Harness {
-  FtpClient client;
+struct Harness : ClientHarness {
   QSignalSpy errors{&client, &FtpClient::OnError};
   QSignalSpy connects{&client, &FtpClient::OnConnect};
   QSignalSpy notices{&client, &FtpClient::OnNotice};
@@ -37,24 +34,6 @@ struct Harness {
     limits.dataStallTimeoutMs = 3000;
     client.setSettings(limits);
     client.setSecurity(security);
-  }
-  bool settle() {
-    QDeadlineTimer deadline(kWaitMs);
-    while (client.Busy() && !deadline.hasExpired())
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return !client.Busy();
-  }
-  bool connectTo(const QString& host, const QString& user, const QString& password) {
-    client.setHost(host);
-    client.setUserName(user);
-    client.setPassword(password);
-    client.Connect();
-    return settle() && client.Connected();
-  }
-  template <class Call>
-  bool run(Call call) {
-    call();
-    return settle() && client.LastOperationOk();
   }
   QString lastErrorText() const { return errors.isEmpty() ? QString() : errors.last()[1].toString(); }
   QStringList noticeTexts() const {
