@@ -26,6 +26,8 @@ void FtpLog::reply(int code, const QString& text) { write("< " + QString::number
 
 void FtpLog::error(int number, const QString& text) { write("! error " + QString::number(number) + ": " + text); }
 
+void FtpLog::note(const QString& text) { write("# " + text); }
+
 void FtpLog::write(const QString& line) {
   if (path_.isEmpty()) return;
   if (file_.isOpen() && file_.size() > kMaxLogBytes) file_.close();  // reopened afresh below

@@ -18,6 +18,8 @@ class FtpLog {
   void command(const QString& line);
   void reply(int code, const QString& text);
   void error(int number, const QString& text);
+  // A line from the control's user.
+  void note(const QString& text);
 
  private:
   void write(const QString& line);

@@ -115,7 +115,7 @@ struct Window {
   UploadSession session{client, UploadHooks{dialogs, ResizeImageFile, scratch,
                                             [this](bool on) { enabled << on; },
                                             [this](int i, int, const QString&) { onPicture(i); },
-                                            [](const QString&) {}, [] {}}};
+                                            [](const QString&) {}, [] {}, 20}};
   explicit Window(int replyMs = 3000) {
     FtpSettings limits;
     limits.logFile = scratch + "/FtpLog.log";
@@ -448,6 +448,92 @@ class UploadSessionTest : public QObject {
     QVERIFY(w.session.statusText().contains("FTP Error: "));
     QCOMPARE(w.enabled.last(), true);
     QVERIFY(album.snapshot() == before);
+  }
+
+  // The connection is cut three times, in three ways, during an album of 50 pictures: each cut
+  // file is sent again on a fresh connection in the remote folder, no file that arrived is sent
+  // twice, and the whole album arrives.
+  void cutConnectionsAreMadeGood() {
+    const QString root = newFolder("server");
+    PyFtpServer server(root, "ann", "s3cret", {"--cut", "3:close,20:reset,41:stall"});
+    QVERIFY2(server.running(), qPrintable(server.error()));
+    QDir(root).mkdir("album");
+    Album album(server.address(), "ann", "s3cret");
+    album.input.remoteFolder = "album";
+    for (int i = 0; i < 48; ++i) {
+      const QString name = QString("pic%1").arg(i, 2, 10, QChar('0'));
+      writeFile(album.pictures + "/" + name + ".jpg", randomBytes(150 * 1024 + i * 997, quint32(i)));
+      album.input.records.push_back({name, album.pictures + "/", name, ".jpg", name, name});
+      album.expected[name + ".jpg"] = readFile(album.pictures + "/" + name + ".jpg");
+    }
+    Window w;
+    w.session.begin(album.input);
+
+    QCOMPARE(w.dialogs.messages(),
+             QList<Message>({{"FTP Upload Complete.\r\nWeb Page: /album/album.html\r\nCreated at: " +
+                                  server.address(),
+                              "Albryn Web Page FTP Upload", MessageIcon::Information, MessageButtons::Ok}}));
+    QVERIFY(w.session.allArrived());
+    for (const auto& [name, bytes] : album.expected)
+      QVERIFY2(readFile(root + "/album/" + name) == bytes, qPrintable(name));
+    QCOMPARE(QDir(root + "/album").entryList(QDir::Files).size(), int(album.expected.size()));
+    QCOMPARE(w.count("Connection lost; reconnecting (attempt 1 of 3)..."), 3);
+    QCOMPARE(readFile(w.client.settings().logFile).count("# Connection lost; reconnecting (attempt 1 of 3)...\n"), 3);
+    const QStringList commands = server.commands();
+    QCOMPARE(commands.filter(QRegularExpression("^USER ")).size(), 4);
+    QCOMPARE(commands.filter("CWD /album/").size(), 4);
+    const QStringList stores = commands.filter(QRegularExpression("^STOR "));
+    QCOMPARE(stores.size(), int(album.expected.size()) + 3);
+    for (const int cut : {3, 20, 41}) QCOMPARE(stores[cut], stores[cut - 1]);  // again, at once
+    QCOMPARE(QSet<QString>(stores.begin(), stores.end()).size(), int(album.expected.size()));
+  }
+
+  // A connection that keeps failing ends the session honestly: never "Complete", the files
+  // before the failing one on the server, its temporary copy removed where a connection still
+  // works. A refused login and the user's Stop end it at once, without further tries.
+  void connectionThatKeepsFailing_data() {
+    QTest::addColumn<QStringList>("serverArgs");
+    QTest::addColumn<bool>("stopOnRetry");
+    QTest::addColumn<QString>("ending");  // the closing message
+    QTest::addColumn<int>("logins");
+    QTest::addColumn<int>("partsLeft");
+    // The fifth STOR is second.jpg's.
+    QTest::newRow("cut beyond the retry bound")
+        << QStringList{"--cut", "5:close,6:reset,7:close,8:reset"} << false
+        << "FTP Upload Incomplete: 1 of 8 files failed." << 5 << 0;
+    QTest::newRow("login refused on reconnect")
+        << QStringList{"--cut", "5:reset", "--logins", "1"} << false << "Fatal FTP Error occurred!" << 2 << 1;
+    QTest::newRow("stop while reconnecting")
+        << QStringList{"--cut", "5:close"} << true << "FTP Upload Cancelled." << 1 << 1;
+  }
+  void connectionThatKeepsFailing() {
+    QFETCH(QStringList, serverArgs);
+    QFETCH(bool, stopOnRetry);
+    QFETCH(QString, ending);
+    QFETCH(int, logins);
+    QFETCH(int, partsLeft);
+    const QString root = newFolder("server");
+    PyFtpServer server(root, "ann", "s3cret", serverArgs);
+    QVERIFY2(server.running(), qPrintable(server.error()));
+    Album album(server.address(), "ann", "s3cret");
+    Window w;
+    if (stopOnRetry)
+      connect(&w.session, &UploadSession::statusChanged, &w.session, [&](const QString& status) {
+        if (status.startsWith("Connection lost; reconnecting")) w.session.cancel();
+      });
+    w.session.begin(album.input);
+
+    QCOMPARE(w.dialogs.messages().size(), 1);
+    QVERIFY2(w.dialogs.messages()[0].text.startsWith(ending), qPrintable(w.dialogs.messages()[0].text));
+    QVERIFY(!w.session.allArrived());
+    QVERIFY(!w.session.statusText().contains("FTP Upload Complete."));
+    QCOMPARE(w.enabled, QList<bool>({false, true}));
+    QCOMPARE(w.dialogs.busyDepth(), 0);
+    for (const char* name : {"Sky_Back.jpg", "tune.mid", "My_Pic_1.jpg", "thumbMy_Pic_1.jpg"})
+      QVERIFY2(readFile(root + "/" + name) == album.expected[name], name);
+    QVERIFY(!QFile::exists(root + "/second.jpg"));
+    QCOMPARE(QDir(root).entryList({"*.part"}, QDir::Files).size(), partsLeft);
+    QCOMPARE(server.commands().filter(QRegularExpression("^USER ")).size(), logins);
   }
 
   // Cancel during a slow picture: the transfer stops at once, nothing more is stored, no cut
