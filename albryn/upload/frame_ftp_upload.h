@@ -16,6 +16,7 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 namespace albryn::upload {
 
@@ -74,6 +75,8 @@ class FrameFtpUpload : public QGroupBox {
   void saveClicked();
   void siteChosen(int item);
   void enableFtpControls(bool enabled);
+  // Shows the session's status text in the status box.
+  void showStatus();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   FtpClient& client_;
@@ -100,6 +103,7 @@ class FrameFtpUpload : public QGroupBox {
   QPushButton* cmdManageWebsite_;
   bool manageWasEnabled_ = false;
   QPlainTextEdit* lblFtpStatus_;
+  QTimer* statusRefresh_;
   QPushButton* cmdFtpSessionView_;
 };
 
