@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
+#include <sys/socket.h>
 
 #include "ftp_client.h"
 #include "generation.h"
@@ -131,6 +133,60 @@ QStringList folderAndStoreCommands(const QStringList& commands) {
   static const QRegularExpression wanted("^(MKD|CWD|STOR|RNTO) ");
   return commands.filter(wanted);
 }
+
+// A proxy in front of a server's control connections that resets both sides of one, as a
+// failing network does, shortly after the server answered the n-th STOR it relays (counted over
+// all connections) with 150, for each n in cuts. The data connections do not pass it: they go
+// to the control's peer address, where the server listens as well.
+class CuttingProxy : public QObject {
+ public:
+  CuttingProxy(quint16 target, QList<int> cuts) : target_(target), cuts_(std::move(cuts)) {
+    listener_.listen(QHostAddress::LocalHost);
+    connect(&listener_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* client = listener_.nextPendingConnection()) relay(client);
+    });
+  }
+  QString address() const { return "127.0.0.1:" + QString::number(listener_.serverPort()); }
+
+ private:
+  static void reset(QTcpSocket* socket) {
+    const linger now{1, 0};
+    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    socket->abort();
+  }
+  void relay(QTcpSocket* client) {
+    auto* server = new QTcpSocket(client);
+    auto cutDue = std::make_shared<bool>(false);
+    connect(client, &QTcpSocket::readyRead, server, [=, this] {
+      const QByteArray bytes = client->readAll();
+      if (bytes.startsWith("STOR ") && cuts_.contains(++stores_)) *cutDue = true;
+      server->write(bytes);
+    });
+    connect(server, &QTcpSocket::readyRead, client, [=] {
+      const QByteArray bytes = server->readAll();
+      client->write(bytes);
+      if (!*cutDue || !bytes.startsWith("150")) return;
+      *cutDue = false;
+      QTimer::singleShot(20, client, [=] {
+        reset(server);
+        reset(client);
+        client->deleteLater();
+      });
+    });
+    for (QTcpSocket* side : {client, server})
+      connect(side, &QTcpSocket::disconnected, client, [=] {
+        client->disconnectFromHost();
+        server->disconnectFromHost();
+        client->deleteLater();
+      });
+    server->connectToHost(QHostAddress::LocalHost, target_);
+  }
+
+  QTcpServer listener_;
+  quint16 target_;
+  QList<int> cuts_;
+  int stores_ = 0;
+};
 
 // The commands that store name under its temporary name and rename it into place.
 QStringList stored(const QString& name) { return {"STOR " + name + ".part", "RNTO " + name}; }
@@ -450,16 +506,27 @@ class UploadSessionTest : public QObject {
     QVERIFY(album.snapshot() == before);
   }
 
-  // The connection is cut three times, in three ways, during an album of 50 pictures: each cut
-  // file is sent again on a fresh connection in the remote folder, no file that arrived is sent
-  // twice, and the whole album arrives.
+  // The connection is cut three times during an album of 50 pictures (pyftpdlib: the server
+  // closes, resets, stops reading; vsftpd: a network in between resets): each cut file is sent
+  // again on a fresh connection in the remote folder, no file that arrived is sent twice, and
+  // the whole album arrives.
+  void cutConnectionsAreMadeGood_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pyftpdlib") << "pyftpdlib";
+    QTest::newRow("vsftpd") << "vsftpd";
+  }
   void cutConnectionsAreMadeGood() {
-    const QString root = newFolder("server");
-    PyFtpServer server(root, "ann", "s3cret", {"--cut", "3:close,20:reset,41:stall"});
-    QVERIFY2(server.running(), qPrintable(server.error()));
-    QDir(root).mkdir("album");
-    Album album(server.address(), "ann", "s3cret");
-    album.input.remoteFolder = "album";
+    QFETCH(QString, kind);
+    const QList<int> cuts{3, 20, 41};
+    // vsftpd is slowed so that the proxy's cut falls in the middle of a transfer.
+    RealServer server(kind, newFolder("server"), {"--cut", "3:close,20:reset,41:stall"}, 2 << 20);
+    START_SERVER(server);
+    std::unique_ptr<CuttingProxy> proxy;
+    if (server.vsftpd) proxy = std::make_unique<CuttingProxy>(server.port(), cuts);
+    const QString address = proxy ? proxy->address() : server.address();
+    const QString folder = server.remote.mid(1) + (server.vsftpd ? "/" : "") + "album";
+    Album album(address, server.user, server.password);
+    album.input.remoteFolder = folder;
     for (int i = 0; i < 48; ++i) {
       const QString name = QString("pic%1").arg(i, 2, 10, QChar('0'));
       writeFile(album.pictures + "/" + name + ".jpg", randomBytes(150 * 1024 + i * 997, quint32(i)));
@@ -470,21 +537,21 @@ class UploadSessionTest : public QObject {
     w.session.begin(album.input);
 
     QCOMPARE(w.dialogs.messages(),
-             QList<Message>({{"FTP Upload Complete.\r\nWeb Page: /album/album.html\r\nCreated at: " +
-                                  server.address(),
+             QList<Message>({{"FTP Upload Complete.\r\nWeb Page: /" + folder + "/album.html\r\nCreated at: " +
+                                  address,
                               "Albryn Web Page FTP Upload", MessageIcon::Information, MessageButtons::Ok}}));
     QVERIFY(w.session.allArrived());
     for (const auto& [name, bytes] : album.expected)
-      QVERIFY2(readFile(root + "/album/" + name) == bytes, qPrintable(name));
-    QCOMPARE(QDir(root + "/album").entryList(QDir::Files).size(), int(album.expected.size()));
+      QVERIFY2(readFile(server.path("album/" + name)) == bytes, qPrintable(name));
+    QCOMPARE(QDir(server.path("album")).entryList(QDir::Files).size(), int(album.expected.size()));
     QCOMPARE(w.count("Connection lost; reconnecting (attempt 1 of 3)..."), 3);
     QCOMPARE(readFile(w.client.settings().logFile).count("# Connection lost; reconnecting (attempt 1 of 3)...\n"), 3);
     const QStringList commands = server.commands();
     QCOMPARE(commands.filter(QRegularExpression("^USER ")).size(), 4);
-    QCOMPARE(commands.filter("CWD /album/").size(), 4);
+    QCOMPARE(commands.filter("CWD /" + folder + "/").size(), 4);
     const QStringList stores = commands.filter(QRegularExpression("^STOR "));
     QCOMPARE(stores.size(), int(album.expected.size()) + 3);
-    for (const int cut : {3, 20, 41}) QCOMPARE(stores[cut], stores[cut - 1]);  // again, at once
+    for (const int cut : cuts) QCOMPARE(stores[cut], stores[cut - 1]);  // again, at once
     QCOMPARE(QSet<QString>(stores.begin(), stores.end()).size(), int(album.expected.size()));
   }
 
