@@ -218,8 +218,8 @@ bool UploadSession::reconnect(int retry) {
     return false;
   }
   ++reconnects_;
-  announce(retry == 0 ? QString("Connection lost; reconnecting...")
-                      : QString("Connection lost; reconnecting (attempt %1 of %2)...").arg(retry).arg(kRetriesPerFile));
+  const QString attempt = QString(" (attempt %1 of %2)").arg(retry).arg(kRetriesPerFile);
+  announce("Connection lost; reconnecting" + (retry == 0 ? QString() : attempt) + "...");
   client_.Disconnect();
   pause(hooks_.retryPauseMs << qMax(0, retry - 1));
   if (cancelled_ || !openConnection(*input_)) return false;

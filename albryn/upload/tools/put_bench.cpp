@@ -2,8 +2,8 @@
 // a whole upload session (each file stored under a temporary name, its size checked with SIZE,
 // renamed into place) with its status box on screen, PAGE as the album's page and each FILE as
 // a picture; "control" sends the files with the FTP client control alone, one STOR each under
-// its own name. Prints the seconds the upload took, from connecting to the end (the program's
-// own start-up, a window system's for the panel, is not part of it).
+// its own name. Prints the seconds the upload took, from pressing Begin or connecting to the end
+// (the program's own start-up, with a window system and its fonts for the panel, is not part of it).
 // Usage: upload_put_bench panel HOST[:PORT] USER PASSWORD REMOTE_FOLDER PAGE FILE...
 //        upload_put_bench control HOST[:PORT] USER PASSWORD REMOTE_FOLDER FILE...
 #include <QApplication>
@@ -26,12 +26,18 @@ using namespace albryn::upload;
 
 namespace {
 
+void printSecondsSince(const QElapsedTimer& clock) {
+  std::printf("%.3f\n", double(clock.nsecsElapsed()) / 1e9);
+}
+
 bool waitWhileBusy(FtpClient& client) {
   while (client.Busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   return client.LastOperationOk();
 }
 
 int sendWithControl(FtpClient& client, const QStringList& args) {
+  QElapsedTimer clock;
+  clock.start();
   client.setHost(args[0]);
   client.setUserName(args[1]);
   client.setPassword(args[2]);
@@ -49,6 +55,7 @@ int sendWithControl(FtpClient& client, const QStringList& args) {
     }
   }
   client.Disconnect();
+  printSecondsSince(clock);
   return 0;
 }
 
@@ -68,7 +75,11 @@ int sendWithPanel(FtpClient& client, const QStringList& args) {
   FrameFtpUpload panel(client, store, dialogs, {}, [&] { return album; });
   panel.show();
   panel.showSite({args[0], args[1], args[2], args[3], page});
+  QApplication::processEvents();  // the window is shown and painted, its fonts loaded
+  QElapsedTimer clock;
+  clock.start();
   panel.findChild<QPushButton*>("cmdBeginFtpUpload")->click();
+  printSecondsSince(clock);
   for (const ui::Message& m : dialogs.messages()) std::fprintf(stderr, "%s\n", qPrintable(m.text));
   return panel.session().allArrived() ? 0 : 1;
 }
@@ -90,9 +101,5 @@ int main(int argc, char** argv) {
   QObject::connect(&client, &FtpClient::OnError, [](int number, const QString& text) {
     std::fprintf(stderr, "FTP error %d: %s\n", number, qPrintable(text));
   });
-  QElapsedTimer clock;
-  clock.start();
-  const int status = panel ? sendWithPanel(client, args.mid(1)) : sendWithControl(client, args.mid(1));
-  std::printf("%.3f\n", double(clock.nsecsElapsed()) / 1e9);
-  return status;
+  return panel ? sendWithPanel(client, args.mid(1)) : sendWithControl(client, args.mid(1));
 }
