@@ -87,7 +87,9 @@ labels=("upload panel" "lftp mirror -R" "FTP client control" "curl -T (one call)
 declare -A wall_s peak_kb
 for name in "${names[@]}"; do wall_s[$name]=0; peak_kb[$name]=0; done
 for round in $(seq 0 "$runs"); do
-  for name in "${names[@]}"; do
+  # Each round starts with another contender, so that none always runs first or last.
+  for turn in "${!names[@]}"; do
+    name=${names[$(( (turn + round) % ${#names[@]} ))]}
     fresh "$name"
     case $name in
       panel) cmd=(run_panel panel "$work/small/album.html" "${small[@]}") ;;
@@ -121,7 +123,7 @@ read -r large_wall large_kb < <(/usr/bin/time -f '%e %M' "$driver" panel "127.0.
   /pub/large "$work/large/album.html" "${large[@]}" 2>&1 >/dev/null | tail -1)
 for f in "${large[@]}"; do cmp -s "$f" "$work/anon/pub/large/${f##*/}" || { echo "upload: large file differs" >&2; exit 1; }; done
 
-echo "upload: 100 files of 3 MB (and the page, for the panel and lftp) to vsftpd on loopback; mean of $runs interleaved runs after a warm-up"
+echo "upload: 100 files of 3 MB (and the page, for the panel and lftp) to vsftpd on loopback; mean of $runs interleaved runs (each round in another order) after a warm-up"
 printf '  %-22s %10s %14s\n' contender "wall s" "peak memory"
 for i in "${!names[@]}"; do
   name=${names[$i]}

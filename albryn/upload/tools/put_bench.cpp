@@ -74,7 +74,10 @@ int sendWithPanel(FtpClient& client, const QStringList& args) {
   ui::ScriptedDialogServices dialogs;
   FrameFtpUpload panel(client, store, dialogs, {}, [&] { return album; });
   panel.show();
-  panel.showSite({args[0], args[1], args[2], args[3], page});
+  panel.showSite({args[0], args[1], args[2], UploadSession::normalizeRemoteFolder(args[3]), page});
+  // The site is saved already, as after an earlier upload to it: Begin then writes no settings
+  // (the first upload to a new site writes its five keys, each synced to the disk).
+  panel.SaveUrlList();
   QApplication::processEvents();  // the window is shown and painted, its fonts loaded
   QElapsedTimer clock;
   clock.start();
