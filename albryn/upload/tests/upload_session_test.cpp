@@ -568,6 +568,9 @@ class UploadSessionTest : public QObject {
     QTest::newRow("cut beyond the retry bound")
         << QStringList{"--cut", "5:close,6:reset,7:close,8:reset"} << false
         << "FTP Upload Incomplete: 1 of 8 files failed." << 5 << 0;
+    QTest::newRow("transfer aborted by the server each time")
+        << QStringList{"--refuse", "second.jpg.part:426 Connection closed; transfer aborted."} << false
+        << "FTP Upload Incomplete: 1 of 8 files failed." << 5 << 0;
     QTest::newRow("login refused on reconnect")
         << QStringList{"--cut", "5:reset", "--logins", "1"} << false << "Fatal FTP Error occurred!" << 2 << 1;
     QTest::newRow("stop while reconnecting")
