@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include "frm_ftp_session.h"
 #include "ftp_client.h"
@@ -24,6 +25,9 @@ namespace {
 // Characters that typing into a box drops.
 const QString kNoQuotes = QStringLiteral("'\"");
 const QString kNoQuotesOrBackslash = QStringLiteral("\"\\'");
+// Laying out the full status box again takes milliseconds, longer than sending a picture on a
+// fast link, so the lines of an upload are shown at most this often.
+constexpr int kStatusRefreshMs = 100;
 
 QString PasswordTip(const QString& note) {
   return "FTP Site User Password for Login (Example: " + kAnonymousPassword + "). " + note;
@@ -62,8 +66,13 @@ FrameFtpUpload::FrameFtpUpload(FtpClient& client, SettingsStore& store,
                     [this](const QString& folder) { txtFtpUrlPath_->setText(folder); },
                     [this] { SaveUrlList(); }};
   session_ = std::make_unique<UploadSession>(client_, hooks);
-  connect(session_.get(), &UploadSession::statusChanged, this,
-          [this](const QString& text) { lblFtpStatus_->setPlainText(shown(text)); });
+  statusRefresh_ = new QTimer(this);
+  statusRefresh_->setSingleShot(true);
+  statusRefresh_->setInterval(kStatusRefreshMs);
+  connect(statusRefresh_, &QTimer::timeout, this, &FrameFtpUpload::showStatus);
+  connect(session_.get(), &UploadSession::statusChanged, this, [this] {
+    if (!statusRefresh_->isActive()) statusRefresh_->start();
+  });
 }
 
 // The control may outlive the panel; it must not ask the panel's trust any more.
@@ -264,7 +273,13 @@ void FrameFtpUpload::beginUpload() {
   session_->begin(input);
 }
 
+void FrameFtpUpload::showStatus() {
+  statusRefresh_->stop();
+  lblFtpStatus_->setPlainText(shown(session_->statusText()));
+}
+
 void FrameFtpUpload::enableFtpControls(bool enabled) {
+  if (enabled) showStatus();  // the session's last lines, before the user looks
   windowEnabler_(enabled);
   cmdBeginFtpUpload_->setEnabled(enabled);
   cmdCancelFtpUpload_->setEnabled(!enabled);
@@ -280,6 +295,7 @@ QString FrameFtpUpload::pagePath() const { return txtFilePath_->text(); }
 void FrameFtpUpload::setPagePath(const QString& path) { txtFilePath_->setText(path); }
 
 void FrameFtpUpload::showSessionLog() {
+  if (statusRefresh_->isActive()) showStatus();
   FrmFtpSession log(txtFtpUrl_->currentText(), lblFtpStatus_->toPlainText(), this);
   log.exec();
 }

@@ -18,6 +18,7 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 namespace albryn::upload {
 
@@ -81,6 +82,8 @@ class FrameFtpUpload : public QGroupBox {
   void enableFtpControls(bool enabled);
   // Brings the password's tool tip up to date, unless tool tips are switched off.
   void refreshPasswordTip();
+  // Shows the session's status text in the status box.
+  void showStatus();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   FtpClient& client_;
@@ -110,6 +113,7 @@ class FrameFtpUpload : public QGroupBox {
   QPushButton* cmdManageWebsite_;
   bool manageWasEnabled_ = false;
   QPlainTextEdit* lblFtpStatus_;
+  QTimer* statusRefresh_;
   QPushButton* cmdFtpSessionView_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QSignalBlocker>
+#include <memory>
 
 #include "ftp_address.h"
 #include "ftp_system_type.h"
@@ -152,9 +153,12 @@ void FtpClient::Rename(const QString& from, const QString& to) {
   requireOneLine(from);
   requireOneLine(to);
   begin();
-  send("RNFR " + from, [this, to](const FtpReply& r) {
-    if (cancel_ || r.code != 350) return finish(false);
-    send("RNTO " + to, [this](const FtpReply& done) { finish(isCompletion(done.code)); });
+  // Both commands go out at once, which saves a round trip per rename; a server whose RNFR
+  // failed answers the RNTO with a refusal (503), and the rename fails on either reply.
+  auto fromReady = std::make_shared<bool>(false);
+  send("RNFR " + from, [fromReady](const FtpReply& r) { *fromReady = r.code == 350; });
+  send("RNTO " + to, [this, fromReady](const FtpReply& done) {
+    finish(!cancel_ && *fromReady && isCompletion(done.code));
   });
 }
 

@@ -81,6 +81,8 @@ class FtpClient : public QObject {
     settings_ = settings;
     log_.setPath(settings.logFile);
   }
+  // Writes a line of the caller's own into the protocol log, such as why it reconnects.
+  void LogNote(const QString& text) { log_.notice(text); }
 
   // Connects, logs in, reads the system type and the current folder; OnConnect tells the end.
   // A connection that is still open is closed first.

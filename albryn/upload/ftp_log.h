@@ -18,7 +18,7 @@ class FtpLog {
   void command(const QString& line);
   void reply(int code, const QString& text);
   void error(int number, const QString& text);
-  // A line about the connection, such as whether it is encrypted.
+  // A line about the connection, such as whether it is encrypted or being made again.
   void notice(const QString& text);
 
  private:

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+#include <utility>
 
 #include "ftp_client.h"
 #include "paths.h"
@@ -17,14 +19,27 @@ const QString kFtpCaption = QStringLiteral("Albryn FTP Upload");
 const QString kAlbumCaption = QStringLiteral("Albryn Web Page FTP Upload");
 const QString kSeeLog = QStringLiteral("See the FTP Log for details.");
 constexpr qsizetype kStatusLimit = 30000;
+// Fresh connections for one file after its first try, and for a whole session.
+constexpr int kRetriesPerFile = 3;
+constexpr int kReconnectLimit = 10;
 
 void processPendingEvents() { QCoreApplication::processEvents(); }
+
+// Errors that say the connection failed (closed, reset, a time limit), not the server or the file.
+bool isConnectionError(int number) {
+  return number == ftpErrConnectionLost || number == ftpErrTimedOut || number == ftpErrDataConnection ||
+         number == ftpErrCannotConnect;
+}
+
+// Replies with which a server gives up a connection or a transfer: a fresh connection may do.
+bool isConnectionReply(int code) { return code == 421 || code == 425 || code == 426; }
 
 }  // namespace
 
 UploadSession::UploadSession(FtpClient& client, UploadHooks hooks, QObject* parent)
     : QObject(parent), client_(client), hooks_(std::move(hooks)) {
   connect(&client_, &FtpClient::OnConnect, this, [this](int result) {
+    connectResult_ = result;
     if (result == ftpConnectOk) {
       addStatus("Connected to: " + client_.Host());
       connectState_ = -1;
@@ -38,6 +53,7 @@ UploadSession::UploadSession(FtpClient& client, UploadHooks hooks, QObject* pare
   connect(&client_, &FtpClient::OnError, this, [this](int number, const QString& text) {
     addStatus("FTP Error: " + QString::number(number) + ":" + text);
     problem_ = text;
+    if (isConnectionError(number)) connectionTrouble_ = true;
   });
   connect(&client_, &FtpClient::OnProgress, this, [this](qint64 size, qint64 bytes, const QString&) {
     addStatus("FileSize: " + QString::number(size) + "  Bytes Transferred: " + QString::number(bytes));
@@ -74,12 +90,22 @@ void UploadSession::onResponse(int code, const QString& command, const QString& 
   if (command == "RNFR") renameFromCode_ = code;
   if (command == "STOR") storeAnswered_ = true;
   if (code >= 400) problem_ = QString::number(code) + " " + text;
-  if (isFatalReply(code, command)) ftpFatal_ = true;
+  if (!isFatalReply(code, command)) return;
+  // While files are sent, a server that drops the connection or the transfer gets another try.
+  if (sending_ && isConnectionReply(code))
+    connectionTrouble_ = true;
+  else
+    ftpFatal_ = true;
 }
 
 void UploadSession::addStatus(const QString& line) {
   status_ = line + "\r\n" + status_;
   emit statusChanged(status_);
+}
+
+void UploadSession::announce(const QString& line) {
+  addStatus(line);
+  client_.LogNote(line);
 }
 
 void UploadSession::showBusy(bool on) {
@@ -111,6 +137,9 @@ void UploadSession::run(UploadInput& input) {
   ended_ = false;
   failures_ = 0;
   attempts_ = 0;
+  reconnects_ = 0;
+  sending_ = false;
+  staleParts_.clear();
   unshrunk_.clear();
   if (input.host.isEmpty()) {
     hooks_.dialogs.message("An FTP URL must be entered.", MessageIcon::Critical);
@@ -136,17 +165,21 @@ void UploadSession::run(UploadInput& input) {
   hooks_.showRemoteFolder(input.remoteFolder);
   hooks_.saveSites();
 
+  input_ = &input;
   if (!connectToServer(input)) return;
   showBusy(true);
   if (!input.remoteFolder.isEmpty() && !enterFolder(input.remoteFolder)) return;
-  if (!sendFiles(input, pages)) return;
-  finishSession(input);
+  sending_ = true;
+  const bool sent = sendFiles(input, pages);
+  sending_ = false;
+  if (sent) finishSession(input);
 }
 
-// Connects afresh: a connection left open by an earlier session is closed first, so that every
-// session starts from the login folder and sees its own OnConnect.
-bool UploadSession::connectToServer(const UploadInput& input) {
+// Connects afresh: a connection left open (by an earlier session, or a lost one) is closed
+// first, so that every connection starts from the login folder and sees its own OnConnect.
+bool UploadSession::openConnection(const UploadInput& input) {
   connectState_ = 1;
+  connectResult_ = 0;
   problem_.clear();
   addStatus("Connecting to: " + input.host);
   processPendingEvents();
@@ -162,8 +195,13 @@ bool UploadSession::connectToServer(const UploadInput& input) {
     return false;
   while (connectState_ == 1 && client_.Busy())
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (connectState_ != -1) connectState_ = 0;
+  return true;
+}
+
+bool UploadSession::connectToServer(const UploadInput& input) {
+  if (!openConnection(input)) return false;
   if (connectState_ == -1) return true;
-  connectState_ = 0;
   if (cancelled_) {
     endSession("FTP Upload Cancelled.", ui::MessageIcon::Information, kAlbumCaption);
     return false;
@@ -172,6 +210,41 @@ bool UploadSession::connectToServer(const UploadInput& input) {
   hooks_.dialogs.message("FTP Connect Failed!" + (problem_.isEmpty() ? QString() : "\r\n" + problem_));
   hooks_.enableControls(true);
   return false;
+}
+
+// Each retry waits a little longer, so that a server that is restarting gets the time to.
+// A refused login ends the session: trying a wrong password again would not help. Temporary
+// copies that given-up files left behind are removed once a connection works again.
+bool UploadSession::reconnect(int retry) {
+  if (reconnects_ == kReconnectLimit) {
+    announce("The connection was lost too often; the upload stops.");
+    ftpFatal_ = true;
+    return false;
+  }
+  ++reconnects_;
+  const QString attempt = QString(" (attempt %1 of %2)").arg(retry).arg(kRetriesPerFile);
+  announce("Connection lost; reconnecting" + (retry == 0 ? QString() : attempt) + "...");
+  client_.Disconnect();
+  pause(hooks_.retryPauseMs << qMax(0, retry - 1));
+  if (cancelled_ || !openConnection(*input_)) return false;
+  if (connectState_ != -1) {
+    if (connectResult_ == ftpErrLoginRefused) ftpFatal_ = true;
+    return false;
+  }
+  const QString folder = input_->remoteFolder;
+  if (!folder.isEmpty() && !await([&] { client_.ChangeDir(folder); })) {
+    client_.Disconnect();  // never store anything outside the remote folder
+    return false;
+  }
+  for (const QString& part : std::exchange(staleParts_, {})) removeRemote(part);
+  return true;
+}
+
+void UploadSession::pause(int ms) {
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.start(ms);
+  while (timer.isActive() && !cancelled_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // The folder counts as ready only once the CWD into its full path succeeded.
@@ -282,8 +355,8 @@ bool UploadSession::checkpoint(bool firstForm) {
     return false;
   }
   // A connection the control lost (the server went silent or dropped it) stops the session
-  // like a fatal reply: nothing after it can arrive, so it must not end as complete.
-  if (!client_.Connected()) ftpFatal_ = true;
+  // like a fatal reply, unless files are being sent: the next file then connects afresh.
+  if (!sending_ && !client_.Connected()) ftpFatal_ = true;
   if (!ftpFatal_) return true;
   endSession(QString(firstForm ? "Fatal FTP Error Occurred!" : "Fatal FTP Error occurred!") + "\r\n" +
                  seeLog(),
@@ -346,19 +419,49 @@ bool UploadSession::await(const std::function<void()>& call) {
   return client_.LastOperationOk();
 }
 
+// A file is sent whole again after a lost connection: its temporary copy is overwritten, and
+// the files before it, complete on the server, are not touched.
 void UploadSession::putFile(const QString& local, const QString& remote) {
   ++attempts_;
-  const QString temporary = remote + kTemporarySuffix;
   const qint64 size = QFileInfo(local).size();
+  for (int retry = 0;; ++retry) {
+    const bool connected = client_.Connected() || reconnect(retry);
+    if (ended_ || cancelled_ || ftpFatal_) return failed(remote, problem_);
+    const PutOutcome outcome = connected ? tryPut(local, remote, size) : PutOutcome::Lost;
+    if (outcome == PutOutcome::Stored) return;
+    if (outcome == PutOutcome::Failed) return failed(remote, problem_);
+    client_.Disconnect();  // a stalled connection is not used again either
+    if (retry == kRetriesPerFile) return giveUp(remote);
+  }
+}
+
+UploadSession::PutOutcome UploadSession::tryPut(const QString& local, const QString& remote, qint64 size) {
+  const QString temporary = remote + kTemporarySuffix;
+  connectionTrouble_ = false;
   storeAnswered_ = false;
   if (!store(local, temporary)) {
+    if (connectionLost()) return PutOutcome::Lost;
     if (storeAnswered_) removeRemote(temporary);  // a cut file, also after a cancel
-    return failed(remote, problem_);
+    return PutOutcome::Failed;
   }
   if (!confirmSize(temporary, size) || !renameIntoPlace(temporary, remote)) {
+    if (connectionLost()) return PutOutcome::Lost;
     removeRemote(temporary);
-    failed(remote, problem_);
+    return PutOutcome::Failed;
   }
+  return PutOutcome::Stored;
+}
+
+bool UploadSession::connectionLost() const {
+  return !cancelled_ && (connectionTrouble_ || !client_.Connected());
+}
+
+// The file is counted as not uploaded; a fresh connection at once clears its cut temporary
+// copy away, also when it was the last file.
+void UploadSession::giveUp(const QString& remote) {
+  staleParts_ << remote + kTemporarySuffix;
+  failed(remote, QString("the connection was lost %1 times").arg(kRetriesPerFile + 1));
+  reconnect(0);
 }
 
 bool UploadSession::store(const QString& local, const QString& temporary) {

@@ -51,6 +51,9 @@ struct UploadHooks {
   std::function<void(const QString&)> showRemoteFolder = [](const QString&) {};
   // Puts the panel's site first in the saved-site list.
   std::function<void()> saveSites = [] {};
+  // The pause before the first reconnect after a lost connection; it doubles for each further
+  // try of the same file.
+  int retryPauseMs = 500;
 };
 
 class UploadSession : public QObject {
@@ -85,20 +88,37 @@ class UploadSession : public QObject {
   void statusChanged(const QString& text);
 
  private:
+  enum class PutOutcome { Stored, Failed, Lost };
+
   void run(UploadInput& input);
+  // Connects and logs in afresh; false when the session has ended meanwhile. connectState_
+  // then tells whether the connection is up.
+  bool openConnection(const UploadInput& input);
   bool connectToServer(const UploadInput& input);
+  // A fresh connection in place of a lost one, back in the remote folder; retry is the number
+  // of the current file's retry (0 for a connection lost between files).
+  bool reconnect(int retry);
+  // Waits ms milliseconds, or until the user cancels.
+  void pause(int ms);
   bool enterFolder(const QString& folder);
   bool sendFiles(const UploadInput& input, const QStringList& pages);
   void finishSession(const UploadInput& input);
   void addStatus(const QString& line);
+  // A status line that the protocol log keeps as well.
+  void announce(const QString& line);
   void onResponse(int code, const QString& command, const QString& text);
   // Whether the session may go on; when not, it has been ended with its one message.
   bool checkpoint(bool firstForm);
   void endSession(const QString& text, ui::MessageIcon icon, const QString& caption);
   QString seeLog() const;
   bool guarded(const std::function<void()>& call);
-  // Stores local as remote; a file that did not arrive is listed as not uploaded.
+  // Stores local as remote, again on a fresh connection when the connection was lost; a file
+  // that did not arrive is listed as not uploaded.
   void putFile(const QString& local, const QString& remote);
+  PutOutcome tryPut(const QString& local, const QString& remote, qint64 size);
+  // Whether the last failure came from the connection rather than from the server or the file.
+  bool connectionLost() const;
+  void giveUp(const QString& remote);
   bool store(const QString& local, const QString& temporary);
   bool confirmSize(const QString& temporary, qint64 size);
   bool renameIntoPlace(const QString& temporary, const QString& remote);
@@ -127,6 +147,12 @@ class UploadSession : public QObject {
   QString problem_;       // what went wrong with the running call, for the status
   int renameFromCode_ = 0;  // the reply to the last RNFR
   bool storeAnswered_ = false;  // the server answered the running STOR
+  const UploadInput* input_ = nullptr;  // of the running session
+  bool sending_ = false;  // files are being sent; a lost connection is then replaced
+  bool connectionTrouble_ = false;  // the running put met a lost or stalled connection
+  int connectResult_ = 0;  // OnConnect's last result
+  int reconnects_ = 0;
+  QStringList staleParts_;  // temporary copies of given-up files, removed on the next connection
   int attempts_ = 0;
   int failures_ = 0;
   QStringList unshrunk_;  // pictures sent at full size because shrinking failed

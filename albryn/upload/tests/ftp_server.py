@@ -4,11 +4,25 @@ Prints the port it listens on as its first line, then serves until killed. Every
 receives is appended to --log (one line each, the password masked).
 """
 import argparse
+import socket
+import struct
 import sys
 
-from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.authorizers import AuthenticationFailed, DummyAuthorizer
+from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
+
+
+def cut(data, how):
+    """Breaks off a transfer as a failing network or server would."""
+    control = data.cmd_channel
+    if how == "stall":
+        data.modify_ioloop_events(0)
+        return
+    if how == "reset":
+        for channel in (data, control):
+            channel.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    control.close()  # closes the data connection with it
 
 
 def main():
@@ -28,9 +42,24 @@ def main():
                         help="offer no machine listings (MLST, MLSD), as servers that list with LIST only")
     parser.add_argument("--late-226", type=float, default=0,
                         help="seconds between a data connection's end and its 226 reply")
+    parser.add_argument("--cut", default="",
+                        help="N:HOW,... cuts the connection of the N-th STOR (counted over all "
+                             "connections) once its first data arrived; HOW is close, reset (both "
+                             "connections) or stall (the data is no longer read, no reply comes)")
+    parser.add_argument("--logins", type=int, default=0, help="refuse every login after this many")
     args = parser.parse_args()
+    cuts = dict((int(n), how) for n, how in (cut.split(":") for cut in args.cut.split(",") if cut))
+    stores = [0]
+    logins = [0]
 
-    authorizer = DummyAuthorizer()
+    class Authorizer(DummyAuthorizer):
+        def validate_authentication(self, username, password, handler):
+            if args.logins and logins[0] >= args.logins:
+                raise AuthenticationFailed("No more logins.")
+            super().validate_authentication(username, password, handler)
+            logins[0] += 1
+
+    authorizer = Authorizer()
     if args.user:
         authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
     else:
@@ -52,6 +81,9 @@ def main():
             if args.refuse_verb and cmd == args.refuse_verb.split(":", 1)[0]:
                 self.respond(args.refuse_verb.split(":", 1)[1])
                 return
+            if cmd == "STOR":
+                stores[0] += 1
+                self.cut = cuts.get(stores[0])
             super().pre_process_command(line, cmd, arg)
 
         def respond(self, resp, *rest, **named):
@@ -85,6 +117,19 @@ def main():
         class Throttled(ThrottledDTPHandler):
             read_limit = args.throttle
         Handler.dtp_handler = Throttled
+    if cuts:
+        class Cutting(Handler.dtp_handler):
+            def handle_read(self):
+                super().handle_read()
+                how = getattr(self.cmd_channel, "cut", None)
+                if how and self.tot_bytes_received and not self._closed:
+                    self.cmd_channel.cut = None
+                    cut(self, how)
+
+            handle_read_event = handle_read
+        Handler.dtp_handler = Cutting
+    if args.logins:
+        Handler.auth_failed_timeout = 0.1
 
     server = FTPServer(("127.0.0.1", 0), Handler)
     print(server.address[1], flush=True)

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTcpServer>
 #include <QtTest>
 
 #include "frame_ftp_upload.h"
@@ -255,6 +256,28 @@ class UploadPanelTest : public QObject {
     QTest::mouseClick(p.child<QPushButton>("cmdFtpSessionView"), Qt::LeftButton);
     QCOMPARE(caption, "FTP Session Log for ftp.example.com");
     QCOMPARE(text, "line two\nline one");
+  }
+
+  // The status box is repainted only now and then while a session runs; when the session ends
+  // it shows every line, up to the last.
+  void statusBoxCatchesUpWhenTheSessionEnds() {
+    Panel p;
+    const QString page =
+        QString::fromStdString((albryn::testing::sandbox().newFolder("out") / "album.html").string());
+    QFile file(page);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("<HTML></HTML>") > 0);
+    file.close();
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString host = "127.0.0.1:" + QString::number(closed.serverPort());
+    closed.close();  // nobody listens there any more: the connect is refused
+    p.frame.showSite({host, "u", "p", "", page});
+    QTest::mouseClick(p.child<QPushButton>("cmdBeginFtpUpload"), Qt::LeftButton);
+    QCOMPARE(p.dialogs.messages().size(), 1);
+    const QString shown = p.child<QPlainTextEdit>("lblFtpStatus")->toPlainText();
+    QVERIFY2(shown.startsWith("Connect FAILED!\n") && shown.contains("Connecting to: " + host),
+             qPrintable(shown));
+    QCOMPARE(shown, QString(p.frame.session().statusText()).replace("\r\n", "\n"));
   }
 };
 

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
+#include <sys/socket.h>
 
 #include "ftp_client.h"
 #include "generation.h"
@@ -115,7 +117,7 @@ struct Window {
   UploadSession session{client, UploadHooks{dialogs, ResizeImageFile, scratch,
                                             [this](bool on) { enabled << on; },
                                             [this](int i, int, const QString&) { onPicture(i); },
-                                            [](const QString&) {}, [] {}}};
+                                            [](const QString&) {}, [] {}, 20}};
   explicit Window(int replyMs = 3000) {
     FtpSettings limits;
     limits.logFile = scratch + "/FtpLog.log";
@@ -131,6 +133,60 @@ QStringList folderAndStoreCommands(const QStringList& commands) {
   static const QRegularExpression wanted("^(MKD|CWD|STOR|RNTO) ");
   return commands.filter(wanted);
 }
+
+// A proxy in front of a server's control connections that resets both sides of one, as a
+// failing network does, shortly after the server answered the n-th STOR it relays (counted over
+// all connections) with 150, for each n in cuts. The data connections do not pass it: they go
+// to the control's peer address, where the server listens as well.
+class CuttingProxy : public QObject {
+ public:
+  CuttingProxy(quint16 target, QList<int> cuts) : target_(target), cuts_(std::move(cuts)) {
+    listener_.listen(QHostAddress::LocalHost);
+    connect(&listener_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* client = listener_.nextPendingConnection()) relay(client);
+    });
+  }
+  QString address() const { return "127.0.0.1:" + QString::number(listener_.serverPort()); }
+
+ private:
+  static void reset(QTcpSocket* socket) {
+    const linger now{1, 0};
+    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    socket->abort();
+  }
+  void relay(QTcpSocket* client) {
+    auto* server = new QTcpSocket(client);
+    auto cutDue = std::make_shared<bool>(false);
+    connect(client, &QTcpSocket::readyRead, server, [=, this] {
+      const QByteArray bytes = client->readAll();
+      if (bytes.startsWith("STOR ") && cuts_.contains(++stores_)) *cutDue = true;
+      server->write(bytes);
+    });
+    connect(server, &QTcpSocket::readyRead, client, [=] {
+      const QByteArray bytes = server->readAll();
+      client->write(bytes);
+      if (!*cutDue || !bytes.startsWith("150")) return;
+      *cutDue = false;
+      QTimer::singleShot(20, client, [=] {
+        reset(server);
+        reset(client);
+        client->deleteLater();
+      });
+    });
+    for (QTcpSocket* side : {client, server})
+      connect(side, &QTcpSocket::disconnected, client, [=] {
+        client->disconnectFromHost();
+        server->disconnectFromHost();
+        client->deleteLater();
+      });
+    server->connectToHost(QHostAddress::LocalHost, target_);
+  }
+
+  QTcpServer listener_;
+  quint16 target_;
+  QList<int> cuts_;
+  int stores_ = 0;
+};
 
 // The commands that store name under its temporary name and rename it into place.
 QStringList stored(const QString& name) { return {"STOR " + name + ".part", "RNTO " + name}; }
@@ -477,6 +533,106 @@ class UploadSessionTest : public QObject {
     QVERIFY(w.session.statusText().contains("FTP Error: "));
     QCOMPARE(w.enabled.last(), true);
     QVERIFY(album.snapshot() == before);
+  }
+
+  // The connection is cut three times during an album of 50 pictures (pyftpdlib: the server
+  // closes, resets, stops reading; vsftpd: a network in between resets): each cut file is sent
+  // again on a fresh connection in the remote folder, no file that arrived is sent twice, and
+  // the whole album arrives.
+  void cutConnectionsAreMadeGood_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pyftpdlib") << "pyftpdlib";
+    QTest::newRow("vsftpd") << "vsftpd";
+  }
+  void cutConnectionsAreMadeGood() {
+    QFETCH(QString, kind);
+    const QList<int> cuts{3, 20, 41};
+    // vsftpd is slowed so that the proxy's cut falls in the middle of a transfer.
+    RealServer server(kind, newFolder("server"), {"--cut", "3:close,20:reset,41:stall"}, 2 << 20);
+    START_SERVER(server);
+    std::unique_ptr<CuttingProxy> proxy;
+    if (server.vsftpd) proxy = std::make_unique<CuttingProxy>(server.port(), cuts);
+    const QString address = proxy ? proxy->address() : server.address();
+    const QString folder = server.remote.mid(1) + (server.vsftpd ? "/" : "") + "album";
+    Album album(address, server.user, server.password);
+    album.input.remoteFolder = folder;
+    for (int i = 0; i < 48; ++i) {
+      const QString name = QString("pic%1").arg(i, 2, 10, QChar('0'));
+      writeFile(album.pictures + "/" + name + ".jpg", randomBytes(150 * 1024 + i * 997, quint32(i)));
+      album.input.records.push_back({name, album.pictures + "/", name, ".jpg", name, name});
+      album.expected[name + ".jpg"] = readFile(album.pictures + "/" + name + ".jpg");
+    }
+    Window w;
+    w.session.begin(album.input);
+
+    QCOMPARE(w.dialogs.messages(),
+             QList<Message>({{"FTP Upload Complete.\r\nWeb Page: /" + folder + "/album.html\r\nCreated at: " +
+                                  address,
+                              "Albryn Web Page FTP Upload", MessageIcon::Information, MessageButtons::Ok}}));
+    QVERIFY(w.session.allArrived());
+    for (const auto& [name, bytes] : album.expected)
+      QVERIFY2(readFile(server.path("album/" + name)) == bytes, qPrintable(name));
+    QCOMPARE(QDir(server.path("album")).entryList(QDir::Files).size(), int(album.expected.size()));
+    QCOMPARE(w.count("Connection lost; reconnecting (attempt 1 of 3)..."), 3);
+    QCOMPARE(readFile(w.client.settings().logFile).count("* Connection lost; reconnecting (attempt 1 of 3)...\n"), 3);
+    const QStringList commands = server.commands();
+    QCOMPARE(commands.filter(QRegularExpression("^USER ")).size(), 4);
+    QCOMPARE(commands.filter("CWD /" + folder + "/").size(), 4);
+    const QStringList stores = commands.filter(QRegularExpression("^STOR "));
+    QCOMPARE(stores.size(), int(album.expected.size()) + 3);
+    for (const int cut : cuts) QCOMPARE(stores[cut], stores[cut - 1]);  // again, at once
+    QCOMPARE(QSet<QString>(stores.begin(), stores.end()).size(), int(album.expected.size()));
+  }
+
+  // A connection that keeps failing ends the session honestly: never "Complete", the files
+  // before the failing one on the server, its temporary copy removed where a connection still
+  // works. A refused login and the user's Stop end it at once, without further tries.
+  void connectionThatKeepsFailing_data() {
+    QTest::addColumn<QStringList>("serverArgs");
+    QTest::addColumn<bool>("stopOnRetry");
+    QTest::addColumn<QString>("ending");  // the closing message
+    QTest::addColumn<int>("logins");
+    QTest::addColumn<int>("partsLeft");
+    // The fifth STOR is second.jpg's.
+    QTest::newRow("cut beyond the retry bound")
+        << QStringList{"--cut", "5:close,6:reset,7:close,8:reset"} << false
+        << "FTP Upload Incomplete: 1 of 8 files failed." << 5 << 0;
+    QTest::newRow("transfer aborted by the server each time")
+        << QStringList{"--refuse", "second.jpg.part:426 Connection closed; transfer aborted."} << false
+        << "FTP Upload Incomplete: 1 of 8 files failed." << 5 << 0;
+    QTest::newRow("login refused on reconnect")
+        << QStringList{"--cut", "5:reset", "--logins", "1"} << false << "Fatal FTP Error occurred!" << 2 << 1;
+    QTest::newRow("stop while reconnecting")
+        << QStringList{"--cut", "5:close"} << true << "FTP Upload Cancelled." << 1 << 1;
+  }
+  void connectionThatKeepsFailing() {
+    QFETCH(QStringList, serverArgs);
+    QFETCH(bool, stopOnRetry);
+    QFETCH(QString, ending);
+    QFETCH(int, logins);
+    QFETCH(int, partsLeft);
+    const QString root = newFolder("server");
+    PyFtpServer server(root, "ann", "s3cret", serverArgs);
+    QVERIFY2(server.running(), qPrintable(server.error()));
+    Album album(server.address(), "ann", "s3cret");
+    Window w;
+    if (stopOnRetry)
+      connect(&w.session, &UploadSession::statusChanged, &w.session, [&](const QString& status) {
+        if (status.startsWith("Connection lost; reconnecting")) w.session.cancel();
+      });
+    w.session.begin(album.input);
+
+    QCOMPARE(w.dialogs.messages().size(), 1);
+    QVERIFY2(w.dialogs.messages()[0].text.startsWith(ending), qPrintable(w.dialogs.messages()[0].text));
+    QVERIFY(!w.session.allArrived());
+    QVERIFY(!w.session.statusText().contains("FTP Upload Complete."));
+    QCOMPARE(w.enabled, QList<bool>({false, true}));
+    QCOMPARE(w.dialogs.busyDepth(), 0);
+    for (const char* name : {"Sky_Back.jpg", "tune.mid", "My_Pic_1.jpg", "thumbMy_Pic_1.jpg"})
+      QVERIFY2(readFile(root + "/" + name) == album.expected[name], name);
+    QVERIFY(!QFile::exists(root + "/second.jpg"));
+    QCOMPARE(QDir(root).entryList({"*.part"}, QDir::Files).size(), partsLeft);
+    QCOMPARE(server.commands().filter(QRegularExpression("^USER ")).size(), logins);
   }
 
   // Cancel during a slow picture: the transfer stops at once, nothing more is stored, no cut
