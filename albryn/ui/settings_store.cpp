@@ -71,10 +71,14 @@ QString SettingsStore::read(const QString& section, const QString& key) const {
 }
 
 bool SettingsStore::write(const QString& section, const QString& key, const QString& text) {
+  return write(section, KeyTexts{{key, text}});
+}
+
+bool SettingsStore::write(const QString& section, const KeyTexts& values) {
   // The file may have been removed or loosened since the start.
   KeepPrivate(fileName_, false);
   QSettings settings(fileName_, QSettings::IniFormat);
-  settings.setValue(keyPath(section, key), text);
+  for (const auto& [key, text] : values) settings.setValue(keyPath(section, key), text);
   // QSettings writes through a temporary file and reports a failed write (a full disk among
   // them) as an access error, keeping the old file.
   settings.sync();

@@ -3,7 +3,9 @@
 // $XDG_CONFIG_HOME/Albryn/Albryn.conf (~/.config/Albryn/Albryn.conf). Every part of the program
 // that keeps settings uses it, so all of them share one file and see each other's writes at once.
 // The file holds the FTP passwords: it and its folder are kept readable by their owner only.
+#include <QList>
 #include <QString>
+#include <utility>
 #include <optional>
 
 namespace albryn {
@@ -31,6 +33,9 @@ class SettingsStore {
   std::optional<QString> find(const QString& section, const QString& key) const;
   // Whether the value reached the file.
   bool write(const QString& section, const QString& key, const QString& text);
+  // Keys and their texts in one section, written together: the file is written once for all.
+  using KeyTexts = QList<std::pair<QString, QString>>;
+  bool write(const QString& section, const KeyTexts& values);
   // Booleans are stored as "True" and "False".
   bool writeBool(const QString& section, const QString& key, bool value);
   // The stored text read as a Boolean (absent: "1", so true); fallback when the text is neither.

@@ -40,17 +40,19 @@ void FtpSiteList::MovePasswordsToKeyring() {
       LoadFtpSlot(n);
 }
 
-void FtpSiteList::SaveFtpSlot(int n, const FtpSite& site) {
+SettingsStore::KeyTexts FtpSiteList::slotTexts(int n, const FtpSite& site) {
   const QString slot = QString::number(n);
   // The file keeps the password only when the keyring cannot.
   const bool inKeyring = !site.host.isEmpty() && passwordsInKeyring() && keepInKeyring(site);
-  store_.write(kSection, "FtpUrl" + slot, site.host);
-  store_.write(kSection, "FtpUserName" + slot, site.userName);
-  store_.write(kSection, kPasswordKey + slot, inKeyring ? QString() : site.password);
-  store_.write(kSection, "FtpUrlPath" + slot, site.remoteFolder);
-  store_.write(kSection, "FtpFilePath" + slot, site.pagePath);
-  store_.write(kSection, "FtpSecurity" + slot, ftpSecurityWord(site.security));
+  return {{"FtpUrl" + slot, site.host},
+          {"FtpUserName" + slot, site.userName},
+          {kPasswordKey + slot, inKeyring ? QString() : site.password},
+          {"FtpUrlPath" + slot, site.remoteFolder},
+          {"FtpFilePath" + slot, site.pagePath},
+          {"FtpSecurity" + slot, ftpSecurityWord(site.security)}};
 }
+
+void FtpSiteList::SaveFtpSlot(int n, const FtpSite& site) { store_.write(kSection, slotTexts(n, site)); }
 
 FtpSite FtpSiteList::LoadFtpSlot(int n) {
   const QString slot = QString::number(n);
@@ -77,10 +79,12 @@ FtpSite FtpSiteList::LoadUrlList(const FtpSite& panel) {
 }
 
 FtpSite FtpSiteList::SaveUrlList(const FtpSite& panel) {
-  // Each write reaches the disk; a slot that already holds its new values is left alone.
+  // The changed slots are written together, as one write of the file (each write of the file
+  // waits for the disk); a slot that already holds its new values is left alone.
   const std::array<FtpSite, kSlots> stored = table_;
+  SettingsStore::KeyTexts changed;
   const auto save = [&](int n, const FtpSite& site) {
-    if (stored[size_t(n - 1)] != site) SaveFtpSlot(n, site);
+    if (stored[size_t(n - 1)] != site) changed += slotTexts(n, site);
   };
   save(1, panel);
   int c = 0;
@@ -89,6 +93,7 @@ FtpSite FtpSiteList::SaveUrlList(const FtpSite& panel) {
     ++c;
     if (c < kSlots - 1) save(c + 1, row);
   }
+  if (!changed.isEmpty()) store_.write(kSection, changed);
   const FtpSite shown = LoadUrlList(panel);
   forgetDroppedSites(stored);
   return shown;

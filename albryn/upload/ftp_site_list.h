@@ -65,6 +65,8 @@ class FtpSiteList {
   SettingsStore& store() const { return store_; }
 
  private:
+  // The keys and texts of slot n holding the site, its password moved to the keyring if it can.
+  SettingsStore::KeyTexts slotTexts(int n, const FtpSite& site);
   // Keeps the site's password in the keyring (an empty one removes the entry) and reads it
   // back; false, and no more keyring for this run, when the keyring does not take it.
   bool keepInKeyring(const FtpSite& site);
