@@ -26,6 +26,8 @@ work=$(mktemp -d)
 server=""
 cleanup() { [ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
+# The panel keeps its FTP log in the cache folder: the run's own, not the user's.
+export XDG_CACHE_HOME="$work/cache"
 
 # The files: 100 of 3 MB and 10 of 30 MB, random bytes, each folder with its album page.
 mkdir -p "$work/small" "$work/large"
