@@ -190,7 +190,7 @@ bool readNumericDate(std::u16string_view text, NumericDate& date) {
   return true;
 }
 
-bool LocalClock::read(std::u16string_view text, std::u16string& date, std::u16string& time) {
+bool LocalClock::read(std::u16string_view text) {
   if (text.size() < 14 || (text.size() > 14 && text[14] != u'.')) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (i != 14 && !isDigit(text[i])) return false;
@@ -223,13 +223,14 @@ bool LocalClock::read(std::u16string_view text, std::u16string& date, std::u16st
     localHour = local.tm_hour;
     localMinute = local.tm_min;
   }
-  date.assign(u"MM/DD/YYYY");
-  putDigits(&date[0], localMonth, 2);
-  putDigits(&date[3], localDay, 2);
-  putDigits(&date[6], localYear, 4);
-  time.assign(u"HH:MM");
-  putDigits(&time[0], localHour, 2);
-  putDigits(&time[3], localMinute, 2);
+  putDigits(&date_[0], localMonth, 2);
+  date_[2] = u'/';
+  putDigits(&date_[3], localDay, 2);
+  date_[5] = u'/';
+  putDigits(&date_[6], localYear, 4);
+  putDigits(&time_[0], localHour, 2);
+  time_[2] = u':';
+  putDigits(&time_[3], localMinute, 2);
   return true;
 }
 

@@ -2,6 +2,7 @@
 // The date forms listings write beyond the English "Mon DD": month names of other languages,
 // the CJK month and day signs, numeric and ISO dates, and the UTC timestamps of machine
 // listings. Dates come out as "MM/DD/YYYY", the shape of Unix dates in the model.
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -36,9 +37,11 @@ bool readNumericDate(std::u16string_view text, NumericDate& date);
 // day: then each time is converted on its own.
 class LocalClock {
  public:
-  // "YYYYMMDDHHMMSS[.sss]" (UTC) in local time: date "MM/DD/YYYY" and time "HH:MM". False,
-  // with both left alone, when text is not such a time.
-  bool read(std::u16string_view text, std::u16string& date, std::u16string& time);
+  // Reads "YYYYMMDDHHMMSS[.sss]" (UTC) in local time; false when text is not such a time.
+  bool read(std::u16string_view text);
+  // The last time read: date "MM/DD/YYYY" and time "HH:MM".
+  std::u16string_view date() const { return {date_.data(), date_.size()}; }
+  std::u16string_view time() const { return {time_.data(), time_.size()}; }
 
  private:
   struct Day {
@@ -49,6 +52,8 @@ class LocalClock {
   std::int32_t offsetOn(std::int64_t day);
 
   std::vector<Day> days_;  // by day, a slot per day number modulo its size
+  std::array<char16_t, 10> date_{};
+  std::array<char16_t, 5> time_{};
 };
 
 }  // namespace plover
