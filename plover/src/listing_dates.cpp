@@ -113,7 +113,8 @@ void civilDate(std::int64_t days, int& year, int& month, int& day) {
 }
 
 // n in width decimal digits, written at out.
-void putDigits(char16_t* out, int n, std::size_t width) {
+template <std::size_t width>
+void putDigits(char16_t* out, int n) {
   for (std::size_t i = width; i-- > 0; n /= 10) out[i] = static_cast<char16_t>(u'0' + n % 10);
 }
 
@@ -223,14 +224,14 @@ bool LocalClock::read(std::u16string_view text) {
     localHour = local.tm_hour;
     localMinute = local.tm_min;
   }
-  putDigits(&date_[0], localMonth, 2);
+  putDigits<2>(&date_[0], localMonth);
   date_[2] = u'/';
-  putDigits(&date_[3], localDay, 2);
+  putDigits<2>(&date_[3], localDay);
   date_[5] = u'/';
-  putDigits(&date_[6], localYear, 4);
-  putDigits(&time_[0], localHour, 2);
+  putDigits<4>(&date_[6], localYear);
+  putDigits<2>(&time_[0], localHour);
   time_[2] = u':';
-  putDigits(&time_[3], localMinute, 2);
+  putDigits<2>(&time_[3], localMinute);
   return true;
 }
 

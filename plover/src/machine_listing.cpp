@@ -124,71 +124,59 @@ struct Facts {
   }
 };
 
-// Where the ";" and "=" of a line's facts stand, a bit for each character, found sixteen
-// characters at a time; kept from line to line so that a listing does not allocate for each.
-class FactMarks {
+// Where the ";" of a line's facts stand, a bit for each character, found sixteen characters
+// at a time; kept from line to line so that a listing does not allocate for each.
+class Semicolons {
  public:
-  // Marks the facts of line, which end at its first space; where that space stands (the end of
-  // line when there is none).
+  // Marks the ";" of line's facts, which end at its first space; where that space stands (the
+  // end of line when there is none).
   std::size_t mark(std::u16string_view line) {
-    semicolons_.clear();
-    equals_.clear();
+    const std::size_t words = line.size() / 64 + 1;
+    if (words_.size() < words) words_.resize(words);
+    for (std::size_t w = 0; w < words; ++w) words_[w] = 0;
+    word_ = 0;
     std::size_t i = 0;
 #if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi16(u' '), semicolon = _mm_set1_epi16(u';');
     for (; i + 16 <= line.size(); i += 16) {
       const auto* at = reinterpret_cast<const __m128i*>(line.data() + i);
       const __m128i low = _mm_loadu_si128(at), high = _mm_loadu_si128(at + 1);
-      auto bitsOf = [&](char16_t c) {
-        const __m128i want = _mm_set1_epi16(static_cast<short>(c));
+      auto bitsOf = [&](__m128i want) {
         return static_cast<std::uint64_t>(static_cast<unsigned>(
             _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(low, want), _mm_cmpeq_epi16(high, want)))));
       };
-      const std::uint64_t spaces = bitsOf(u' ');
-      add(i, bitsOf(u';'), bitsOf(u'='));
-      if (spaces) return i + static_cast<std::size_t>(__builtin_ctzll(spaces));
+      words_[i / 64] |= bitsOf(semicolon) << (i % 64);
+      if (const std::uint64_t spaces = bitsOf(space)) return i + static_cast<std::size_t>(__builtin_ctzll(spaces));
     }
 #endif
-    for (; i < line.size() && line[i] != u' '; ++i) add(i, line[i] == u';', line[i] == u'=');
+    for (; i < line.size() && line[i] != u' '; ++i) words_[i / 64] |= std::uint64_t{line[i] == u';'} << (i % 64);
     return i;
   }
 
-  // The first ";" or "=" at or after from; npos when there is none.
-  std::size_t nextSemicolon(std::size_t from) const { return next(semicolons_, from); }
-  std::size_t nextEquals(std::size_t from) const { return next(equals_, from); }
+  // The next ";" marked, in the order of the line; only while one is left.
+  std::size_t next() {
+    while (!words_[word_]) ++word_;
+    const std::uint64_t bits = words_[word_];
+    words_[word_] = bits & (bits - 1);
+    return word_ * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+  }
 
  private:
-  // Marks the characters from position at (bit 0 for at itself).
-  void add(std::size_t at, std::uint64_t semicolons, std::uint64_t equals) {
-    const std::size_t word = at / 64, shift = at % 64;
-    if (word == semicolons_.size()) {
-      semicolons_.push_back(0);
-      equals_.push_back(0);
-    }
-    semicolons_[word] |= semicolons << shift;
-    equals_[word] |= equals << shift;
-  }
-
-  static std::size_t next(const std::vector<std::uint64_t>& words, std::size_t from) {
-    for (std::size_t word = from / 64; word < words.size(); ++word) {
-      const std::uint64_t bits = word == from / 64 ? words[word] >> (from % 64) << (from % 64) : words[word];
-      if (bits) return word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
-    }
-    return std::u16string_view::npos;
-  }
-
-  std::vector<std::uint64_t> semicolons_, equals_;
+  std::vector<std::uint64_t> words_;
+  std::size_t word_ = 0;
 };
 
 // Reads a line's facts, each written "name=value;" (the name not empty, no space in either),
 // into facts (when given) and the entry's name, everything after the space that follows them.
 // False when the line is not so written.
-bool readLine(std::u16string_view line, FactMarks& marks, Facts* facts, std::u16string_view& name) {
-  const std::size_t space = marks.mark(line);
+bool readLine(std::u16string_view line, Semicolons& semicolons, Facts* facts, std::u16string_view& name) {
+  const std::size_t space = semicolons.mark(line);
   if (space == 0 || space + 1 >= line.size() || line[space - 1] != u';') return false;
   // Every fact ends at a ";" before the space, as the last one does.
   for (std::size_t start = 0; start < space;) {
-    const std::size_t end = marks.nextSemicolon(start), equals = marks.nextEquals(start);
-    if (equals == start || equals >= end) return false;
+    const std::size_t end = semicolons.next();
+    const std::size_t equals = firstOf(line.substr(0, end), start, u'=', u'=', u'=');
+    if (equals == start || equals == end) return false;
     if (facts) facts->keep(line.substr(start, equals - start), line.substr(equals + 1, end - equals - 1));
     start = end + 1;
   }
@@ -259,11 +247,11 @@ std::u16string_view userRights(std::u16string_view perm, std::array<char16_t, 16
   return std::u16string_view(buffer.data(), buffer.size());
 }
 
-std::optional<ListingEntry> machineEntry(std::u16string_view line, FactMarks& marks, LocalClock& clock,
+std::optional<ListingEntry> machineEntry(std::u16string_view line, Semicolons& semicolons, LocalClock& clock,
                                          EntryTexts& texts) {
   Facts facts;
   std::u16string_view name;
-  if (!readLine(line, marks, &facts, name)) raiseLineError(u"CPlover.ParseMLSD", line);
+  if (!readLine(line, semicolons, &facts, name)) raiseLineError(u"CPlover.ParseMLSD", line);
   std::u16string_view target;
   const std::optional<std::int32_t> kind = kindOf(facts.type, target);
   if (!kind) return std::nullopt;
@@ -300,19 +288,19 @@ std::optional<ListingEntry> machineEntry(std::u16string_view line, FactMarks& ma
 
 bool isMachineListingLine(std::u16string_view line) {
   std::u16string_view name;
-  FactMarks marks;
-  return readLine(line, marks, nullptr, name);
+  Semicolons semicolons;
+  return readLine(line, semicolons, nullptr, name);
 }
 
 bool parseMachineListing(std::u16string_view listing, const ParseContext& context) {
   return reraisingAs(u"CPlover.ParseMLSD", [&] {
     EntryTexts texts;
-    FactMarks marks;
+    Semicolons semicolons;
     LocalClock clock;
     ListingLines lines(listing);
     for (std::u16string_view line; lines.next(line);) {
       if (context.beforeLine()) return false;
-      const std::optional<ListingEntry> entry = machineEntry(line, marks, clock, texts);
+      const std::optional<ListingEntry> entry = machineEntry(line, semicolons, clock, texts);
       if (entry && !context.onEntry(*entry)) return false;
     }
     return true;
