@@ -113,8 +113,7 @@ void civilDate(std::int64_t days, int& year, int& month, int& day) {
 }
 
 // n in width decimal digits, written at out.
-template <std::size_t width>
-void putDigits(char16_t* out, int n) {
+void putDigits(char16_t* out, int n, std::size_t width) {
   for (std::size_t i = width; i-- > 0; n /= 10) out[i] = static_cast<char16_t>(u'0' + n % 10);
 }
 
@@ -224,14 +223,14 @@ bool LocalClock::read(std::u16string_view text) {
     localHour = local.tm_hour;
     localMinute = local.tm_min;
   }
-  putDigits<2>(&date_[0], localMonth);
+  twoDigits(localMonth, &date_[0]);
   date_[2] = u'/';
-  putDigits<2>(&date_[3], localDay);
+  twoDigits(localDay, &date_[3]);
   date_[5] = u'/';
-  putDigits<4>(&date_[6], localYear);
-  putDigits<2>(&time_[0], localHour);
+  putDigits(&date_[6], localYear, 4);
+  twoDigits(localHour, &time_[0]);
   time_[2] = u':';
-  putDigits<2>(&time_[3], localMinute);
+  twoDigits(localMinute, &time_[3]);
   return true;
 }
 
