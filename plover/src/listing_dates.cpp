@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
-#include <optional>
 
 namespace plover {
 
@@ -235,21 +234,21 @@ bool LocalClock::read(std::u16string_view text) {
 }
 
 std::int32_t LocalClock::offsetOn(std::int64_t day) {
+  // The same offset at the day's start and at its end means no change of the clocks in between
+  // (no zone changes twice in one day and back).
+  const std::int32_t start = offsetAtStart(day), end = offsetAtStart(day + 1);
+  return start == end ? start : kUnsteady;
+}
+
+std::int32_t LocalClock::offsetAtStart(std::int64_t day) {
   constexpr std::size_t kDays = 16384;  // a listing's times span a few thousand days at most
   if (days_.empty()) days_.assign(kDays, Day{std::numeric_limits<std::int32_t>::min(), kUnsteady});
   Day& slot = days_[static_cast<std::uint64_t>(day) % kDays];
   if (slot.day == day) return slot.offset;
-  // The offsets at the day's start and at its end; the same offset at both means no change of
-  // the clocks in between (no zone changes twice in one day and back).
-  auto offsetAt = [](std::int64_t seconds) -> std::optional<long> {
-    const std::time_t at = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    if (!::localtime_r(&at, &local)) return std::nullopt;
-    return local.tm_gmtoff;
-  };
-  const std::optional<long> start = offsetAt(day * 86400), end = offsetAt(day * 86400 + 86400);
+  const std::time_t at = static_cast<std::time_t>(day * 86400);
+  std::tm local{};
   slot.day = static_cast<std::int32_t>(day);
-  slot.offset = start && end && *start == *end ? static_cast<std::int32_t>(*start) : kUnsteady;
+  slot.offset = ::localtime_r(&at, &local) ? static_cast<std::int32_t>(local.tm_gmtoff) : kUnsteady;
   return slot.offset;
 }
 

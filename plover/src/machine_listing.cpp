@@ -60,8 +60,8 @@ std::uint64_t foldedBytes(const char16_t* at) {
 // A fact name as two integers: its first eight characters and its last eight (zero when it is
 // no longer than eight), each folded.
 struct NameKey {
-  std::size_t size;
   std::uint64_t head, tail;
+  std::size_t size;
   bool operator==(const NameKey&) const = default;
 };
 
@@ -73,7 +73,7 @@ constexpr NameKey keyOf(std::u16string_view lower) {
     return out;
   };
   const std::size_t n = lower.size();
-  return {n, bytes(lower.substr(0, 8)), n > 8 ? bytes(lower.substr(n - 8)) : 0};
+  return {bytes(lower.substr(0, 8)), n > 8 ? bytes(lower.substr(n - 8)) : 0, n};
 }
 
 // The facts of a machine listing line that this reader uses.
@@ -109,7 +109,7 @@ struct Facts {
     const std::size_t n = name.size();
     if (n < 4 || n > 16) return;
     const std::uint64_t head = foldedBytes(name.data()) & (n < 8 ? (std::uint64_t{1} << (8 * n)) - 1 : ~std::uint64_t{0});
-    const NameKey key{n, head, n > 8 ? foldedBytes(name.data() + n - 8) : 0};
+    const NameKey key{head, n > 8 ? foldedBytes(name.data() + n - 8) : 0, n};
     for (const Known& known : kKnown) {
       if (known.key == key) {
         this->*known.slot = value;
@@ -175,9 +175,9 @@ bool readLine(std::u16string_view line, Semicolons& semicolons, Facts* facts, st
   // Every fact ends at a ";" before the space, as the last one does.
   for (std::size_t start = 0; start < space;) {
     const std::size_t end = semicolons.next();
-    const std::size_t equals = firstOf(line.substr(0, end), start, u'=', u'=', u'=');
+    const std::size_t equals = firstOf(std::u16string_view(line.data(), end), start, u'=', u'=', u'=');
     if (equals == start || equals == end) return false;
-    if (facts) facts->keep(line.substr(start, equals - start), line.substr(equals + 1, end - equals - 1));
+    if (facts) facts->keep({line.data() + start, equals - start}, {line.data() + equals + 1, end - equals - 1});
     start = end + 1;
   }
   name = line.substr(space + 1);
@@ -224,8 +224,11 @@ std::u16string_view modeLetters(std::u16string_view mode, std::array<char16_t, 9
     if (c < u'0' || c > u'7') return {};
     bits = bits * 8 + (c - u'0');
   }
-  constexpr std::u16string_view kLetters = u"rwxrwxrwx";
-  for (std::size_t i = 0; i < 9; ++i) letters[i] = bits & (0400u >> i) ? kLetters[i] : u'-';
+  static constexpr std::array<std::u16string_view, 8> kGroups{u"---", u"--x", u"-w-", u"-wx", u"r--", u"r-x", u"rw-", u"rwx"};
+  for (std::size_t group = 0; group < 3; ++group) {
+    const std::u16string_view flags = kGroups[(bits >> (6 - 3 * group)) & 7];
+    std::copy(flags.begin(), flags.end(), letters.begin() + 3 * group);
+  }
   return std::u16string_view(letters.data(), letters.size());
 }
 
