@@ -36,13 +36,14 @@ std::u16string_view monthNumber(std::u16string_view name) {
 }
 
 std::u16string_view unixPermissions(std::u16string_view modes, std::array<char16_t, 16>& buffer) {
-  std::size_t size = 0;
-  for (char16_t c : std::u16string_view(u"rwxd")) buffer[size++] = c;
+  buffer[0] = u'r', buffer[1] = u'w', buffer[2] = u'x', buffer[3] = u'd';
+  std::size_t size = 4;
   modes = modes.substr(0, 9);
   for (std::size_t group = 0; group < modes.size(); group += 3) {
-    const std::u16string_view flags = modes.substr(group, 3);
-    for (char16_t c : flags) buffer[size++] = c;
-    buffer[size++] = flags.front();  // delete goes with read
+    const std::size_t flags = std::min<std::size_t>(3, modes.size() - group);
+    for (std::size_t i = 0; i < flags; ++i) buffer[size + i] = modes[group + i];
+    buffer[size + flags] = modes[group];  // delete goes with read
+    size += flags + 1;
   }
   return std::u16string_view(buffer.data(), size);
 }

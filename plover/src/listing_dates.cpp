@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
-#include <optional>
 
 namespace plover {
 
@@ -190,7 +189,7 @@ bool readNumericDate(std::u16string_view text, NumericDate& date) {
   return true;
 }
 
-bool LocalClock::read(std::u16string_view text, std::u16string& date, std::u16string& time) {
+bool LocalClock::read(std::u16string_view text) {
   if (text.size() < 14 || (text.size() > 14 && text[14] != u'.')) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (i != 14 && !isDigit(text[i])) return false;
@@ -223,32 +222,33 @@ bool LocalClock::read(std::u16string_view text, std::u16string& date, std::u16st
     localHour = local.tm_hour;
     localMinute = local.tm_min;
   }
-  date.assign(u"MM/DD/YYYY");
-  putDigits(&date[0], localMonth, 2);
-  putDigits(&date[3], localDay, 2);
-  putDigits(&date[6], localYear, 4);
-  time.assign(u"HH:MM");
-  putDigits(&time[0], localHour, 2);
-  putDigits(&time[3], localMinute, 2);
+  twoDigits(localMonth, &date_[0]);
+  date_[2] = u'/';
+  twoDigits(localDay, &date_[3]);
+  date_[5] = u'/';
+  putDigits(&date_[6], localYear, 4);
+  twoDigits(localHour, &time_[0]);
+  time_[2] = u':';
+  twoDigits(localMinute, &time_[3]);
   return true;
 }
 
 std::int32_t LocalClock::offsetOn(std::int64_t day) {
+  // The same offset at the day's start and at its end means no change of the clocks in between
+  // (no zone changes twice in one day and back).
+  const std::int32_t start = offsetAtStart(day), end = offsetAtStart(day + 1);
+  return start == end ? start : kUnsteady;
+}
+
+std::int32_t LocalClock::offsetAtStart(std::int64_t day) {
   constexpr std::size_t kDays = 16384;  // a listing's times span a few thousand days at most
   if (days_.empty()) days_.assign(kDays, Day{std::numeric_limits<std::int32_t>::min(), kUnsteady});
   Day& slot = days_[static_cast<std::uint64_t>(day) % kDays];
   if (slot.day == day) return slot.offset;
-  // The offsets at the day's start and at its end; the same offset at both means no change of
-  // the clocks in between (no zone changes twice in one day and back).
-  auto offsetAt = [](std::int64_t seconds) -> std::optional<long> {
-    const std::time_t at = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    if (!::localtime_r(&at, &local)) return std::nullopt;
-    return local.tm_gmtoff;
-  };
-  const std::optional<long> start = offsetAt(day * 86400), end = offsetAt(day * 86400 + 86400);
+  const std::time_t at = static_cast<std::time_t>(day * 86400);
+  std::tm local{};
   slot.day = static_cast<std::int32_t>(day);
-  slot.offset = start && end && *start == *end ? static_cast<std::int32_t>(*start) : kUnsteady;
+  slot.offset = ::localtime_r(&at, &local) ? static_cast<std::int32_t>(local.tm_gmtoff) : kUnsteady;
   return slot.offset;
 }
 

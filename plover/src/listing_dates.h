@@ -2,6 +2,7 @@
 // The date forms listings write beyond the English "Mon DD": month names of other languages,
 // the CJK month and day signs, numeric and ISO dates, and the UTC timestamps of machine
 // listings. Dates come out as "MM/DD/YYYY", the shape of Unix dates in the model.
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -32,23 +33,29 @@ struct NumericDate {
 bool readNumericDate(std::u16string_view text, NumericDate& date);
 
 // Reads the UTC times of a machine listing in local time. The zone's offset is looked up once
-// per day of the listing's times and used for all of that day, unless the clocks change that
-// day: then each time is converted on its own.
+// per midnight (UTC) of the listing's times and used for all of a day that starts and ends
+// with the same offset; on a day when the clocks change each time is converted on its own.
 class LocalClock {
  public:
-  // "YYYYMMDDHHMMSS[.sss]" (UTC) in local time: date "MM/DD/YYYY" and time "HH:MM". False,
-  // with both left alone, when text is not such a time.
-  bool read(std::u16string_view text, std::u16string& date, std::u16string& time);
+  // Reads "YYYYMMDDHHMMSS[.sss]" (UTC) in local time; false when text is not such a time.
+  bool read(std::u16string_view text);
+  // The last time read: date "MM/DD/YYYY" and time "HH:MM".
+  std::u16string_view date() const { return {date_.data(), date_.size()}; }
+  std::u16string_view time() const { return {time_.data(), time_.size()}; }
 
  private:
   struct Day {
     std::int32_t day;     // days since 1970-01-01 (UTC)
-    std::int32_t offset;  // seconds east of UTC all day long, or kUnsteady
+    std::int32_t offset;  // seconds east of UTC at the day's start, or kUnsteady when unknown
   };
   static constexpr std::int32_t kUnsteady = std::numeric_limits<std::int32_t>::min();
+  // The offset all day long, or kUnsteady.
   std::int32_t offsetOn(std::int64_t day);
+  std::int32_t offsetAtStart(std::int64_t day);
 
   std::vector<Day> days_;  // by day, a slot per day number modulo its size
+  std::array<char16_t, 10> date_{};
+  std::array<char16_t, 5> time_{};
 };
 
 }  // namespace plover

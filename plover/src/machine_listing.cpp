@@ -1,6 +1,12 @@
 // Machine listings (MLSD): "type=file;size=1234;modify=20240102030405; name". The facts are
 // exact, so nothing is guessed; the name is everything after the first space, whatever it holds.
+#include <cstdint>
 #include <optional>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "conversions.h"
 #include "format_parsers.h"
@@ -30,6 +36,46 @@ bool startsWithWord(std::u16string_view text, std::u16string_view lower) {
   return text.size() >= lower.size() && sameWord(text.substr(0, lower.size()), lower);
 }
 
+// Eight characters of a fact name from at, with the ASCII capitals made small, one byte each
+// (characters outside ASCII become bytes that no known name holds), so that a name compares
+// with the known ones as two integers.
+std::uint64_t foldedBytes(const char16_t* at) {
+#if defined(__SSE2__)
+  __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i capital = _mm_and_si128(_mm_cmpgt_epi16(chars, _mm_set1_epi16(u'A' - 1)),
+                                        _mm_cmplt_epi16(chars, _mm_set1_epi16(u'Z' + 1)));
+  chars = _mm_add_epi16(chars, _mm_and_si128(capital, _mm_set1_epi16(0x20)));
+  return static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(chars, chars)));
+#else
+  std::uint64_t bytes = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    const char16_t c = at[i];
+    const std::uint64_t byte = c >= u'A' && c <= u'Z' ? c + 0x20u : c < 0x80 ? c : 0xFFu;
+    bytes |= byte << (8 * i);
+  }
+  return bytes;
+#endif
+}
+
+// A fact name as two integers: its first eight characters and its last eight (zero when it is
+// no longer than eight), each folded.
+struct NameKey {
+  std::uint64_t head, tail;
+  std::size_t size;
+  bool operator==(const NameKey&) const = default;
+};
+
+// The key of a known name, written in small letters.
+constexpr NameKey keyOf(std::u16string_view lower) {
+  auto bytes = [](std::u16string_view eight) {
+    std::uint64_t out = 0;
+    for (std::size_t i = 0; i < eight.size(); ++i) out |= std::uint64_t{eight[i]} << (8 * i);
+    return out;
+  };
+  const std::size_t n = lower.size();
+  return {bytes(lower.substr(0, 8)), n > 8 ? bytes(lower.substr(n - 8)) : 0, n};
+}
+
 // The facts of a machine listing line that this reader uses.
 struct Facts {
   std::u16string_view type, size, modify, perm, mode;
@@ -39,21 +85,36 @@ struct Facts {
   std::u16string_view ownerText() const { return firstOf(ownerName, owner, uid); }
   std::u16string_view groupText() const { return firstOf(groupName, group, gid); }
 
-  // Keeps the value of a fact this reader knows.
+  // Keeps the value of a fact this reader knows. At least eight characters of the line are
+  // readable from the name's start (the known names have four or more, and "=", ";", a space
+  // and a name follow), so its key is read without a copy.
   void keep(std::u16string_view name, std::u16string_view value) {
-    auto match = [&](std::u16string_view known, std::u16string_view Facts::*slot) {
-      if (!sameWord(name, known)) return false;
-      this->*slot = value;
-      return true;
+    struct Known {
+      NameKey key;
+      std::u16string_view Facts::*slot;
     };
-    switch (name.size()) {  // the known names (lower case) by their length
-      case 4: match(u"type", &Facts::type) || match(u"size", &Facts::size) || match(u"perm", &Facts::perm); break;
-      case 6: match(u"modify", &Facts::modify); break;
-      case 8: match(u"unix.uid", &Facts::uid) || match(u"unix.gid", &Facts::gid); break;
-      case 9: match(u"unix.mode", &Facts::mode); break;
-      case 10: match(u"unix.owner", &Facts::owner) || match(u"unix.group", &Facts::group); break;
-      case 14: match(u"unix.ownername", &Facts::ownerName) || match(u"unix.groupname", &Facts::groupName); break;
-      default: break;
+    static constexpr Known kKnown[] = {
+        {keyOf(u"type"), &Facts::type},
+        {keyOf(u"size"), &Facts::size},
+        {keyOf(u"modify"), &Facts::modify},
+        {keyOf(u"perm"), &Facts::perm},
+        {keyOf(u"unix.mode"), &Facts::mode},
+        {keyOf(u"unix.owner"), &Facts::owner},
+        {keyOf(u"unix.group"), &Facts::group},
+        {keyOf(u"unix.uid"), &Facts::uid},
+        {keyOf(u"unix.gid"), &Facts::gid},
+        {keyOf(u"unix.ownername"), &Facts::ownerName},
+        {keyOf(u"unix.groupname"), &Facts::groupName},
+    };
+    const std::size_t n = name.size();
+    if (n < 4 || n > 16) return;
+    const std::uint64_t head = foldedBytes(name.data()) & (n < 8 ? (std::uint64_t{1} << (8 * n)) - 1 : ~std::uint64_t{0});
+    const NameKey key{head, n > 8 ? foldedBytes(name.data() + n - 8) : 0, n};
+    for (const Known& known : kKnown) {
+      if (known.key == key) {
+        this->*known.slot = value;
+        return;
+      }
     }
   }
 
@@ -63,24 +124,64 @@ struct Facts {
   }
 };
 
+// Where the ";" of a line's facts stand, a bit for each character, found sixteen characters
+// at a time; kept from line to line so that a listing does not allocate for each.
+class Semicolons {
+ public:
+  // Marks the ";" of line's facts, which end at its first space; where that space stands (the
+  // end of line when there is none).
+  std::size_t mark(std::u16string_view line) {
+    const std::size_t words = line.size() / 64 + 1;
+    if (words_.size() < words) words_.resize(words);
+    for (std::size_t w = 0; w < words; ++w) words_[w] = 0;
+    word_ = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi16(u' '), semicolon = _mm_set1_epi16(u';');
+    for (; i + 16 <= line.size(); i += 16) {
+      const auto* at = reinterpret_cast<const __m128i*>(line.data() + i);
+      const __m128i low = _mm_loadu_si128(at), high = _mm_loadu_si128(at + 1);
+      auto bitsOf = [&](__m128i want) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(low, want), _mm_cmpeq_epi16(high, want)))));
+      };
+      words_[i / 64] |= bitsOf(semicolon) << (i % 64);
+      if (const std::uint64_t spaces = bitsOf(space)) return i + static_cast<std::size_t>(__builtin_ctzll(spaces));
+    }
+#endif
+    for (; i < line.size() && line[i] != u' '; ++i) words_[i / 64] |= std::uint64_t{line[i] == u';'} << (i % 64);
+    return i;
+  }
+
+  // The next ";" marked, in the order of the line; only while one is left.
+  std::size_t next() {
+    while (!words_[word_]) ++word_;
+    const std::uint64_t bits = words_[word_];
+    words_[word_] = bits & (bits - 1);
+    return word_ * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+  }
+
+ private:
+  std::vector<std::uint64_t> words_;
+  std::size_t word_ = 0;
+};
+
 // Reads a line's facts, each written "name=value;" (the name not empty, no space in either),
 // into facts (when given) and the entry's name, everything after the space that follows them.
 // False when the line is not so written.
-bool readLine(std::u16string_view line, Facts* facts, std::u16string_view& name) {
-  const std::size_t n = line.size();
-  for (std::size_t i = 0;;) {
-    const std::size_t nameStart = i;
-    i = firstOf(line, i, u'=', u';', u' ');
-    if (i == n || line[i] != u'=' || i == nameStart) return false;
-    const std::size_t valueStart = ++i;
-    i = firstOf(line, i, u';', u' ', u' ');
-    if (i == n || line[i] != u';') return false;
-    if (facts) facts->keep(line.substr(nameStart, valueStart - 1 - nameStart), line.substr(valueStart, i - valueStart));
-    if (++i < n && line[i] == u' ') {
-      name = line.substr(i + 1);
-      return !name.empty();
-    }
+bool readLine(std::u16string_view line, Semicolons& semicolons, Facts* facts, std::u16string_view& name) {
+  const std::size_t space = semicolons.mark(line);
+  if (space == 0 || space + 1 >= line.size() || line[space - 1] != u';') return false;
+  // Every fact ends at a ";" before the space, as the last one does.
+  for (std::size_t start = 0; start < space;) {
+    const std::size_t end = semicolons.next();
+    const std::size_t equals = firstOf(std::u16string_view(line.data(), end), start, u'=', u'=', u'=');
+    if (equals == start || equals == end) return false;
+    if (facts) facts->keep({line.data() + start, equals - start}, {line.data() + equals + 1, end - equals - 1});
+    start = end + 1;
   }
+  name = line.substr(space + 1);
+  return true;
 }
 
 // The kind of an entry from its type fact; none for the listed folder and its parent. A link's
@@ -101,6 +202,19 @@ std::optional<std::int32_t> kindOf(std::u16string_view type, std::u16string_view
   return acIsFile;
 }
 
+// The size fact as a byte count. Servers write plain digits, read here without the general
+// number reading (up to fifteen digits a double holds them exactly, so both agree).
+std::optional<std::int64_t> byteSize(std::u16string_view text) {
+  if (!text.empty() && text.size() <= 15) {
+    std::int64_t n = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) n = n * 10 + (text[i] - u'0');
+    if (i == text.size()) return n;
+  }
+  if (auto value = numberValue(text)) return byteCount(*value);
+  return std::nullopt;
+}
+
 // UNIX.mode ("644", "0755", "0o644") as the nine permission letters; empty when not octal.
 std::u16string_view modeLetters(std::u16string_view mode, std::array<char16_t, 9>& letters) {
   if (startsWithWord(mode, u"0o")) mode.remove_prefix(2);
@@ -110,8 +224,11 @@ std::u16string_view modeLetters(std::u16string_view mode, std::array<char16_t, 9
     if (c < u'0' || c > u'7') return {};
     bits = bits * 8 + (c - u'0');
   }
-  constexpr std::u16string_view kLetters = u"rwxrwxrwx";
-  for (std::size_t i = 0; i < 9; ++i) letters[i] = bits & (0400u >> i) ? kLetters[i] : u'-';
+  static constexpr std::array<std::u16string_view, 8> kGroups{u"---", u"--x", u"-w-", u"-wx", u"r--", u"r-x", u"rw-", u"rwx"};
+  for (std::size_t group = 0; group < 3; ++group) {
+    const std::u16string_view flags = kGroups[(bits >> (6 - 3 * group)) & 7];
+    std::copy(flags.begin(), flags.end(), letters.begin() + 3 * group);
+  }
   return std::u16string_view(letters.data(), letters.size());
 }
 
@@ -133,10 +250,11 @@ std::u16string_view userRights(std::u16string_view perm, std::array<char16_t, 16
   return std::u16string_view(buffer.data(), buffer.size());
 }
 
-std::optional<ListingEntry> machineEntry(std::u16string_view line, LocalClock& clock, EntryTexts& texts) {
+std::optional<ListingEntry> machineEntry(std::u16string_view line, Semicolons& semicolons, LocalClock& clock,
+                                         EntryTexts& texts) {
   Facts facts;
   std::u16string_view name;
-  if (!readLine(line, &facts, name)) raiseLineError(u"CPlover.ParseMLSD", line);
+  if (!readLine(line, semicolons, &facts, name)) raiseLineError(u"CPlover.ParseMLSD", line);
   std::u16string_view target;
   const std::optional<std::int32_t> kind = kindOf(facts.type, target);
   if (!kind) return std::nullopt;
@@ -147,11 +265,11 @@ std::optional<ListingEntry> machineEntry(std::u16string_view line, LocalClock& c
     texts.name.assign(name).append(u" -> ").append(target);
     e.name = texts.name;
   }
-  if (auto size = numberValue(facts.size)) e.size = byteCount(*size);
+  if (auto size = byteSize(facts.size)) e.size = *size;
   // A time that is not one is left out rather than failing the listing.
-  if (clock.read(facts.modify, texts.date, texts.time)) {
-    e.sDate = texts.date;
-    e.sTime = texts.time;
+  if (clock.read(facts.modify)) {
+    e.sDate = clock.date();
+    e.sTime = clock.time();
   }
   std::array<char16_t, 9> letters;
   if (const std::u16string_view modes = modeLetters(facts.mode, letters); !modes.empty())
@@ -173,17 +291,19 @@ std::optional<ListingEntry> machineEntry(std::u16string_view line, LocalClock& c
 
 bool isMachineListingLine(std::u16string_view line) {
   std::u16string_view name;
-  return readLine(line, nullptr, name);
+  Semicolons semicolons;
+  return readLine(line, semicolons, nullptr, name);
 }
 
 bool parseMachineListing(std::u16string_view listing, const ParseContext& context) {
   return reraisingAs(u"CPlover.ParseMLSD", [&] {
     EntryTexts texts;
+    Semicolons semicolons;
     LocalClock clock;
     ListingLines lines(listing);
     for (std::u16string_view line; lines.next(line);) {
       if (context.beforeLine()) return false;
-      const std::optional<ListingEntry> entry = machineEntry(line, clock, texts);
+      const std::optional<ListingEntry> entry = machineEntry(line, semicolons, clock, texts);
       if (entry && !context.onEntry(*entry)) return false;
     }
     return true;

@@ -222,3 +222,49 @@ TEST_F(ListingVariants, MachineListings) {
   EXPECT_EQ(e.source().str(), u"CPlover.ParseMLSD\r\n1st Line: \"plain line\"");
   EXPECT_EQ(folderCount(), before);  // no folder added
 }
+
+TEST_F(ListingVariants, MachineListingFactNamesAndShapes) {
+  const LocalTime utc("UTC0");
+  // Known names in any case; names that only resemble them (a character whose low byte is the
+  // letter, a control character where the dot is, one character more) are unknown facts.
+  parse(kUnix,
+        u"type=file;size=5;s\u0169ze=9;unix\u000Eowner=x;UNIX.OwnerName=ann;unix.owner=1;Unix.GroupName=g; a.txt\r\n"
+        u"T\u0179PE=dir;SIZE=3; b\r\n"
+        u"type\u8000=dir;size=4;MODIFY=20240102030405; c\r\n");
+  const auto named = files();
+  ASSERT_EQ(named.size(), 3u);
+  EXPECT_EQ(named[0].size, 5);
+  EXPECT_EQ(named[0].owner, u"ann");
+  EXPECT_EQ(named[0].group, u"g");
+  EXPECT_EQ(named[1].attrib, acIsFile);
+  EXPECT_EQ(named[1].size, 3);
+  EXPECT_EQ(named[2].attrib, acIsFile);
+  EXPECT_EQ(named[2].sDate, u"01/02/2024");
+
+  // The facts are read whatever their length: each ";" and "=" at every place of a long line.
+  auto decimal = [](int n) {
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+  };
+  std::u16string text;
+  for (int n = 0; n < 150; ++n) {
+    const std::u16string number = decimal(n);
+    text += u"type=file;x.pad=" + std::u16string(n, u'p') + u"=;size=" + number + u"; n" + number + u"\r\n";
+  }
+  parse(kUnix, text);
+  const auto padded = files();
+  ASSERT_EQ(padded.size(), 150u);
+  for (int n = 0; n < 150; ++n) {
+    EXPECT_EQ(padded[n].name, u"n" + decimal(n));
+    EXPECT_EQ(padded[n].size, n);
+  }
+
+  // Lines of another shape after the first end the parse, named.
+  const std::u16string pad(70, u'q');
+  for (const std::u16string& bad : std::initializer_list<std::u16string>{u"=x;size=1; a", u"type=file;size=1 a", u"type=file;size=1; ", u"type=file;;size=1; a",
+                                    u"type;size=1; a", u"type=file;size=1;", u"x.pad=" + pad + u";" + pad + u"; a"}) {
+    const AutomationError e = parseError(kUnix, u"type=file;size=1; a\r\n" + bad + u"\r\n");
+    EXPECT_EQ(e.number(), ecParseError) << utf8(bad);
+    EXPECT_EQ(e.source().str(), u"CPlover.ParseMLSD\r\n1st Line: \"" + bad + u"\"") << utf8(bad);
+  }
+}
