@@ -142,11 +142,12 @@ FileKeys::FileKeys(std::u16string_view folderKey, std::u16string_view sep) : sep
 }
 
 std::u16string_view FileKeys::of(std::u16string_view name) {
-  name.remove_prefix(std::min(name.find_first_not_of(kBlank), name.size()));
+  // Every blank lies below the space: a name starting above it has none to trim.
+  if (name.empty() || name.front() <= u' ') name.remove_prefix(std::min(name.find_first_not_of(kBlank), name.size()));
   const bool joined = folderJoins_ || (!name.empty() && sep_.size() == 1 && name.front() == sep_.front());
-  key_.resize(folderPart_);
-  if (!joined) key_ += sep_;
-  key_ += name;
+  const std::u16string_view sep = joined ? std::u16string_view() : std::u16string_view(sep_);
+  key_.resize(folderPart_ + sep.size() + name.size());
+  std::copy(name.begin(), name.end(), std::copy(sep.begin(), sep.end(), key_.data() + folderPart_));
   return key_;
 }
 

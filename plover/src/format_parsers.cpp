@@ -28,7 +28,8 @@ constexpr SeparatorSet kUnixSeparators{u" \t\f\v,"};
 std::u16string_view writeDate(std::u16string& out, std::u16string_view month, std::u16string_view day,
                               std::u16string_view year) {
   const std::size_t padding = day.size() == 1 ? 1 : 0;
-  out.resize(month.size() + padding + day.size() + year.size() + 2);
+  const std::size_t size = month.size() + padding + day.size() + year.size() + 2;
+  if (out.size() != size) out.resize(size);  // the dates of a listing mostly share one length
   char16_t* at = std::copy(month.begin(), month.end(), out.data());
   *at++ = u'/';
   if (padding) *at++ = u'0';
