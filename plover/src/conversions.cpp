@@ -37,6 +37,14 @@ std::u16string_view monthNumber(std::u16string_view name) {
 
 std::u16string_view unixPermissions(std::u16string_view modes, std::array<char16_t, 16>& buffer) {
   buffer[0] = u'r', buffer[1] = u'w', buffer[2] = u'x', buffer[3] = u'd';
+  if (modes.size() >= 9) {  // the usual three full groups, without the loop's bookkeeping
+    for (std::size_t group = 0; group < 3; ++group) {
+      char16_t* out = &buffer[4 + group * 4];
+      const char16_t* in = &modes[group * 3];
+      out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = in[0];
+    }
+    return std::u16string_view(buffer.data(), 16);
+  }
   std::size_t size = 4;
   modes = modes.substr(0, 9);
   for (std::size_t group = 0; group < modes.size(); group += 3) {
@@ -63,6 +71,15 @@ std::u16string vmsPermissions(const kestrel::TesselClient& tessel, const std::u1
 }
 
 std::optional<double> numberValue(std::u16string_view text) {
+  // Plain digits, as link counts and sizes mostly are: counted in an integer, exact up to 15
+  // digits as the general reading below is.
+  if (!text.empty() && text.size() <= 15) {
+    std::uint64_t n = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) n = n * 10 + (text[i] - u'0');
+    if (i == text.size()) return static_cast<double>(n);
+    if (i == 0 && text[0] > u'9') return std::nullopt;  // a letter first: no sign, digit or point
+  }
   std::size_t i = 0;
   const bool negative = i < text.size() && text[i] == u'-';
   if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;
@@ -125,26 +142,13 @@ FileKeys::FileKeys(std::u16string_view folderKey, std::u16string_view sep) : sep
 }
 
 std::u16string_view FileKeys::of(std::u16string_view name) {
-  name.remove_prefix(std::min(name.find_first_not_of(kBlank), name.size()));
+  // Every blank lies below the space: a name starting above it has none to trim.
+  if (name.empty() || name.front() <= u' ') name.remove_prefix(std::min(name.find_first_not_of(kBlank), name.size()));
   const bool joined = folderJoins_ || (!name.empty() && sep_.size() == 1 && name.front() == sep_.front());
-  key_.resize(folderPart_);
-  if (!joined) key_ += sep_;
-  key_ += name;
+  const std::u16string_view sep = joined ? std::u16string_view() : std::u16string_view(sep_);
+  key_.resize(folderPart_ + sep.size() + name.size());
+  std::copy(name.begin(), name.end(), std::copy(sep.begin(), sep.end(), key_.data() + folderPart_));
   return key_;
-}
-
-std::size_t firstNotAbove(std::u16string_view text, std::size_t i, char16_t limit) {
-#if defined(__SSE2__)
-  const __m128i top = _mm_set1_epi16(static_cast<short>(limit));
-  for (; i + 8 <= text.size(); i += 8) {
-    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    // Not above limit: nothing is left of the character once limit is taken off (unsigned).
-    const __m128i notAbove = _mm_cmpeq_epi16(_mm_subs_epu16(chars, top), _mm_setzero_si128());
-    if (const int mask = _mm_movemask_epi8(notAbove)) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
-  }
-#endif
-  while (i < text.size() && text[i] > limit) ++i;
-  return i;
 }
 
 bool ListingLines::next(std::u16string_view& line) {
@@ -157,6 +161,49 @@ bool ListingLines::next(std::u16string_view& line) {
   return true;
 }
 
+namespace {
+
+// Up to this many characters of a line are looked at together, a bit for each.
+constexpr std::size_t kBlock = 16;
+
+// Marks the separators (gaps) and line ends (ends) among the n characters at text. Characters
+// above plain are neither: where the processor can, sixteen are settled at once, spaces found
+// alongside, and only the few other low characters (punctuation in names) looked at one by one.
+void classifyBlock(const char16_t* text, std::size_t n, const SeparatorSet& separators, char16_t plain,
+                   std::uint32_t& gaps, std::uint32_t& ends) {
+  gaps = ends = 0;
+  auto classify = [&](std::size_t at) {
+    const char16_t c = text[at];
+    if (c == u'\r' || c == u'\n') {
+      ends |= 1u << at;
+    } else if (separators.contains(c)) {
+      gaps |= 1u << at;
+    }
+  };
+#if defined(__SSE2__)
+  if (n == kBlock) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 8));
+    // Not above plain: nothing is left of the character once plain is taken off (unsigned).
+    const __m128i top = _mm_set1_epi16(static_cast<short>(plain));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i space = _mm_set1_epi16(u' ');
+    const auto low = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(
+        _mm_cmpeq_epi16(_mm_subs_epu16(first, top), zero), _mm_cmpeq_epi16(_mm_subs_epu16(second, top), zero))));
+    const auto spaces = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(first, space), _mm_cmpeq_epi16(second, space))));
+    if (separators.contains(u' ')) gaps = spaces;
+    for (std::uint32_t others = low & ~spaces; others; others &= others - 1) classify(static_cast<std::size_t>(__builtin_ctz(others)));
+    return;
+  }
+#endif
+  for (std::size_t at = 0; at < n; ++at) {
+    if (text[at] <= plain) classify(at);
+  }
+}
+
+}  // namespace
+
 bool ListingLines::next(std::u16string_view& line, const SeparatorSet& separators,
                         std::vector<std::u16string_view>& columns) {
   const char16_t* text = rest_.data();
@@ -166,21 +213,28 @@ bool ListingLines::next(std::u16string_view& line, const SeparatorSet& separator
   if (i == size) return false;
   const std::size_t start = i;
   columns.clear();
-  // Characters above every separator and line end belong to a column; a column's are passed
-  // over eight at a time, the others looked at one by one.
   const char16_t plain = std::max(separators.highest(), u'\r');
-  auto ends = [&] { return i == size || isLineEnd(text[i]); };
+  // A block at a time up to the line end: where a column starts or stops is where a character
+  // inside a column follows one outside (or the other way round), found from the block's bits.
+  bool inColumn = false;
+  std::size_t columnStart = 0;
   while (true) {
-    while (!ends() && separators.contains(text[i])) ++i;
-    if (ends()) break;
-    const std::size_t columnStart = i;
-    while (true) {
-      i = firstNotAbove(rest_, i, plain);
-      if (ends() || separators.contains(text[i])) break;
-      ++i;
+    const std::size_t n = std::min(size - i, kBlock);
+    std::uint32_t gaps, ends;
+    classifyBlock(text + i, n, separators, plain, gaps, ends);
+    const std::size_t length = ends ? static_cast<std::size_t>(__builtin_ctz(ends)) : n;
+    const std::uint32_t valid = (1u << length) - 1;
+    const std::uint32_t inside = ~gaps & valid;
+    for (std::uint32_t changes = (inside ^ ((inside << 1) | (inColumn ? 1u : 0u))) & valid; changes; changes &= changes - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(changes));
+      if (inColumn) columns.emplace_back(text + columnStart, at - columnStart);
+      columnStart = at;
+      inColumn = !inColumn;
     }
-    columns.emplace_back(text + columnStart, i - columnStart);
+    i += length;
+    if (length < n || i == size) break;
   }
+  if (inColumn) columns.emplace_back(text + columnStart, i - columnStart);
   line = rest_.substr(start, i - start);
   if (columns.empty()) columns.push_back(line);
   rest_.remove_prefix(i);

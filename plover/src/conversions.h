@@ -80,10 +80,6 @@ inline std::size_t firstOf(std::u16string_view text, std::size_t i, char16_t a, 
   return i;
 }
 
-// Where the first character from position i of text that is not above limit stands; the end
-// of text when there is none.
-std::size_t firstNotAbove(std::u16string_view text, std::size_t i, char16_t limit);
-
 // The columns of a line: the runs of characters not in `separators` (a line without any is its
 // own one column), cut as the string library's StrTokl cuts tokens. The views point into line,
 // so a column's position in the line is known. Into a vector kept by the caller, so that a

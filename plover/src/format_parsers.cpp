@@ -23,8 +23,21 @@ constexpr char16_t kWhiteSpaceCharacters[] = u" \t\f\v";
 constexpr SeparatorSet kWhiteSpace{kWhiteSpaceCharacters};
 constexpr SeparatorSet kUnixSeparators{u" \t\f\v,"};
 
-// What goes before a day to make it two digits.
-std::u16string_view dayPadding(std::u16string_view day) { return day.size() == 1 ? u"0" : u""; }
+// "month/day/year" into out, a one-digit day padded to two; written in one pass into the
+// reused buffer rather than appended piece by piece, as every entry's date is.
+std::u16string_view writeDate(std::u16string& out, std::u16string_view month, std::u16string_view day,
+                              std::u16string_view year) {
+  const std::size_t padding = day.size() == 1 ? 1 : 0;
+  const std::size_t size = month.size() + padding + day.size() + year.size() + 2;
+  if (out.size() != size) out.resize(size);  // the dates of a listing mostly share one length
+  char16_t* at = std::copy(month.begin(), month.end(), out.data());
+  *at++ = u'/';
+  if (padding) *at++ = u'0';
+  at = std::copy(day.begin(), day.end(), at);
+  *at++ = u'/';
+  std::copy(year.begin(), year.end(), at);
+  return out;
+}
 
 std::u16string currentYear() {
   const std::time_t now = std::time(nullptr);
@@ -136,8 +149,7 @@ class UnixLineReader {
     } else {
       e.sTime = yearOrTime;
     }
-    texts_.date.assign(month).append(u"/").append(dayPadding(day)).append(day).append(u"/").append(year);
-    e.sDate = texts_.date;
+    e.sDate = writeDate(texts_.date, month, day, year);
     return nameAt(k);
   }
 
@@ -149,9 +161,7 @@ class UnixLineReader {
       e.sTime = time.substr(0, time.find(u'.'));  // seconds' fractions left out
       if (has(k + 1) && isZone(columns_[k])) ++k;
     }
-    texts_.date.assign(date.month, 2).append(u"/").append(date.day, 2).append(u"/");
-    texts_.date.append(date.year.empty() ? std::u16string_view(thisYear_) : date.year);
-    e.sDate = texts_.date;
+    e.sDate = writeDate(texts_.date, {date.month, 2}, {date.day, 2}, date.year.empty() ? thisYear_ : date.year);
     return nameAt(k);
   }
 
@@ -294,9 +304,7 @@ ListingEntry vmsEntry(const kestrel::TesselClient& tessel, std::u16string_view l
   const std::vector<std::u16string> date = tessel.tokens(std::u16string(columns[2]), u"-");
   if (date.size() < 3) columnMissing();
   const std::u16string_view year = date[2];
-  texts.date.assign(monthNumber(date[1])).append(u"/").append(dayPadding(date[0])).append(date[0]).append(u"/");
-  texts.date.append(year.substr(year.size() < 2 ? 0 : year.size() - 2));
-  e.sDate = texts.date;
+  e.sDate = writeDate(texts.date, monthNumber(date[1]), date[0], year.substr(year.size() < 2 ? 0 : year.size() - 2));
   e.sTime = columns[3];
   texts.owner = tessel.delimitedField(std::u16string(columns[4]), u"[", u"]", 0);
   const std::size_t comma = texts.owner.find(u',');

@@ -128,12 +128,23 @@ std::u16string_view englishMonthNumber(std::u16string_view name) {
       {u"may", u"may"},     {u"jun", u"june"},    {u"jul", u"july"},      {u"aug", u"august"},
       {u"sep", u"september"}, {u"oct", u"october"}, {u"nov", u"november"}, {u"dec", u"december"},
   }};
+  // Three letters as one number, to settle the common case in one comparison per month.
+  constexpr auto packed = [](char16_t a, char16_t b, char16_t c) {
+    return std::uint64_t{a} | std::uint64_t{b} << 16 | std::uint64_t{c} << 32;
+  };
   if (name.size() == 3) {  // the common case, settled without the long names
+    static constexpr auto shortKeys = [&] {
+      std::array<std::uint64_t, 12> keys{};
+      for (std::size_t m = 0; m < months.size(); ++m) {
+        const std::u16string_view s = months[m].shortName;
+        keys[m] = packed(s[0], s[1], s[2]);
+      }
+      return keys;
+    }();
     // Setting the 0x20 bit makes A-Z lower case and makes nothing else a lower-case letter.
-    const char16_t a = name[0] | 0x20, b = name[1] | 0x20, c = name[2] | 0x20;
-    for (std::size_t m = 0; m < months.size(); ++m) {
-      const std::u16string_view s = months[m].shortName;
-      if (a == s[0] && b == s[1] && c == s[2]) return kNumbers[m];
+    const std::uint64_t key = packed(name[0] | 0x20, name[1] | 0x20, name[2] | 0x20);
+    for (std::size_t m = 0; m < shortKeys.size(); ++m) {
+      if (key == shortKeys[m]) return kNumbers[m];
     }
     return {};
   }
