@@ -37,17 +37,27 @@ half=$((count / 2))
   printf 'bash %q %s\nwait\n' "$work/vips.sh" "$(printf '%q ' "${files[@]:half}")"
 } >"$work/vips2.sh"
 
-arguments=$(printf '%q ' "${files[@]}")
-hyperfine --style none --warmup 1 --runs "$runs" --export-csv "$work/times.csv" \
-  -n albryn "bash $work/albryn.sh $arguments" \
-  -n vips "bash $work/vips.sh $arguments" \
-  -n vips2 "bash $work/vips2.sh" >/dev/null
-
+# Interleaved rounds, each starting with another contender, so that a drift of the machine's
+# speed during the run (the caches, other load) falls on all three alike. Round 0 warms up.
+names=(albryn vips vips2)
 declare -A peak_kb mean_s
-mean_s[vips2]=$(awk -F, '$1 == "vips2" { print $2 }' "$work/times.csv")
+for name in "${names[@]}"; do mean_s[$name]=0; done
+for round in $(seq 0 "$runs"); do
+  for turn in "${!names[@]}"; do
+    name=${names[$(( (turn + round) % ${#names[@]} ))]}
+    case $name in
+      vips2) cmd=(bash "$work/vips2.sh") ;;
+      *) cmd=(bash "$work/$name.sh" "${files[@]}") ;;
+    esac
+    start=$(date +%s.%N)
+    "${cmd[@]}" >/dev/null
+    end=$(date +%s.%N)
+    [ "$round" -eq 0 ] && continue
+    mean_s[$name]=$(awk -v a="${mean_s[$name]}" -v s="$start" -v e="$end" -v r="$runs" 'BEGIN { print a + (e - s) / r }')
+  done
+done
 for name in albryn vips; do
   peak_kb[$name]=$(/usr/bin/time -f %M bash "$work/$name.sh" "${files[@]}" 2>&1 >/dev/null | tail -1)
-  mean_s[$name]=$(awk -F, -v n="$name" '$1 == n { print $2 }' "$work/times.csv")
 done
 
 made=$(find "$work/albryn" -name 'thumb*.jpg' | wc -l)
@@ -57,7 +67,7 @@ if [ "$made" -ne "$count" ] || [ "$size" != 100x75 ] || [ ! -s "$work/albryn/alb
   exit 1
 fi
 
-echo "webgen: \"thumb\" album of $count pictures of 4000 x 3000, $(nproc) cores; mean of $runs runs after a warm-up"
+echo "webgen: \"thumb\" album of $count pictures of 4000 x 3000, $(nproc) cores; mean of $runs interleaved runs (each round in another order) after a warm-up"
 printf '  %-28s %10s %14s\n' contender "wall time" "peak memory"
 for name in albryn vips; do
   label=$([ "$name" = albryn ] && echo "album generation" || echo "vipsthumbnail")
