@@ -6,6 +6,7 @@
 
 #include "host_rules.h"
 #include "plover_fixture.h"
+#include "time_zone_guard.h"
 
 using namespace plover_test;
 
@@ -45,22 +46,6 @@ void expectEntry(const Entry& e, const Expected& expected, const std::string& la
   EXPECT_EQ(e.perms, kestrel::permissionBits(expected.perms).perms) << label;
 }
 
-// Local time fixed for the test, so that UTC times of machine listings have known local values.
-class LocalTime {
- public:
-  explicit LocalTime(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~LocalTime() {
-    old_.empty() ? ::unsetenv("TZ") : ::setenv("TZ", old_.c_str(), 1);
-    ::tzset();
-  }
-
- private:
-  std::string old_;
-};
 
 using ListingVariants = PloverTest;
 
@@ -174,7 +159,7 @@ TEST_F(ListingVariants, IisListings) {
 }
 
 TEST_F(ListingVariants, MachineListings) {
-  const LocalTime utc("UTC0");
+  const TimeZoneGuard utc("UTC0");
   // The first four lines as the RFC lists the IANA folder (fact names in any case).
   const std::u16string text =
       u"Type=cdir;Modify=19990219183438; /iana/assignments\r\n"
@@ -206,7 +191,7 @@ TEST_F(ListingVariants, MachineListings) {
 
   // Times are UTC and shown in local time; a DOS host's keys join with its own separator.
   {
-    const LocalTime east("XST-2");
+    const TimeZoneGuard east("XST-2");
     parse(kDos, u"type=file;size=1;modify=20241231230405; a.txt\r\n", u"C:\\WEB");
     const auto dos = files();
     ASSERT_EQ(dos.size(), 1u);
@@ -224,7 +209,7 @@ TEST_F(ListingVariants, MachineListings) {
 }
 
 TEST_F(ListingVariants, MachineListingFactNamesAndShapes) {
-  const LocalTime utc("UTC0");
+  const TimeZoneGuard utc("UTC0");
   // Known names in any case; names that only resemble them (a character whose low byte is the
   // letter, a control character where the dot is, one character more) are unknown facts.
   parse(kUnix,

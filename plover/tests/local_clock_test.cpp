@@ -10,24 +10,10 @@
 #include <string>
 
 #include "listing_dates.h"
+#include "time_zone_guard.h"
 
 namespace {
 
-class Zone {
- public:
-  explicit Zone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~Zone() {
-    old_.empty() ? ::unsetenv("TZ") : ::setenv("TZ", old_.c_str(), 1);
-    ::tzset();
-  }
-
- private:
-  std::string old_;
-};
 
 std::u16string ascii(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
 
@@ -56,7 +42,7 @@ TEST(LocalClock, AgreesWithTheCLibraryInZonesThatChangeTheirClocks) {
                          "Asia/Kolkata", "NZST-12NZDT,M9.5.0,M4.1.0/3", "UTC0"};
   std::mt19937_64 random(22);
   for (const char* zone : zones) {
-    const Zone local(zone);
+    const TimeZoneGuard local(zone);
     plover::LocalClock clock;  // one clock for all the times, as for one listing
     int mismatches = 0;
     auto check = [&](std::time_t at) {
@@ -75,7 +61,7 @@ TEST(LocalClock, AgreesWithTheCLibraryInZonesThatChangeTheirClocks) {
 }
 
 TEST(LocalClock, RefusesWhatIsNotATime) {
-  const Zone utc("UTC0");
+  const TimeZoneGuard utc("UTC0");
   plover::LocalClock clock;
   ASSERT_TRUE(clock.read(u"20240229235959.999"));
   EXPECT_EQ(clock.date(), u"02/29/2024");
