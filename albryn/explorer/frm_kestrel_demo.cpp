@@ -238,7 +238,7 @@ void FrmKestrelDemo::showList() {
 void FrmKestrelDemo::showConnection(bool connected) {
   cmdConnect_->setText(connected ? "&Disconnect" : "&Connect");
   for (QWidget* box : {static_cast<QWidget*>(txtFtpUrl_), static_cast<QWidget*>(txtFtpUserName_),
-                       static_cast<QWidget*>(txtFtpPassword_)})
+                       static_cast<QWidget*>(txtFtpPassword_), static_cast<QWidget*>(cmbFtpSecurity_)})
     box->setEnabled(!connected);
 }
 
