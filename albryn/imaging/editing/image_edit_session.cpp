@@ -128,8 +128,11 @@ void ImageEditSession::close() {
 }
 
 void ImageEditSession::externalEdit() {
-  openWithDefaultProgram_(imagePath_);
+  // Closing first offers the unsaved changes for saving, so the outside program gets the picture
+  // with them; a save after it had loaded the file would be undone by its own save.
+  const QString picture = imagePath_;
   close();
+  openWithDefaultProgram_(picture);
 }
 
 }  // namespace albryn::imaging

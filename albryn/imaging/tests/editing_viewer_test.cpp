@@ -29,6 +29,7 @@ const ui::Message kSaveChanges{"Save Changes?", "Image Changed", ui::MessageIcon
 struct Fixture {
   ui::ScriptedDialogServices dialogs;
   QStringList opened;
+  QByteArray openedBytes;  // the picture's bytes when the outside program got it
   QString folder = QString::fromStdString(albryn::testing::sandbox().newFolder().string());
   QString workRoot = folder + "/cache";
   std::unique_ptr<ImageViewWindow> window;
@@ -36,7 +37,10 @@ struct Fixture {
   Fixture() { reopen(); }
   void reopen() {
     window = std::make_unique<ImageViewWindow>(
-        dialogs, [this](const QString& path) { opened << path; }, nullptr, workRoot);
+        dialogs, [this](const QString& path) {
+          opened << path;
+          openedBytes = BytesOf(path);
+        }, nullptr, workRoot);
   }
   void trigger(const char* name) { window->findChild<QAction*>(name)->trigger(); }
   QString status() const { return window->findChild<QLabel*>("StatusBar")->text(); }
@@ -215,6 +219,17 @@ class EditingViewerTest : public QObject {
     QCOMPARE(f.dialogs.messages(), QList<ui::Message>{kSaveChanges});
     QVERIFY(!f.window->isVisible());
     QVERIFY(f.workFiles().isEmpty());
+
+    // Changes the user keeps are saved before the outside program opens the picture, so that it
+    // edits them and a later save there does not undo them.
+    f.reopen();
+    const QByteArray original = BytesOf(picture);
+    QVERIFY(f.window->start(picture));
+    f.trigger("mnuRotate90");
+    f.dialogs.queueAnswer(ui::Answer::Yes);
+    f.trigger("mnuEdit");
+    QVERIFY(BytesOf(picture) != original);
+    QCOMPARE(f.openedBytes, BytesOf(picture));
   }
 
   // Failures name the file and the system's reason; the picture stays as it was.
