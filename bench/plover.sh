@@ -65,6 +65,10 @@ for run in $(seq "$runs"); do
 done
 plover_entries=$(awk '/^entries/ {print $2}' "$work/plover.out")
 mlsd_entries=$(awk '/^entries/ {print $2}' "$work/mlsd.out")
+# A parser that skipped lines would look faster: every line must have become an entry.
+for got in "$plover_entries" "$mlsd_entries"; do
+  [ "$got" = "$lines" ] || { echo "plover: $got entries from $lines lines" >&2; exit 1; }
+done
 mlsd_seconds=$(median < "$work/mlsd.seconds")
 mlsd_cpu=$(median < "$work/mlsd.cpu")
 plover_seconds=$(median < "$work/plover.seconds")

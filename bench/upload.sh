@@ -99,9 +99,11 @@ for round in $(seq 0 "$runs"); do
       *) cmd=("run_$name") ;;
     esac
     rm -f "$work/inner"
-    read -r wall kb < <({ /usr/bin/time -f '%e %M' bash -c "$(declare -f run_panel run_control \
+    read -r wall kb code < <({ /usr/bin/time -f '%e %M %x' bash -c "$(declare -f run_panel run_control \
       run_curl run_lftp); driver=$driver port=$port glob='$glob' url=$url work=$work; \"\$@\"" _ "${cmd[@]}" \
       >/dev/null; } 2>&1 | tail -1)
+    # A round that failed would count with a short time: it stops the benchmark instead.
+    [ "$code" = 0 ] || { echo "upload: $name failed in round $round (exit status $code)" >&2; exit 1; }
     [ -f "$work/inner" ] && wall=$(cat "$work/inner")
     [ "$round" -eq 0 ] && continue
     wall_s[$name]=$(awk -v a="${wall_s[$name]}" -v b="$wall" -v r="$runs" 'BEGIN { print a + b / r }')

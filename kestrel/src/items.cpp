@@ -1,6 +1,4 @@
 // The model's item classes: plain records with a property for each field.
-#include <algorithm>
-#include <limits>
 #include <tuple>
 
 #include "item_collection.h"
@@ -62,7 +60,7 @@ class File final : public automation::DispatchObject<File, IFile> {
   HRESULT put_WorldDelete(VariantBool v) override { return writeField(worldDelete_, toVariantBool(v != 0)); }
   HRESULT get_WorldDelete(VariantBool* out) override { return readField(worldDelete_, out); }
   HRESULT put_Size64(std::int64_t v) override {
-    size_ = static_cast<std::int32_t>(std::min<std::int64_t>(v, std::numeric_limits<std::int32_t>::max()));
+    size_ = sizeIn32Bits(v);
     return writeField(size64_, v);
   }
   HRESULT get_Size64(std::int64_t* out) override { return readField(size64_, out); }
