@@ -131,7 +131,9 @@ int RunUpload(const BuiltAlbum& album, const UploadTarget& target, const Publish
   upload::UploadInput input = UploadInputFor(album, target, request);
   session.begin(input);
 
-  if (!refused.isEmpty()) {
+  // A store refused and then made good by a retry on a new connection is no failure; the
+  // session alone knows whether every file arrived.
+  if (!session.allArrived() && !refused.isEmpty()) {
     report.line("albryn: upload failed: the server refused " + NamedList(refused));
     return kUploadFailed;
   }

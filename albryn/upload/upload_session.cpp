@@ -228,7 +228,8 @@ bool UploadSession::reconnect(int retry) {
   pause(hooks_.retryPauseMs << qMax(0, retry - 1));
   if (cancelled_ || !openConnection(*input_)) return false;
   if (connectState_ != -1) {
-    if (connectResult_ == ftpErrLoginRefused) ftpFatal_ = true;
+    // A refused login, or a refused certificate or encryption, would be refused again.
+    if (connectResult_ == ftpErrLoginRefused || connectResult_ == ftpErrSecurity) ftpFatal_ = true;
     return false;
   }
   const QString folder = input_->remoteFolder;

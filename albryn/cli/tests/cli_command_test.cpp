@@ -335,6 +335,20 @@ class CliCommandTest : public QObject {
              qPrintable(run.err));
   }
 
+  // A store the server aborts once (426) is sent again on a new connection: the upload succeeds.
+  void aStoreMadeGoodByARetryIsNoFailure() {
+    const QString root = newFolder("server");
+    PyFtpServer py(root, "ann", "s3cret", {"--cut", "2:abort"});
+    QVERIFY2(py.running(), qPrintable(py.error()));
+    const Project project;
+    const QString out = newFolder("out");
+    const Run run = runAlbryn({"publish", project.file, "--style", "thumb", "--out", out + "/album.html",
+                               "--host", py.address(), "--user", "ann"},
+                              {{"ALBRYN_FTP_PASSWORD", "s3cret"}});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.err.contains("426") && run.err.contains("FTP Upload Complete."), qPrintable(run.err));
+  }
+
   // Nobody listens on the port: the upload fails after a complete build.
   void anUnreachableServerFailsTheUpload() {
     const Project project;

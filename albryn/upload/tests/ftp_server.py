@@ -19,6 +19,10 @@ def cut(data, how):
     if how == "stall":
         data.modify_ioloop_events(0)
         return
+    if how == "abort":  # the server gives up the transfer and says so, keeping the control
+        data._resp = ("426 Connection closed; transfer aborted.", lambda *args, **named: None)
+        data.close()
+        return
     if how == "reset":
         for channel in (data, control):
             channel.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
@@ -43,7 +47,7 @@ def main():
     parser.add_argument("--late-226", type=float, default=0,
                         help="seconds between a data connection's end and its 226 reply")
     parser.add_argument("--cut", default="",
-                        help="N:HOW,... cuts the connection of the N-th STOR (counted over all "
+                        help="N:HOW,... (HOW: close, reset, stall, abort) cuts the connection of the N-th STOR (counted over all "
                              "connections) once its first data arrived; HOW is close, reset (both "
                              "connections) or stall (the data is no longer read, no reply comes)")
     parser.add_argument("--logins", type=int, default=0, help="refuse every login after this many")
