@@ -21,6 +21,9 @@ bool FtpSiteList::passwordsInKeyring() {
 bool FtpSiteList::keepInKeyring(const FtpSite& site) {
   using Status = secrets::Keyring::Status;
   const QString key = KeyringKey(site);
+  // A password the keyring would not give (say, its unlock was dismissed) shows empty; saving
+  // that row again must not remove the password it still holds.
+  if (site.password.isEmpty() && unreadable_.contains(key)) return true;
   const secrets::Keyring::Answer held = keyring_->read(key);
   const bool kept = [&] {
     if (site.password.isEmpty())
@@ -69,6 +72,7 @@ FtpSite FtpSiteList::LoadFtpSlot(int n) {
   } else if (keyring_->available()) {
     const secrets::Keyring::Answer held = keyring_->read(KeyringKey(site));
     if (held.status == secrets::Keyring::Status::Done) site.password = held.secret;
+    if (held.status == secrets::Keyring::Status::Failed) unreadable_.insert(KeyringKey(site));
   }
   return site;
 }

@@ -11,6 +11,7 @@
 //
 // Beside them "FtpSecurity" n holds the site's encryption as a word (see ftp_security.h); a
 // missing or unknown word reads as the default, "TLS if available".
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -76,6 +77,8 @@ class FtpSiteList {
   SettingsStore& store_;
   secrets::Keyring* keyring_;
   bool keyringTakesPasswords_ = true;
+  // The keyring keys (user@host) whose password could not be read this run.
+  QSet<QString> unreadable_;
   std::array<FtpSite, kSlots> table_;
 };
 
