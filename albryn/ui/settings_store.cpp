@@ -96,8 +96,10 @@ void SettingsStore::reportFailure() {
 }
 
 bool SettingsStore::writeBool(const QString& section, const QString& key, bool value) {
-  return write(section, key, value ? QStringLiteral("True") : QStringLiteral("False"));
+  return write(section, key, BoolToStoredText(value));
 }
+
+QString BoolToStoredText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
 bool SettingsStore::readBool(const QString& section, const QString& key, bool fallback) const {
   return StoredTextToBool(read(section, key)).value_or(fallback);

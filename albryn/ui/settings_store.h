@@ -52,5 +52,7 @@ class SettingsStore {
 // A stored text as a Boolean: "True"/"False" in any letter case, or a number (zero is false,
 // any other number true); nothing for any other text.
 std::optional<bool> StoredTextToBool(const QString& text);
+// A Boolean as it is stored: "True" or "False".
+QString BoolToStoredText(bool value);
 
 }  // namespace albryn

@@ -34,12 +34,14 @@ FtpSettings LoadFtpSettings(const SettingsStore& store, FtpSettings defaults) {
 }
 
 void SaveFtpSettings(SettingsStore& store, const FtpSettings& settings) {
-  store.write(kSection, "FtpPort", QString::number(settings.port));
-  store.writeBool(kSection, "FtpPassive", settings.passive);
   const auto seconds = [](int ms) { return QString::number(qMax(1, ms / 1000)); };
-  store.write(kSection, "FtpConnectSeconds", seconds(settings.connectTimeoutMs));
-  store.write(kSection, "FtpReplySeconds", seconds(settings.replyTimeoutMs));
-  store.write(kSection, "FtpStallSeconds", seconds(settings.dataStallTimeoutMs));
+  // One write of the file for all five.
+  store.write(kSection, SettingsStore::KeyTexts{
+                            {"FtpPort", QString::number(settings.port)},
+                            {"FtpPassive", BoolToStoredText(settings.passive)},
+                            {"FtpConnectSeconds", seconds(settings.connectTimeoutMs)},
+                            {"FtpReplySeconds", seconds(settings.replyTimeoutMs)},
+                            {"FtpStallSeconds", seconds(settings.dataStallTimeoutMs)}});
 }
 
 }  // namespace albryn::upload
