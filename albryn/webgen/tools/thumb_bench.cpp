@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "generation.h"
+#include "album_thumbnail.h"
 #include "image_operations.h"
 #include "paths.h"
 #include "scripted_dialog_services.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   QString genhtml;
   const bool written = albryn::webgen::GenerateAlbum(
       albryn::webgen::PageStyle::Thumb, input, state, genhtml,
-      {dialogs, albryn::ResizeImageFile, {}});
+      {dialogs, albryn::webgen::MakeAlbumThumbnail, {}});
   int thumbnails = 0;
   for (const auto& record : state.records) thumbnails += record.hasThumbnail() ? 1 : 0;
   std::printf("%d thumbnails\n", thumbnails);

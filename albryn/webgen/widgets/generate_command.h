@@ -17,7 +17,7 @@ ThumbnailProgress ProgressDialogFor(QWidget* owner);
 struct GenerateCommand {
   QWidget* owner = nullptr;
   ui::DialogServices& dialogs;
-  ResizeFunction resize = {};  // makes a thumbnail; ThumbnailImageFile when empty
+  ResizeFunction resize = {};  // makes a thumbnail; MakeAlbumThumbnail when empty
   // Sets the main window's automatic space replacement option (the chooser's box changes it at
   // once).
   std::function<void(bool)> setAutoSpace;

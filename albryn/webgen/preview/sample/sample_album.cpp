@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <vips/vips8>
 
-#include "image_operations.h"
+#include "album_thumbnail.h"
 #include "scripted_dialog_services.h"
 
 namespace albryn::webgen {
@@ -76,7 +76,7 @@ std::optional<SampleAlbum> MakeSampleAlbum(PageStyle style, bool drivePaths, con
   ui::ScriptedDialogServices dialogs;
   dialogs.queueFile(outputFolder + "album.html");
   album.indexPage = outputFolder + "*.html";
-  if (!GenerateAlbum(style, album.input, album.state, album.indexPage, {dialogs, ResizeImageFile, {}}))
+  if (!GenerateAlbum(style, album.input, album.state, album.indexPage, {dialogs, MakeAlbumThumbnail, {}}))
     return std::nullopt;
   return album;
 }
