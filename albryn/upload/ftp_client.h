@@ -210,6 +210,7 @@ class FtpClient : public QObject {
   void onDataError();
   void onStall();
   void pump();
+  void pumpDirect();
   void drain();
   void onTransferReply(const FtpReply& reply);
   void endTransferIfDone();

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <QRegularExpression>
+#include <QSslSocket>
 #include <QTcpServer>
 
 #include "ftp_client.h"
@@ -20,6 +21,9 @@ namespace {
 // stays flat whatever the file size.
 constexpr qint64 kChunkBytes = 64 * 1024;
 constexpr qint64 kHighWaterBytes = 256 * 1024;
+// A put sent straight from the file hands the system at most this much before the event loop
+// runs again, so that the window is drawn between turns however fast the link.
+constexpr qint64 kDirectTurnBytes = 4 * 1024 * 1024;
 constexpr qint64 kProgressIntervalMs = 100;
 // While the last bytes of a put leave the system's buffer we look again after 1 ms, doubling
 // the pause up to this many milliseconds: a fast link is done at once, a slow one is not polled
@@ -172,6 +176,7 @@ void FtpClient::pump() {
   if (!transfer_ || !data_) return;
   Transfer& t = *transfer_;
   if (t.kind != TransferKind::Put || !t.started || !t.dataOpen || t.failed || !dataReady()) return;
+  if (!t.buffered && !qobject_cast<QSslSocket*>(data_)) return pumpDirect();
   while (!t.sourceDone && pendingDataBytes() < kHighWaterBytes) {
     const QByteArray chunk = t.source->read(kChunkBytes);
     if (!chunk.isEmpty()) {
@@ -183,6 +188,42 @@ void FtpClient::pump() {
     }
   }
   if (t.sourceDone && pendingDataBytes() == 0) drain();
+}
+
+// A plain connection is sent straight from the file (see direct_send.h); an encrypted one, or a
+// file the system cannot send that way, goes through the socket's buffer.
+void FtpClient::pumpDirect() {
+  Transfer& t = *transfer_;
+  if (!t.direct) {
+    t.direct = std::make_unique<DirectSend>(*data_, *t.source, [this] {
+      const InDataSignal scope(*this);
+      pump();
+    });
+  }
+  const DirectSend::Turn turn = t.direct->send(kDirectTurnBytes);
+  if (turn.sent > 0) {
+    t.moved += turn.sent;
+    stallTimer_.start(settings_.dataStallTimeoutMs);
+    const quint64 id = t.id;
+    reportProgress(false);
+    if (!runs(id) || !t.direct) return;  // ended or stopped meanwhile
+  }
+  switch (turn.state) {
+    case DirectSend::State::More:
+    case DirectSend::State::Blocked:
+      return;
+    case DirectSend::State::Ended:
+      t.sourceDone = true;
+      t.direct.reset();
+      return drain();
+    case DirectSend::State::Unsupported:
+      t.direct.reset();
+      t.buffered = true;
+      return pump();
+    case DirectSend::State::Failed:
+      return failTransfer(ftpErrDataConnection,
+                          "The data connection failed: " + qt_error_string(t.direct->error()));
+  }
 }
 
 // The whole file is with the system; the data connection is closed once the server has
@@ -330,6 +371,7 @@ void FtpClient::endTransferIfDone() {
 
 void FtpClient::dropData(bool reset) {
   drainTimer_.stop();
+  if (transfer_) transfer_->direct.reset();  // stops watching the socket before it closes
   if (data_) {
     data_->disconnect(this);
     if (reset)

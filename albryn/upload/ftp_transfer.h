@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "direct_send.h"
 #include "ftp_client.h"
 #include "safe_file_writer.h"
 
@@ -18,6 +19,8 @@ struct FtpClient::Transfer {
   QString name;     // the file name OnProgress reports, or the folder a listing is of
   QChar type;
   std::unique_ptr<QFile> source;
+  std::unique_ptr<DirectSend> direct;  // put: sends a plain connection's bytes straight from the file
+  bool buffered = false;               // put: sent through the socket's buffer instead
   std::unique_ptr<SafeFileWriter> target;
   QByteArray listing;
   qint64 size = 0;
