@@ -213,8 +213,11 @@ void FtpClient::pumpDirect() {
     case DirectSend::State::Blocked:
       return;
     case DirectSend::State::Ended:
+      // The end of the stream goes out right behind the last bytes, so that the server reads
+      // the whole file, replies and closes without waiting for the drain to notice it.
       t.sourceDone = true;
       t.direct.reset();
+      t.endSent = ::shutdown(int(data_->socketDescriptor()), SHUT_WR) == 0;
       return drain();
     case DirectSend::State::Unsupported:
       t.direct.reset();
@@ -348,7 +351,8 @@ void FtpClient::onTransferReply(const FtpReply& reply) {
 
 void FtpClient::endTransferIfDone() {
   Transfer& t = *transfer_;
-  if (t.aborted || !t.replied || !t.dataClosed) return updateTimers();
+  // A server's completion reply after the end of the stream was sent covers every byte.
+  if (t.aborted || !t.replied || !(t.dataClosed || t.endSent)) return updateTimers();
   bool ok = t.replyOk && !t.failed && (t.kind != TransferKind::Put || t.sourceDone);
   if (t.kind == TransferKind::Get) {
     if (ok)

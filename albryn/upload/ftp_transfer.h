@@ -33,6 +33,7 @@ struct FtpClient::Transfer {
   bool commandSent = false;
   bool started = false;     // the server's preliminary reply came
   bool sourceDone = false;  // put: the whole file went to the socket
+  bool endSent = false;     // put: the end of the stream follows the bytes (see pumpDirect)
   bool replied = false;
   bool replyOk = false;
   bool failed = false;
