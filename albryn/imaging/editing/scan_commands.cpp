@@ -35,6 +35,7 @@ void ScanCommands::acquire() {
   switch (outcome.kind) {
     case ScanOutcome::Kind::Picture: hooks_.showAcquired(outcome.picture); break;
     case ScanOutcome::Kind::Failed: report(outcome.error); break;
+    case ScanOutcome::Kind::TimedOut: dialogs_.message(outcome.error.description, ui::MessageIcon::Warning); break;
     case ScanOutcome::Kind::NoDevice:
     case ScanOutcome::Kind::Cancelled: break;
   }

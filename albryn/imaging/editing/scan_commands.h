@@ -30,7 +30,7 @@ class ScanCommands {
 
   void selectSource();
   // No device, or a scan the user cancelled, changes nothing and says nothing; a failure is
-  // reported as "status : description".
+  // reported as "status : description", a scan stopped at its time limit as such.
   void acquire();
 
  private:
