@@ -176,16 +176,19 @@ ScanError TooManyFrames() {
 
 }  // namespace
 
-ScanOutcome ScanTimedOut(std::chrono::milliseconds limit) {
-  const long long seconds = (limit.count() + 999) / 1000;
+QString DurationText(std::chrono::milliseconds span) {
+  const long long seconds = (span.count() + 999) / 1000;
   const bool minutes = seconds >= 60 && seconds % 60 == 0;
   const long long count = minutes ? seconds / 60 : seconds;
-  const QString span = QStringLiteral("%1 %2%3").arg(count).arg(minutes ? "minute" : "second", count == 1 ? "" : "s");
+  return QStringLiteral("%1 %2%3").arg(count).arg(minutes ? "minute" : "second", count == 1 ? "" : "s");
+}
+
+ScanOutcome ScanTimedOut(std::chrono::milliseconds limit) {
   return {ScanOutcome::Kind::TimedOut,
           {},
           {0, QStringLiteral("The scan stopped at its time limit of %1: the scanner did not send the whole picture "
                              "in time. Nothing was acquired.")
-                  .arg(span)}};
+                  .arg(DurationText(limit))}};
 }
 
 DeviceList ListScanDevices() {

@@ -36,6 +36,9 @@ struct ScanLimits {
   int frames = 3;
 };
 
+// A time limit in words: "10 minutes", "2 seconds" (whole seconds, rounded up).
+QString DurationText(std::chrono::milliseconds span);
+
 // The outcome of a scan stopped at its time limit.
 ScanOutcome ScanTimedOut(std::chrono::milliseconds limit);
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include <iostream>
+#include <thread>
 
 #include "imaging_windows.h"
 #include "modal_driver.h"
@@ -34,11 +35,11 @@ struct Commands {
   QLabel preview;
   std::unique_ptr<ScanCommands> commands;
 
-  explicit Commands(ScanLimits limits = {}) {
+  explicit Commands(ScanLimits limits = {}, DeviceListing listing = {}) {
     ScanHooks hooks;
     UseImagingWindows(hooks, &owner, [this](const QPixmap& picture) { preview.setPixmap(picture); });
     hooks.scan = [this, limits](const QString& device) { return ScanWithProgress(&owner, device, limits); };
-    commands = std::make_unique<ScanCommands>(dialogs, store, hooks);
+    commands = std::make_unique<ScanCommands>(dialogs, store, hooks, std::move(listing));
   }
 };
 
@@ -164,6 +165,33 @@ class EditingScanTest : public QObject {
     QVERIFY(driver.allShown());
     QCOMPARE(c.store.find("Options", "ScanSource"), std::optional<QString>("test:1"));
     QVERIFY(c.dialogs.messages().isEmpty());
+  }
+
+  // A listing that does not finish in time is reported, the interface thread serving its events
+  // meanwhile; no chooser is shown and the remembered source stays.
+  void selectSourceHasATimeLimit() {
+    const auto stuck = [] {
+      std::this_thread::sleep_for(std::chrono::seconds(5));
+      return DeviceList{};
+    };
+    Commands c({}, {stuck, std::chrono::milliseconds(300)});
+    c.store.write("Options", "ScanSource", "test:1");
+    ModalDriver driver;
+    int served = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&served] { ++served; });
+    tick.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    c.commands->selectSource();
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(served >= 5, qPrintable(QString::number(served)));
+    const ui::Message late{"The scanners and cameras could not be listed within 1 second; check that they are "
+                           "connected and try again.",
+                           ui::kDefaultCaption, ui::MessageIcon::Warning, ui::MessageButtons::Ok};
+    QCOMPARE(c.dialogs.messages(), QList<ui::Message>{late});
+    QVERIFY(driver.unexpected().isEmpty());
+    QCOMPARE(c.store.find("Options", "ScanSource"), std::optional<QString>("test:1"));
   }
 
   // A picture goes to the clipboard and the preview, in colour, also from a three-pass scanner
