@@ -12,11 +12,12 @@ namespace albryn::imaging {
 RegularFile::RegularFile(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   struct stat info {};
-  if (name.isEmpty() || ::stat(name.constData(), &info) != 0) fail(ImageError::SourceUnreadable);
+  if (name.isEmpty()) fail(ImageError::SourceUnreadable, ENOENT);
+  if (::stat(name.constData(), &info) != 0) fail(ImageError::SourceUnreadable, errno);
   if (!S_ISREG(info.st_mode)) fail(ImageError::SourceUnreadable, EINVAL);
   // Not blocking, and checked again once open: the path may have changed in between.
   fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd_ < 0) fail(ImageError::SourceUnreadable);
+  if (fd_ < 0) fail(ImageError::SourceUnreadable, errno);
   if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd_);
     fail(ImageError::SourceUnreadable, EINVAL);
