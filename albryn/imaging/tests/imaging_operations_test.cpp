@@ -447,6 +447,7 @@ TEST_F(imaging_Operations, FailuresAreExplainedInWords) {
     QString reason;  // the whole reason, or its start when it ends in "..."
   } cases[] = {
       {"missing.jpg", "out.jpg", ImageError::SourceUnreadable, "The file cannot be read: No such file or directory"},
+      {"pictures", "out.jpg", ImageError::SourceUnreadable, "The file cannot be read: Is a directory"},
       {"cut.jpg", "out.jpg", ImageError::DecodeFailed,
        "The picture is damaged: the file ends inside the picture's data (it is cut short)"},
       {"notes.jpg", "out.jpg", ImageError::NotJpeg, "The file is not a JPEG picture: VipsForeignLoad: \"" +
