@@ -15,6 +15,7 @@ namespace albryn {
 namespace {
 
 using imaging::fail;
+using imaging::failInLibrary;
 using imaging::ImageFailure;
 using imaging::JpegSource;
 using vips::VImage;
@@ -26,22 +27,31 @@ constexpr const char* kTextFont = "Ariel 18";  // 18 points, drawn at 72 dpi: 18
 constexpr int kTextLeft = 10;
 constexpr int kTextTop = 10;
 
+// Why this thread's last operation failed, for LastImageFailureReason.
+thread_local QString lastFailureReason;
+
 QString ErrorText(ImageError error) {
   return QStringLiteral("Error: ") + QString::number(static_cast<int>(error));
 }
 
-// Runs an operation's body and turns any failure into the result text.
+QString Failed(const ImageFailure& failure) {
+  lastFailureReason = imaging::FailureReason(failure);
+  return ErrorText(failure.error);
+}
+
+// Runs an operation's body and turns any failure into the result text and the reason.
 template <typename Body>
 QString Run(Body&& body) {
-  if (!imaging::LibraryStarted()) return ErrorText(ImageError::NotInitialised);
+  lastFailureReason.clear();
+  if (!imaging::LibraryStarted()) return Failed({ImageError::NotInitialised});
   try {
     body();
     return QString();
   } catch (const ImageFailure& failure) {
-    return ErrorText(failure.error);
-  } catch (const std::exception&) {  // libvips failed while decoding or processing
+    return Failed(failure);
+  } catch (const std::exception& thrown) {  // libvips failed while decoding or processing
     vips_error_clear();
-    return ErrorText(ImageError::DecodeFailed);
+    return Failed({ImageError::DecodeFailed, 0, QString::fromUtf8(thrown.what())});
   }
 }
 
@@ -90,9 +100,8 @@ QString ThumbnailImageFile(const QString& source, const QString& destination, in
     VImage picture;
     try {
       picture = VImage::new_from_file(path.constData(), load);
-    } catch (const vips::VError&) {
-      vips_error_clear();
-      fail(ImageError::NotJpeg);
+    } catch (const vips::VError& thrown) {
+      failInLibrary(ImageError::NotJpeg, thrown);
     }
     CheckResultSize(picture.width(), picture.height());
     VImage thumbnail = VImage::thumbnail(path.constData(), width,
@@ -164,6 +173,8 @@ QString DrawTextOnImageFile(const QString& source, const QString& destination,
     WriteJpeg(image, destination);
   });
 }
+
+QString LastImageFailureReason() { return lastFailureReason; }
 
 QString GetImageFileSize(const QString& source, int& width, int& height) {
   width = 0;

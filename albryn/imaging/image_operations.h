@@ -94,4 +94,9 @@ QString DrawTextOnImageFile(const QString& source, const QString& destination,
 // is written. On failure width and height are 0.
 QString GetImageFileSize(const QString& source, int& width, int& height);
 
+// Why the last of these operations that ran on the calling thread failed, in words for the user:
+// what went wrong and the system's or libvips' own reason ("The file cannot be written: Permission
+// denied"), on one line of at most 240 characters. Empty when that operation succeeded.
+QString LastImageFailureReason();
+
 }  // namespace albryn

@@ -30,9 +30,8 @@ JpegSource::JpegSource(const QString& path) : path_(QFile::encodeName(path).toSt
   CheckJpegFile(path);
   try {
     header_ = VImage::jpegload(path_.c_str(), LoadOptions(VIPS_ACCESS_SEQUENTIAL));
-  } catch (const vips::VError&) {
-    vips_error_clear();
-    fail(ImageError::DecodeFailed);
+  } catch (const vips::VError& thrown) {
+    failInLibrary(ImageError::DecodeFailed, thrown);
   }
   upright_ = vips_image_get_orientation(header_.get_image()) == 1;
   swapsSides_ = vips_image_get_orientation_swap(header_.get_image());

@@ -14,6 +14,11 @@ constexpr unsigned char kStartOfImage = 0xD8;
 constexpr unsigned char kEndOfImage = 0xD9;
 constexpr unsigned char kStartOfScan = 0xDA;
 
+// What is wrong with a damaged file, in words.
+const QString kCutShort = QStringLiteral("the file ends inside the picture's data (it is cut short)");
+const QString kBroken = QStringLiteral("the file's structure is broken or cut short");
+const QString kNoFrame = QStringLiteral("the file holds no picture frame");
+
 // Markers that carry no length: TEM and the restart markers.
 bool IsStandalone(unsigned char marker) {
   return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
@@ -53,7 +58,7 @@ class MarkerWalker {
         skipCompressedData();
       }
     }
-    if (!hasFrame || frame.width < 1 || frame.height < 1) fail(ImageError::DecodeFailed);
+    if (!hasFrame || frame.width < 1 || frame.height < 1) failBecause(ImageError::DecodeFailed, kNoFrame);
     return frame;
   }
 
@@ -64,22 +69,22 @@ class MarkerWalker {
 
   // Reads the marker at the current position (after any fill bytes).
   unsigned char nextMarker() {
-    if (at_ >= end_ || *at_ != kMarker) fail(ImageError::DecodeFailed);
+    if (at_ >= end_ || *at_ != kMarker) failBecause(ImageError::DecodeFailed, kBroken);
     while (at_ < end_ && *at_ == kMarker) ++at_;
-    if (at_ >= end_) fail(ImageError::DecodeFailed);
+    if (at_ >= end_) failBecause(ImageError::DecodeFailed, kBroken);
     return *at_++;
   }
 
   void skipSegment() {
-    if (end_ - at_ < 2) fail(ImageError::DecodeFailed);
+    if (end_ - at_ < 2) failBecause(ImageError::DecodeFailed, kBroken);
     const int length = at_[0] << 8 | at_[1];
-    if (length < 2 || end_ - at_ < length) fail(ImageError::DecodeFailed);
+    if (length < 2 || end_ - at_ < length) failBecause(ImageError::DecodeFailed, kBroken);
     at_ += length;
   }
 
   static JpegFrameSize readFrameSize(const unsigned char* segment) {
     const int length = segment[0] << 8 | segment[1];
-    if (length < 8) fail(ImageError::DecodeFailed);
+    if (length < 8) failBecause(ImageError::DecodeFailed, kNoFrame);
     const JpegFrameSize frame{segment[5] << 8 | segment[6], segment[3] << 8 | segment[4]};
     if (static_cast<long long>(frame.width) * frame.height > kMaxImagePixels) {
       fail(ImageError::TooLarge);
@@ -92,9 +97,9 @@ class MarkerWalker {
   void skipCompressedData() {
     for (;;) {
       const void* found = std::memchr(at_, kMarker, static_cast<size_t>(end_ - at_));
-      if (!found) fail(ImageError::DecodeFailed);  // ends inside the data: truncated
+      if (!found) failBecause(ImageError::DecodeFailed, kCutShort);
       at_ = static_cast<const unsigned char*>(found);
-      if (end_ - at_ < 2) fail(ImageError::DecodeFailed);
+      if (end_ - at_ < 2) failBecause(ImageError::DecodeFailed, kCutShort);
       const unsigned char next = at_[1];
       if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
         at_ += 2;
@@ -123,7 +128,7 @@ JpegFrameSize CheckJpegFile(const QString& path) {
   const RegularFile file(path);
   if (file.size() < 3) fail(ImageError::NotJpeg);
   void* mapped = ::mmap(nullptr, file.size(), PROT_READ, MAP_PRIVATE, file.descriptor(), 0);
-  if (mapped == MAP_FAILED) fail(ImageError::SourceUnreadable);
+  if (mapped == MAP_FAILED) fail(ImageError::SourceUnreadable, errno);
   const Mapping mapping{mapped, file.size()};
   return MarkerWalker(static_cast<const unsigned char*>(mapped), static_cast<qint64>(file.size()))
       .walk();

@@ -8,22 +8,6 @@
 #include "regular_file.h"
 
 namespace albryn::imaging {
-namespace {
-
-QString OperationDescription(ImageError error) {
-  switch (error) {
-    case ImageError::NotInitialised: return QStringLiteral("The image library is not started");
-    case ImageError::SourceUnreadable: return QStringLiteral("The file cannot be read");
-    case ImageError::NotJpeg: return QStringLiteral("The file is not a JPEG picture");
-    case ImageError::TooLarge: return QStringLiteral("The picture is too large");
-    case ImageError::BadArgument: return QStringLiteral("Invalid argument");
-    case ImageError::DecodeFailed: return QStringLiteral("The picture is damaged");
-    case ImageError::WriteFailed: return QStringLiteral("The file cannot be written");
-  }
-  return {};
-}
-
-}  // namespace
 
 void CopyPictureFile(const QString& source, const QString& destination) {
   QByteArray bytes;
@@ -35,7 +19,7 @@ void CopyPictureFile(const QString& source, const QString& destination) {
     while (done < bytes.size()) {
       const ssize_t got = ::read(file.descriptor(), bytes.data() + done, static_cast<size_t>(bytes.size() - done));
       if (got < 0 && errno == EINTR) continue;
-      if (got < 0) fail(ImageError::SourceUnreadable);
+      if (got < 0) fail(ImageError::SourceUnreadable, errno);
       if (got == 0) break;  // the file shrank while being read: what is there is copied
       done += got;
     }
@@ -50,8 +34,7 @@ QString DescribeFailure(const ImageFailure& failure) {
     return QString::number(failure.systemError) + QStringLiteral(" - ") +
            QString::fromLocal8Bit(std::strerror(failure.systemError));
   }
-  return QString::number(static_cast<int>(failure.error)) + QStringLiteral(" - ") +
-         OperationDescription(failure.error);
+  return QString::number(static_cast<int>(failure.error)) + QStringLiteral(" - ") + FailureReason(failure);
 }
 
 }  // namespace albryn::imaging

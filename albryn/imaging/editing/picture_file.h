@@ -14,7 +14,7 @@ inline constexpr long long kMaxPictureFileBytes = 2'000'000'000;
 void CopyPictureFile(const QString& source, const QString& destination);
 
 // The failure as "number - description": the system's error when there is one, else the
-// operation's own number with a short description.
+// operation's own number with its reason in words.
 QString DescribeFailure(const ImageFailure& failure);
 
 }  // namespace albryn::imaging

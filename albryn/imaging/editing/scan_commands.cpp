@@ -1,5 +1,7 @@
 #include "scan_commands.h"
 
+#include "off_thread_call.h"
+
 namespace albryn::imaging {
 namespace {
 
@@ -7,19 +9,28 @@ const QString kOptions = QStringLiteral("Options");
 
 }  // namespace
 
-ScanCommands::ScanCommands(ui::DialogServices& dialogs, SettingsStore& store, ScanHooks hooks)
-    : dialogs_(dialogs), store_(store), hooks_(std::move(hooks)) {}
+ScanCommands::ScanCommands(ui::DialogServices& dialogs, SettingsStore& store, ScanHooks hooks, DeviceListing listing)
+    : dialogs_(dialogs), store_(store), hooks_(std::move(hooks)), listing_(std::move(listing)) {}
 
 void ScanCommands::report(const ScanError& error) {
   dialogs_.message(QString::number(error.status) + QStringLiteral(" : ") + error.description);
 }
 
 void ScanCommands::selectSource() {
-  DeviceList list;
+  std::optional<DeviceList> listed;
   {
     const ui::BusyPointer busy(dialogs_);
-    list = ListScanDevices();
+    OffThreadCall<DeviceList> listing(listing_.list);
+    listed = listing.wait(listing_.timeLimit, QEventLoop::ExcludeUserInputEvents);
   }
+  if (!listed) {
+    dialogs_.message(QStringLiteral("The scanners and cameras could not be listed within %1; check that they are "
+                                    "connected and try again.")
+                         .arg(DurationText(listing_.timeLimit)),
+                     ui::MessageIcon::Warning);
+    return;
+  }
+  const DeviceList& list = *listed;
   if (list.error) {
     report(*list.error);
     return;
@@ -35,6 +46,7 @@ void ScanCommands::acquire() {
   switch (outcome.kind) {
     case ScanOutcome::Kind::Picture: hooks_.showAcquired(outcome.picture); break;
     case ScanOutcome::Kind::Failed: report(outcome.error); break;
+    case ScanOutcome::Kind::TimedOut: dialogs_.message(outcome.error.description, ui::MessageIcon::Warning); break;
     case ScanOutcome::Kind::NoDevice:
     case ScanOutcome::Kind::Cancelled: break;
   }

@@ -3,6 +3,7 @@
 // source is remembered in the settings; an acquired picture goes to the clipboard and the
 // preview only: nothing is saved and the image list does not change.
 #include <QImage>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -21,16 +22,25 @@ struct ScanHooks {
   std::function<void(const QImage& picture)> showAcquired;
 };
 
+// How the devices are listed for the chooser, and how long that may take.
+struct DeviceListing {
+  std::function<DeviceList()> list = ListScanDevices;
+  std::chrono::milliseconds timeLimit = std::chrono::seconds(30);
+};
+
 // The setting (section "Options") that holds the chosen device's name.
 inline const QString kScanSourceKey = QStringLiteral("ScanSource");
 
 class ScanCommands {
  public:
-  ScanCommands(ui::DialogServices& dialogs, SettingsStore& store, ScanHooks hooks);
+  ScanCommands(ui::DialogServices& dialogs, SettingsStore& store, ScanHooks hooks, DeviceListing listing = {});
 
+  // Lists the devices off the interface thread (windows keep painting, user input waits) and
+  // lets the user choose; a listing that does not finish in time is reported and chooses
+  // nothing.
   void selectSource();
   // No device, or a scan the user cancelled, changes nothing and says nothing; a failure is
-  // reported as "status : description".
+  // reported as "status : description", a scan stopped at its time limit as such.
   void acquire();
 
  private:
@@ -39,6 +49,7 @@ class ScanCommands {
   ui::DialogServices& dialogs_;
   SettingsStore& store_;
   ScanHooks hooks_;
+  DeviceListing listing_;
 };
 
 }  // namespace albryn::imaging

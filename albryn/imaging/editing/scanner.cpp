@@ -169,7 +169,27 @@ QImage Compose(const std::vector<Frame>& frames) {
   return picture;
 }
 
+ScanError TooManyFrames() {
+  return {int(SANE_STATUS_IO_ERROR),
+          QStringLiteral("The scanner kept sending frames after the last one a picture has; the scan was stopped.")};
+}
+
 }  // namespace
+
+QString DurationText(std::chrono::milliseconds span) {
+  const long long seconds = (span.count() + 999) / 1000;
+  const bool minutes = seconds >= 60 && seconds % 60 == 0;
+  const long long count = minutes ? seconds / 60 : seconds;
+  return QStringLiteral("%1 %2%3").arg(count).arg(minutes ? "minute" : "second", count == 1 ? "" : "s");
+}
+
+ScanOutcome ScanTimedOut(std::chrono::milliseconds limit) {
+  return {ScanOutcome::Kind::TimedOut,
+          {},
+          {0, QStringLiteral("The scan stopped at its time limit of %1: the scanner did not send the whole picture "
+                             "in time. Nothing was acquired.")
+                  .arg(DurationText(limit))}};
+}
 
 DeviceList ListScanDevices() {
   const SaneTurn turn;
@@ -185,12 +205,13 @@ DeviceList ListScanDevices() {
 void ScanJob::cancel() { cancelled_ = true; }
 
 ScanOutcome ScanJob::run(const QString& deviceName) {
+  const Deadline deadline = std::chrono::steady_clock::now() + limits_.time;
   SaneTurn turn;
   if (!turn.held()) return {ScanOutcome::Kind::Failed, {}, SaneStillBusy()};
   auto sane = std::make_unique<SaneStarted>();
   if (sane->status() != SANE_STATUS_GOOD) return {ScanOutcome::Kind::Failed, {}, ErrorOf(sane->status())};
   void* handle = nullptr;
-  ScanOutcome outcome = scanFrom(deviceName, handle);
+  ScanOutcome outcome = scanFrom(deviceName, deadline, handle);
   // Stopping a backend joins its reader thread, which some backends cancel asynchronously; one
   // killed inside malloc can never be joined. The outcome is known by now, so the stop runs on
   // a thread of its own, keeping SANE in use until it returns.
@@ -204,7 +225,7 @@ ScanOutcome ScanJob::run(const QString& deviceName) {
   return outcome;
 }
 
-ScanOutcome ScanJob::scanFrom(const QString& deviceName, void*& openHandle) {
+ScanOutcome ScanJob::scanFrom(const QString& deviceName, Deadline deadline, void*& openHandle) {
   using Kind = ScanOutcome::Kind;
   SANE_Status status = SANE_STATUS_GOOD;
   const QList<ScanDevice> devices = DevicesNow(status);
@@ -221,12 +242,19 @@ ScanOutcome ScanJob::scanFrom(const QString& deviceName, void*& openHandle) {
   openHandle = handle;
   PreferColour(handle);
 
-  // Frames until the last one: one for grey or colour, three for a three-pass scanner.
+  // Frames until the last one, at most the limit's number, each read while the time lasts. A
+  // scan stopped early gives no picture, so nothing half-read reaches the clipboard or preview.
   std::vector<Frame> frames;
   ScanOutcome outcome{Kind::Picture, {}, {}};
   std::vector<unsigned char> chunk(1 << 16);
+  bool timedOut = false;
+  const auto stopping = [&] { return cancelled_ || (timedOut = std::chrono::steady_clock::now() >= deadline); };
   for (bool last = false; !last && outcome.kind == Kind::Picture;) {
-    status = cancelled_ ? SANE_STATUS_CANCELLED : sane_start(handle);
+    if (int(frames.size()) >= limits_.frames) {
+      outcome = {Kind::Failed, {}, TooManyFrames()};
+      break;
+    }
+    status = stopping() ? SANE_STATUS_CANCELLED : sane_start(handle);
     Frame frame;
     if (status == SANE_STATUS_GOOD) status = sane_get_parameters(handle, &frame.parameters);
     if (status == SANE_STATUS_GOOD && !Supported(frame.parameters)) status = SANE_STATUS_UNSUPPORTED;
@@ -235,7 +263,7 @@ ScanOutcome ScanJob::scanFrom(const QString& deviceName, void*& openHandle) {
         status == SANE_STATUS_GOOD ? std::size_t(kMaxScanPixels / p.pixels_per_line + 1) * p.bytes_per_line : 0;
     while (status == SANE_STATUS_GOOD) {
       SANE_Int length = 0;
-      status = cancelled_ ? SANE_STATUS_CANCELLED : sane_read(handle, chunk.data(), SANE_Int(chunk.size()), &length);
+      status = stopping() ? SANE_STATUS_CANCELLED : sane_read(handle, chunk.data(), SANE_Int(chunk.size()), &length);
       if (status == SANE_STATUS_GOOD) {
         frame.data.insert(frame.data.end(), chunk.data(), chunk.data() + length);
         if (frame.data.size() > limit) status = SANE_STATUS_NO_MEM;
@@ -245,7 +273,7 @@ ScanOutcome ScanJob::scanFrom(const QString& deviceName, void*& openHandle) {
       last = p.last_frame;
       frames.push_back(std::move(frame));
     } else if (status == SANE_STATUS_CANCELLED) {
-      outcome.kind = Kind::Cancelled;
+      outcome = timedOut ? ScanTimedOut(limits_.time) : ScanOutcome{Kind::Cancelled, {}, {}};
     } else {
       outcome = {Kind::Failed, {}, ErrorOf(status)};
     }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <optional>
 
 namespace albryn::imaging {
@@ -22,11 +23,24 @@ struct ScanError {
 };
 
 struct ScanOutcome {
-  enum class Kind { Picture, NoDevice, Cancelled, Failed };
+  enum class Kind { Picture, NoDevice, Cancelled, TimedOut, Failed };
   Kind kind = Kind::Failed;
   QImage picture;  // for Picture: RGB, at the size the device delivered
-  ScanError error;  // for Failed
+  ScanError error;  // for Failed; for TimedOut its description says so
 };
+
+// How long a scan may take, and how many frames a picture may come in (one for grey or colour,
+// three for a three-pass scanner).
+struct ScanLimits {
+  std::chrono::milliseconds time = std::chrono::minutes(10);
+  int frames = 3;
+};
+
+// A time limit in words: "10 minutes", "2 seconds" (whole seconds, rounded up).
+QString DurationText(std::chrono::milliseconds span);
+
+// The outcome of a scan stopped at its time limit.
+ScanOutcome ScanTimedOut(std::chrono::milliseconds limit);
 
 // The devices SANE finds; the error when SANE cannot be started or asked.
 struct DeviceList {
@@ -39,19 +53,25 @@ DeviceList ListScanDevices();
 inline constexpr long long kMaxScanPixels = 100'000'000;
 
 // One scan. run() blocks its thread until the picture is read, and may be cancelled from any
-// other thread; a cancelled scan ends after the device's current read.
+// other thread; a cancelled scan ends after the device's current read, and so does one past its
+// time limit.
 class ScanJob {
  public:
+  explicit ScanJob(ScanLimits limits = {}) : limits_(limits) {}
+
   // Scans from the named device, or from the first one found when the name is empty or names no
   // device found now. Colour is chosen where the device offers it; its other settings are its own.
-  // Returns as soon as the outcome is known; the device is stopped and SANE left afterwards.
+  // A device that sends more frames than the limit fails. Returns as soon as the outcome is
+  // known; the device is stopped and SANE left afterwards.
   ScanOutcome run(const QString& deviceName);
   void cancel();
 
  private:
+  using Deadline = std::chrono::steady_clock::time_point;
   // openHandle receives the device once it is open, for the stop after the scan.
-  ScanOutcome scanFrom(const QString& deviceName, void*& openHandle);
+  ScanOutcome scanFrom(const QString& deviceName, Deadline deadline, void*& openHandle);
 
+  ScanLimits limits_;
   std::atomic<bool> cancelled_{false};
 };
 

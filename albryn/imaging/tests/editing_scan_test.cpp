@@ -1,7 +1,8 @@
 // Scanner import on SANE's "test" backend, enabled in a configuration of the test's own
 // (SANE_CONFIG_DIR): choosing a source, acquiring into the clipboard and the preview, and the
-// silent and reported endings. SANE's backends read their configuration once per process, so
-// every acquisition runs in a fresh process of this test ("--acquire") with its own settings.
+// silent and reported endings, and the scan's limits. SANE's backends read their configuration
+// once per process, so every acquisition runs in a fresh process of this test ("--acquire" or
+// "--scan-job") with its own settings.
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -12,10 +13,12 @@
 #include <QPushButton>
 #include <QtTest>
 #include <iostream>
+#include <thread>
 
 #include "imaging_windows.h"
 #include "modal_driver.h"
 #include "sandbox.h"
+#include "scan_widgets.h"
 #include "scripted_dialog_services.h"
 
 using namespace albryn;
@@ -32,10 +35,11 @@ struct Commands {
   QLabel preview;
   std::unique_ptr<ScanCommands> commands;
 
-  Commands() {
+  explicit Commands(ScanLimits limits = {}, DeviceListing listing = {}) {
     ScanHooks hooks;
     UseImagingWindows(hooks, &owner, [this](const QPixmap& picture) { preview.setPixmap(picture); });
-    commands = std::make_unique<ScanCommands>(dialogs, store, hooks);
+    hooks.scan = [this, limits](const QString& device) { return ScanWithProgress(&owner, device, limits); };
+    commands = std::make_unique<ScanCommands>(dialogs, store, hooks, std::move(listing));
   }
 };
 
@@ -51,11 +55,11 @@ bool HasColour(const QImage& picture) {
   return false;
 }
 
-// The child's part: one "Ac&quire" with a preview already showing a picture, the scan's
-// "Cancel" pressed after cancelAfterMs when that is not 0; prints what the clipboard and the
-// preview hold afterwards and every message shown.
-int AcquireOnce(int cancelAfterMs) {
-  Commands c;
+// The child's part: one "Ac&quire" within the limits with a preview already showing a picture,
+// the scan's "Cancel" pressed after cancelAfterMs when that is not 0; prints what the clipboard
+// and the preview hold afterwards and every message shown.
+int AcquireOnce(int cancelAfterMs, ScanLimits limits) {
+  Commands c(limits);
   // Cancel is pressed once the scan's dialog exists: on a busy machine it may come only after
   // cancelAfterMs, so the timer looks again until it has pressed it.
   QTimer cancel;
@@ -85,7 +89,23 @@ int AcquireOnce(int cancelAfterMs) {
   return 0;
 }
 
+// The child's part: one scan without windows within the limits; prints how it ended.
+int ScanJobOnce(ScanLimits limits) {
+  ScanJob job(limits);
+  const ScanOutcome outcome = job.run(QString());
+  std::cout << "kind " << int(outcome.kind) << "\n" << outcome.error.description.toStdString() << "\n";
+  return 0;
+}
+
+ScanLimits LimitsFrom(char** argv) {
+  return {std::chrono::milliseconds(QByteArray(argv[0]).toInt()), QByteArray(argv[1]).toInt()};
+}
+
 }  // namespace
+
+const QString kTimedOut = "The scan stopped at its time limit of 2 seconds: the scanner did not send the whole "
+                          "picture in time. Nothing was acquired.";
+const QString kTooManyFrames = "The scanner kept sending frames after the last one a picture has; the scan was stopped.";
 
 class EditingScanTest : public QObject {
   Q_OBJECT
@@ -105,13 +125,13 @@ class EditingScanTest : public QObject {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(text);
   }
-  // What an acquisition in a fresh process reported.
-  QString acquire(const QString& config, int cancelAfterMs) {
+  // What a child ("--acquire" or "--scan-job" with its arguments) in a fresh process reported.
+  QString runChild(const QString& config, const QStringList& arguments) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("SANE_CONFIG_DIR", config);
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {"--acquire", QString::number(cancelAfterMs)});
+    child.start(QCoreApplication::applicationFilePath(), arguments);
     const bool ended = child.waitForFinished(60000);
     if (!ended) child.kill();
     const QString reported = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
@@ -147,39 +167,91 @@ class EditingScanTest : public QObject {
     QVERIFY(c.dialogs.messages().isEmpty());
   }
 
+  // A listing that does not finish in time is reported, the interface thread serving its events
+  // meanwhile; no chooser is shown and the remembered source stays.
+  void selectSourceHasATimeLimit() {
+    const auto stuck = [] {
+      std::this_thread::sleep_for(std::chrono::seconds(5));
+      return DeviceList{};
+    };
+    Commands c({}, {stuck, std::chrono::milliseconds(300)});
+    c.store.write("Options", "ScanSource", "test:1");
+    ModalDriver driver;
+    int served = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&served] { ++served; });
+    tick.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    c.commands->selectSource();
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(served >= 5, qPrintable(QString::number(served)));
+    const ui::Message late{"The scanners and cameras could not be listed within 1 second; check that they are "
+                           "connected and try again.",
+                           ui::kDefaultCaption, ui::MessageIcon::Warning, ui::MessageButtons::Ok};
+    QCOMPARE(c.dialogs.messages(), QList<ui::Message>{late});
+    QVERIFY(driver.unexpected().isEmpty());
+    QCOMPARE(c.store.find("Options", "ScanSource"), std::optional<QString>("test:1"));
+  }
+
   // A picture goes to the clipboard and the preview, in colour, also from a three-pass scanner
   // (three frames). No device, or a cancelled scan, leaves the preview and says nothing; a
-  // device's failure is reported as "status : description".
+  // device's failure is reported as "status : description", and a scan past its time limit or
+  // its number of frames leaves the preview and says why.
   void acquire_data() {
     QTest::addColumn<QByteArray>("backends");
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<int>("cancelAfterMs");
     QTest::addColumn<QString>("reported");
+    QTest::addColumn<int>("timeLimitMs");
+    QTest::addColumn<int>("frames");
     const QString picture = "clipboard 250x196 colour\npreview 250x196";
     const QString nothing = "clipboard 0x0\npreview 5x5";
     // A large scan delivered a byte at a time would take minutes.
     const QByteArray slow("resolution 1200\nread-limit true\nread-limit-size 1\n");
-    QTest::newRow("picture") << QByteArray("test") << QByteArray() << 0 << picture;
-    QTest::newRow("three frames") << QByteArray("test") << QByteArray("three-pass true\n") << 0 << picture;
-    QTest::newRow("no device") << QByteArray() << QByteArray() << 0 << nothing;
+    const int minutes10 = 10 * 60 * 1000;
+    QTest::newRow("picture") << QByteArray("test") << QByteArray() << 0 << picture << minutes10 << 3;
+    QTest::newRow("three frames") << QByteArray("test") << QByteArray("three-pass true\n") << 0 << picture
+                                  << minutes10 << 3;
+    QTest::newRow("no device") << QByteArray() << QByteArray() << 0 << nothing << minutes10 << 3;
     QTest::newRow("cancelled by the device")
-        << QByteArray("test") << QByteArray("read-status-code \"SANE_STATUS_CANCELLED\"\n") << 0 << nothing;
-    QTest::newRow("cancelled by the user") << QByteArray("test") << slow << 1500 << nothing;
+        << QByteArray("test") << QByteArray("read-status-code \"SANE_STATUS_CANCELLED\"\n") << 0 << nothing
+        << minutes10 << 3;
+    QTest::newRow("cancelled by the user") << QByteArray("test") << slow << 1500 << nothing << minutes10 << 3;
     QTest::newRow("jammed") << QByteArray("test") << QByteArray("read-status-code \"SANE_STATUS_JAMMED\"\n") << 0
-                            << nothing + "\nmessage 6 : Document feeder jammed";
+                            << nothing + "\nmessage 6 : Document feeder jammed" << minutes10 << 3;
+    QTest::newRow("time limit") << QByteArray("test") << slow << 0 << nothing + "\nmessage " + kTimedOut << 2000 << 3;
+    QTest::newRow("more frames than allowed") << QByteArray("test") << QByteArray("three-pass true\n") << 0
+                                              << nothing + "\nmessage 9 : " + kTooManyFrames << minutes10 << 2;
   }
   void acquire() {
     QFETCH(QByteArray, backends);
     QFETCH(QByteArray, settings);
     QFETCH(int, cancelAfterMs);
     QFETCH(QString, reported);
-    QCOMPARE(acquire(configure(backends, settings), cancelAfterMs), reported);
+    QFETCH(int, timeLimitMs);
+    QFETCH(int, frames);
+    QCOMPARE(runChild(configure(backends, settings),
+                      {"--acquire", QString::number(cancelAfterMs), QString::number(timeLimitMs), QString::number(frames)}),
+             reported);
+  }
+
+  // The scan itself stops at its time limit between the device's reads, also without the window
+  // that waits for it.
+  void scanJobStopsAtItsTimeLimit() {
+    const QByteArray slow("resolution 1200\nread-limit true\nread-limit-size 1\n");
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(runChild(configure("test", slow), {"--scan-job", "2000", "3"}),
+             QString("kind %1\n").arg(int(ScanOutcome::Kind::TimedOut)) + kTimedOut);
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
   }
 };
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  if (argc == 3 && QByteArray(argv[1]) == "--acquire") return AcquireOnce(QByteArray(argv[2]).toInt());
+  if (argc == 5 && QByteArray(argv[1]) == "--acquire") return AcquireOnce(QByteArray(argv[2]).toInt(), LimitsFrom(argv + 3));
+  if (argc == 4 && QByteArray(argv[1]) == "--scan-job") return ScanJobOnce(LimitsFrom(argv + 2));
   EditingScanTest test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -430,6 +430,48 @@ TEST_F(imaging_Operations, UnwritableDestinationsAreReported) {
   EXPECT_EQ(FileNames(path("pictures")), std::vector<std::string>{"inside.jpg"});
 }
 
+// A failure's reason is told in words, the system's or libvips' own where there is one, on one
+// bounded line; the result text stays "Error: N", and a success clears the reason.
+TEST_F(imaging_Operations, FailuresAreExplainedInWords) {
+  const QString good = SaveJpeg(Noise(64, 48), path("good.jpg"));
+  const std::string jpeg = ReadBytes(good.toStdString());
+  WriteBytes(path("cut.jpg"), jpeg.substr(0, jpeg.size() / 2));
+  WriteBytes(path("notes.jpg"), "Not a picture\n");
+  const std::string longName = std::string(240, 'n') + ".jpg";
+  WriteBytes(path(longName), "Not a picture either\n");
+  fs::create_directory(path("pictures"));
+  struct Case {
+    std::string source;
+    std::string destination;
+    ImageError error;
+    QString reason;  // the whole reason, or its start when it ends in "..."
+  } cases[] = {
+      {"missing.jpg", "out.jpg", ImageError::SourceUnreadable, "The file cannot be read: No such file or directory"},
+      {"pictures", "out.jpg", ImageError::SourceUnreadable, "The file cannot be read: Is a directory"},
+      {"cut.jpg", "out.jpg", ImageError::DecodeFailed,
+       "The picture is damaged: the file ends inside the picture's data (it is cut short)"},
+      {"notes.jpg", "out.jpg", ImageError::NotJpeg, "The file is not a JPEG picture: VipsForeignLoad: \"" +
+                                                         qpath("notes.jpg") + "\" is not a known file format"},
+      {longName, "out.jpg", ImageError::NotJpeg, "The file is not a JPEG picture: VipsForeignLoad: \"..."},
+      {"good.jpg", "no-such-folder/out.jpg", ImageError::WriteFailed,
+       "The file cannot be written: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source + " to " + c.destination);
+    EXPECT_EQ(ThumbnailImageFile(qpath(c.source), qpath(c.destination), 100, 75), ErrorOf(c.error));
+    const QString reason = LastImageFailureReason();
+    EXPECT_LE(reason.size(), 240);
+    EXPECT_FALSE(reason.contains('\n'));
+    if (c.reason.endsWith("...")) {
+      EXPECT_TRUE(reason.startsWith(c.reason.chopped(3)) && reason.endsWith("...")) << reason.toStdString();
+    } else {
+      EXPECT_EQ(reason, c.reason);
+    }
+  }
+  EXPECT_EQ(ThumbnailImageFile(good, qpath("out.jpg"), 100, 75), "");
+  EXPECT_EQ(LastImageFailureReason(), "");
+}
+
 TEST_F(imaging_Operations, LongNamesAreReplacedToo) {
   // 244 bytes: a temporary name made by adding to it would pass the limit of 255.
   const std::string longName = std::string(240, 'n') + ".jpg";

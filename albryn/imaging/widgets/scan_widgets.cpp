@@ -2,15 +2,13 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QEventLoop>
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
-#include <mutex>
-#include <thread>
+
+#include "off_thread_call.h"
 
 namespace albryn::imaging {
 
@@ -38,48 +36,30 @@ std::optional<QString> ChooseScanSource(QWidget* owner, const QList<ScanDevice>&
   return list->currentItem()->data(Qt::UserRole).toString();
 }
 
-ScanOutcome ScanWithProgress(QWidget* owner, const QString& device) {
-  // The scan runs on a thread of its own that may outlive this call: a device whose read never
-  // returns must not hold the window, so a cancel or the time limit stops the wait at once and
-  // the thread ends with its read.
-  struct Scan {
-    ScanJob job;
-    std::mutex mutex;
-    std::optional<ScanOutcome> outcome;
-  };
-  auto scan = std::make_shared<Scan>();
-  std::thread([scan, device] {
-    ScanOutcome outcome = scan->job.run(device);
-    const std::lock_guard lock(scan->mutex);
-    scan->outcome = std::move(outcome);
-  }).detach();
+ScanOutcome ScanWithProgress(QWidget* owner, const QString& device, ScanLimits limits) {
+  // The scan's thread may outlive this call: a device whose read never returns must not hold
+  // the window, so a cancel or the time limit ends the wait at once and the thread ends with
+  // its read.
+  auto job = std::make_shared<ScanJob>(limits);
+  OffThreadCall<ScanOutcome> scan([job, device] { return job->run(device); });
 
   QProgressDialog progress(QStringLiteral("Scanning..."), QStringLiteral("Cancel"), 0, 0, owner);
   progress.setObjectName(QStringLiteral("frmScanning"));
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(500);
-  QEventLoop loop;
-  bool stopped = false;
-  const auto stop = [&] {
-    scan->job.cancel();
-    stopped = true;
-    loop.quit();
-  };
-  QObject::connect(&progress, &QProgressDialog::canceled, &loop, stop);
-  QTimer limit;
-  limit.setSingleShot(true);
-  QObject::connect(&limit, &QTimer::timeout, &loop, stop);
-  limit.start(kScanTimeLimitMs);
-  QTimer poll;  // the scan's thread has no event loop to signal from
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    const std::lock_guard lock(scan->mutex);
-    if (scan->outcome) loop.quit();
+  bool cancelled = false;
+  QObject::connect(&progress, &QProgressDialog::canceled, [&] {
+    cancelled = true;
+    scan.stop();
   });
-  poll.start(50);
-  loop.exec();
-  const std::lock_guard lock(scan->mutex);
-  if (scan->outcome && !stopped) return *scan->outcome;
-  return {ScanOutcome::Kind::Cancelled, {}, {}};
+  const std::optional<ScanOutcome> outcome = scan.wait(limits.time);
+  if (cancelled) {
+    job->cancel();
+    return {ScanOutcome::Kind::Cancelled, {}, {}};
+  }
+  if (outcome) return *outcome;
+  job->cancel();
+  return ScanTimedOut(limits.time);
 }
 
 }  // namespace albryn::imaging

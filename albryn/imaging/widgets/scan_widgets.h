@@ -12,10 +12,8 @@ namespace albryn::imaging {
 // cancelled.
 std::optional<QString> ChooseScanSource(QWidget* owner, const QList<ScanDevice>& devices, const QString& current);
 
-// How long a scan may take before it is cancelled.
-inline constexpr int kScanTimeLimitMs = 10 * 60 * 1000;
-
-// Scans on a worker thread; the progress window's "Cancel" (or the time limit) cancels it.
-ScanOutcome ScanWithProgress(QWidget* owner, const QString& device);
+// Scans on a worker thread; the progress window's "Cancel" cancels it, and the time limit ends
+// it as TimedOut even when the device's read never returns.
+ScanOutcome ScanWithProgress(QWidget* owner, const QString& device, ScanLimits limits = {});
 
 }  // namespace albryn::imaging

@@ -6,7 +6,8 @@ namespace albryn::webgen {
 
 QString MakeAlbumThumbnail(const QString& source, const QString& destination, double, qint32 width,
                            qint32 height) {
-  return ThumbnailImageFile(source, destination, width, height);
+  const QString result = ThumbnailImageFile(source, destination, width, height);
+  return result.isEmpty() ? result : LastImageFailureReason();
 }
 
 }  // namespace albryn::webgen

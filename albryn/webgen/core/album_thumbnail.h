@@ -5,7 +5,8 @@
 
 namespace albryn::webgen {
 
-// A ResizeFunction: ThumbnailImageFile at width x height (the fraction is not used).
+// A ResizeFunction: ThumbnailImageFile at width x height (the fraction is not used); on failure
+// its reason in words rather than the bare "Error: n".
 QString MakeAlbumThumbnail(const QString& source, const QString& destination, double fraction, qint32 width,
                            qint32 height);
 

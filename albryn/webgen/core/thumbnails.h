@@ -9,13 +9,13 @@
 namespace albryn::webgen {
 
 // The image operation that writes a resized JPEG: source, destination, a fraction (0: use the
-// width and height), width, height; an empty result text on success, "Error: n" on failure.
+// width and height), width, height; an empty result text on success, why it failed otherwise.
 using ResizeFunction = std::function<QString(const QString& source, const QString& destination,
                                              double fraction, qint32 width, qint32 height)>;
 // Told on the calling thread how many of the pictures are done.
 using ThumbnailProgress = std::function<void(int done, int total)>;
 
-// A picture that got no thumbnail: its path and why (the image operation's "Error: n", or
+// A picture that got no thumbnail: its path and why (the resize function's text, or
 // kThumbnailNameTaken).
 struct ThumbnailFailure {
   QString source;

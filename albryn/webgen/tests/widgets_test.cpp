@@ -468,7 +468,10 @@ class WebgenWidgetsTest : public QObject {
         {"Creation of Albryn Web Page Completed!", "Albryn Web Page Generator",
          MessageIcon::Information, MessageButtons::Ok},
         {"No thumbnail could be made for these pictures; the page shows them at full size:\r\n" +
-             pictures + "cut.jpg (Error: 6)\r\n" + pictures + "notes.jpg (Error: 3)",
+             pictures + "cut.jpg (The picture is damaged: the file ends inside the picture's data (it is cut "
+                        "short))\r\n" +
+             pictures + "notes.jpg (The file is not a JPEG picture: VipsForeignLoad: \"" + pictures +
+             "notes.jpg\" is not a known file format)",
          "Albryn Web Page Generator", MessageIcon::Warning, MessageButtons::Ok}};
     QCOMPARE(dialogs.messages(), expected);
     QVERIFY(state.records[0].hasThumbnail() && state.records[2].hasThumbnail());
