@@ -1,12 +1,10 @@
 #include "file_copy.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "open_regular_file.h"
 #include "safe_file_writer.h"
 
 namespace albryn {
@@ -20,30 +18,6 @@ CopyFailure SourceFailure(int error, const QString& source) {
 }
 
 CopyFailure WriterFailure(const SafeFileWriter& writer) { return {*writer.failure(), writer.systemError()}; }
-
-// The source opened for reading, or -1 with errno set (EINVAL for anything but a regular file,
-// which is refused before it is opened and checked again once open: the path may change).
-int OpenRegularFile(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
-  struct stat info {};
-  if (name.isEmpty()) {
-    errno = ENOENT;
-    return -1;
-  }
-  if (::stat(name.constData(), &info) != 0) return -1;
-  if (!S_ISREG(info.st_mode)) {
-    errno = EINVAL;
-    return -1;
-  }
-  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return -1;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    errno = EINVAL;
-    return -1;
-  }
-  return fd;
-}
 
 }  // namespace
 

@@ -1,25 +1,20 @@
 #include "regular_file.h"
 
-#include <QFile>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "image_failure.h"
+#include "open_regular_file.h"
 
 namespace albryn::imaging {
 
-RegularFile::RegularFile(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
-  struct stat info {};
-  if (name.isEmpty() || ::stat(name.constData(), &info) != 0) fail(ImageError::SourceUnreadable);
-  if (!S_ISREG(info.st_mode)) fail(ImageError::SourceUnreadable, EINVAL);
-  // Not blocking, and checked again once open: the path may have changed in between.
-  fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+RegularFile::RegularFile(const QString& path) : fd_(OpenRegularFile(path)) {
   if (fd_ < 0) fail(ImageError::SourceUnreadable);
-  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) {
+    const int error = errno;
     ::close(fd_);
-    fail(ImageError::SourceUnreadable, EINVAL);
+    fail(ImageError::SourceUnreadable, error);
   }
   size_ = static_cast<std::size_t>(info.st_size);
 }
