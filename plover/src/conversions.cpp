@@ -9,20 +9,13 @@
 #include <emmintrin.h>
 #endif
 
+#include "ascii_case.h"
 #include "error_module.h"
 #include "interfaces/kestrel.h"
 #include "listing_dates.h"
 #include "tessel_client.h"
 
 namespace plover {
-
-std::u16string lowerCase(std::u16string_view text) {
-  std::u16string out(text);
-  for (auto& c : out) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  }
-  return out;
-}
 
 std::u16string decimal(std::int64_t n) {
   const std::string text = std::to_string(n);
@@ -60,7 +53,8 @@ std::u16string vmsPermissions(const kestrel::TesselClient& tessel, const std::u1
   const std::u16string groups = tessel.delimitedField(protection, u"(", u")", 0);
   std::u16string out;
   for (std::int32_t i = 0; i < 4; ++i) {
-    const std::u16string group = lowerCase(tessel.field(groups, i, u","));
+    std::u16string group = tessel.field(groups, i, u",");
+    for (char16_t& c : group) c = asciiLower(c);
     auto has = [&](char16_t c) { return group.find(c) != std::u16string::npos; };
     out += has(u'r') ? u'r' : u'-';
     out += has(u'w') ? u'w' : u'-';

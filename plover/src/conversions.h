@@ -130,7 +130,6 @@ class ListingLines {
   std::u16string_view rest_;
 };
 
-std::u16string lowerCase(std::u16string_view text);
 std::u16string decimal(std::int64_t n);
 
 }  // namespace plover
