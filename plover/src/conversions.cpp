@@ -65,15 +65,8 @@ std::u16string vmsPermissions(const kestrel::TesselClient& tessel, const std::u1
 }
 
 std::optional<double> numberValue(std::u16string_view text) {
-  // Plain digits, as link counts and sizes mostly are: counted in an integer, exact up to 15
-  // digits as the general reading below is.
-  if (!text.empty() && text.size() <= 15) {
-    std::uint64_t n = 0;
-    std::size_t i = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) n = n * 10 + (text[i] - u'0');
-    if (i == text.size()) return static_cast<double>(n);
-    if (i == 0 && text[0] > u'9') return std::nullopt;  // a letter first: no sign, digit or point
-  }
+  if (const std::optional<std::uint64_t> n = plainDigits(text)) return static_cast<double>(*n);
+  if (!text.empty() && text[0] > u'9') return std::nullopt;  // a letter first: no sign, digit or point
   std::size_t i = 0;
   const bool negative = i < text.size() && text[i] == u'-';
   if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;

@@ -189,15 +189,9 @@ std::optional<std::int32_t> kindOf(std::u16string_view type, std::u16string_view
   return acIsFile;
 }
 
-// The size fact as a byte count. Servers write plain digits, read here without the general
-// number reading (up to fifteen digits a double holds them exactly, so both agree).
+// The size fact as a byte count. Servers write plain digits, read straight into the integer.
 std::optional<std::int64_t> byteSize(std::u16string_view text) {
-  if (!text.empty() && text.size() <= 15) {
-    std::int64_t n = 0;
-    std::size_t i = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) n = n * 10 + (text[i] - u'0');
-    if (i == text.size()) return n;
-  }
+  if (const std::optional<std::uint64_t> n = plainDigits(text)) return static_cast<std::int64_t>(*n);
   if (auto value = numberValue(text)) return byteCount(*value);
   return std::nullopt;
 }
