@@ -2,32 +2,16 @@
 // destination is touched, and the failure names the source.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <sys/stat.h>
 
 #include "file_copy.h"
-#include "sandbox.h"
+#include "files_test_support.h"
 
 namespace {
 
+using namespace albryn::files_testing;
 using albryn::CopyFailure;
 using albryn::CopyFileOver;
-
-QString NewFolder() {
-  return QString::fromStdString(albryn::testing::sandbox().newFolder("copy").string()) + "/";
-}
-
-QByteArray Read(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void Write(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // A pipe named like a picture would block a plain open for reading until some writer came.
 TEST(files_CopyFileOver, UnreadableSourcesLeaveTheDestination) {
@@ -54,8 +38,7 @@ TEST(files_CopyFileOver, UnreadableSourcesLeaveTheDestination) {
     EXPECT_TRUE(failure->failure.description.startsWith(c.reason)) << failure->failure.description.toStdString();
   }
   EXPECT_EQ(Read(folder + "kept.jpg"), "kept");
-  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
-            (QStringList{"kept.jpg", "pipe.jpg", "sub.jpg"}));
+  EXPECT_EQ(Entries(folder), (QStringList{"kept.jpg", "pipe.jpg", "sub.jpg"}));
 }
 
 }  // namespace
