@@ -1,34 +1,32 @@
 #include "regular_file.h"
 
-#include <QFile>
-#include <fcntl.h>
+#include <QFileInfo>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "image_failure.h"
+#include "open_regular_file.h"
 
 namespace albryn::imaging {
 namespace {
 
-[[noreturn]] void FailAsNotRegular(const struct stat& info) {
-  if (S_ISDIR(info.st_mode)) fail(ImageError::SourceUnreadable, EISDIR);
+// OpenRegularFile refuses anything but a regular file with EINVAL; a folder is named as such.
+[[noreturn]] void FailToOpen(const QString& path, int error) {
+  if (error != EINVAL) fail(ImageError::SourceUnreadable, error);
+  if (QFileInfo(path).isDir()) fail(ImageError::SourceUnreadable, EISDIR);
   failBecause(ImageError::SourceUnreadable, QStringLiteral("it is not a regular file"));
 }
 
 }  // namespace
 
-RegularFile::RegularFile(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
+RegularFile::RegularFile(const QString& path) : fd_(OpenRegularFile(path)) {
+  if (fd_ < 0) FailToOpen(path, errno);
   struct stat info {};
-  if (name.isEmpty()) fail(ImageError::SourceUnreadable, ENOENT);
-  if (::stat(name.constData(), &info) != 0) fail(ImageError::SourceUnreadable, errno);
-  if (!S_ISREG(info.st_mode)) FailAsNotRegular(info);
-  // Not blocking, and checked again once open: the path may have changed in between.
-  fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd_ < 0) fail(ImageError::SourceUnreadable, errno);
-  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd_, &info) != 0) {
+    const int error = errno;
     ::close(fd_);
-    FailAsNotRegular(info);
+    fail(ImageError::SourceUnreadable, error);
   }
   size_ = static_cast<std::size_t>(info.st_size);
 }

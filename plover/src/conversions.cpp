@@ -9,20 +9,13 @@
 #include <emmintrin.h>
 #endif
 
+#include "ascii_case.h"
 #include "error_module.h"
 #include "interfaces/kestrel.h"
 #include "listing_dates.h"
 #include "tessel_client.h"
 
 namespace plover {
-
-std::u16string lowerCase(std::u16string_view text) {
-  std::u16string out(text);
-  for (auto& c : out) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  }
-  return out;
-}
 
 std::u16string decimal(std::int64_t n) {
   const std::string text = std::to_string(n);
@@ -60,7 +53,8 @@ std::u16string vmsPermissions(const kestrel::TesselClient& tessel, const std::u1
   const std::u16string groups = tessel.delimitedField(protection, u"(", u")", 0);
   std::u16string out;
   for (std::int32_t i = 0; i < 4; ++i) {
-    const std::u16string group = lowerCase(tessel.field(groups, i, u","));
+    std::u16string group = tessel.field(groups, i, u",");
+    for (char16_t& c : group) c = asciiLower(c);
     auto has = [&](char16_t c) { return group.find(c) != std::u16string::npos; };
     out += has(u'r') ? u'r' : u'-';
     out += has(u'w') ? u'w' : u'-';
@@ -71,15 +65,8 @@ std::u16string vmsPermissions(const kestrel::TesselClient& tessel, const std::u1
 }
 
 std::optional<double> numberValue(std::u16string_view text) {
-  // Plain digits, as link counts and sizes mostly are: counted in an integer, exact up to 15
-  // digits as the general reading below is.
-  if (!text.empty() && text.size() <= 15) {
-    std::uint64_t n = 0;
-    std::size_t i = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) n = n * 10 + (text[i] - u'0');
-    if (i == text.size()) return static_cast<double>(n);
-    if (i == 0 && text[0] > u'9') return std::nullopt;  // a letter first: no sign, digit or point
-  }
+  if (const std::optional<std::uint64_t> n = plainDigits(text)) return static_cast<double>(*n);
+  if (!text.empty() && text[0] > u'9') return std::nullopt;  // a letter first: no sign, digit or point
   std::size_t i = 0;
   const bool negative = i < text.size() && text[i] == u'-';
   if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;

@@ -29,6 +29,18 @@ std::u16string_view unixPermissions(std::u16string_view modes, std::array<char16
 // A VMS protection such as "(RWED,RWED,RE,)" as a 16-position string: "rwxdrwxdr-x-----".
 std::u16string vmsPermissions(const kestrel::TesselClient& tessel, const std::u16string& protection);
 
+// Plain decimal digits, as link counts and sizes mostly are, read without the general number
+// reading: up to fifteen of them, which a double holds exactly. None for any other text.
+inline std::optional<std::uint64_t> plainDigits(std::u16string_view text) {
+  if (text.empty() || text.size() > 15) return std::nullopt;
+  std::uint64_t n = 0;
+  for (const char16_t c : text) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    n = n * 10 + (c - u'0');
+  }
+  return n;
+}
+
 // A number as listings write it: an optional sign, digits with optional thousands separators
 // and an optional fraction. None when the text is not such a number.
 std::optional<double> numberValue(std::u16string_view text);
@@ -130,7 +142,6 @@ class ListingLines {
   std::u16string_view rest_;
 };
 
-std::u16string lowerCase(std::u16string_view text);
 std::u16string decimal(std::int64_t n);
 
 }  // namespace plover

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <optional>
 
+#include "ascii_case.h"
 #include "conversions.h"
 #include "listing_dates.h"
 #include "parser_support.h"
@@ -202,10 +203,6 @@ bool isDosTotalsLine(const kestrel::TesselClient& tessel, std::u16string_view li
   return isNumeric(tessel.frontToken(std::u16string(line), kWhiteSpaceCharacters).first);
 }
 
-bool equalsIgnoringCase(std::u16string_view text, std::u16string_view lower) {
-  return text.size() == lower.size() && lowerCase(text) == lower;
-}
-
 // "MM-DD-YY" or "MM-DD-YYYY".
 bool isDashedDate(std::u16string_view text) {
   NumericDate date;
@@ -257,7 +254,7 @@ ListingEntry dosEntry(const kestrel::TesselClient& tessel, std::u16string_view l
   ListingEntry e;
   e.shortName = columns[0];
   std::size_t d = 2;
-  if (lowerCase(columns[1]) == u"<dir>") {
+  if (equalsIgnoringCase(columns[1], u"<dir>")) {
     e.attrib = acIsFolder;
   } else {
     e.attrib = acIsFile;

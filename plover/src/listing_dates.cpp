@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "ascii_case.h"
+
 namespace plover {
 
 namespace {
@@ -148,16 +150,8 @@ std::u16string_view englishMonthNumber(std::u16string_view name) {
     }
     return {};
   }
-  auto same = [name](std::u16string_view lower) {
-    if (name.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      const char16_t c = name[i] >= u'A' && name[i] <= u'Z' ? static_cast<char16_t>(name[i] + 0x20) : name[i];
-      if (c != lower[i]) return false;
-    }
-    return true;
-  };
   for (std::size_t m = 0; m < months.size(); ++m) {
-    if (same(months[m].shortName) || same(months[m].longName)) return kNumbers[m];
+    if (equalsIgnoringCase(name, months[m].shortName) || equalsIgnoringCase(name, months[m].longName)) return kNumbers[m];
   }
   return {};
 }

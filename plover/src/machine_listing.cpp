@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "ascii_case.h"
 #include "conversions.h"
 #include "format_parsers.h"
 #include "listing_dates.h"
@@ -21,20 +22,6 @@ using kestrel::acIsLink;
 using kestrel::acIsSystem;
 
 namespace {
-
-// Fact names and type values compare without regard to case.
-bool sameWord(std::u16string_view text, std::u16string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i], l = lower[i];
-    if (c != l && !(l >= u'a' && l <= u'z' && c == l - 0x20)) return false;
-  }
-  return true;
-}
-
-bool startsWithWord(std::u16string_view text, std::u16string_view lower) {
-  return text.size() >= lower.size() && sameWord(text.substr(0, lower.size()), lower);
-}
 
 // Eight characters of a fact name from at, with the ASCII capitals made small, one byte each
 // (characters outside ASCII become bytes that no known name holds), so that a name compares
@@ -187,37 +174,31 @@ bool readLine(std::u16string_view line, Semicolons& semicolons, Facts* facts, st
 // The kind of an entry from its type fact; none for the listed folder and its parent. A link's
 // target, when the server names it ("OS.unix=slink:target"), goes into target.
 std::optional<std::int32_t> kindOf(std::u16string_view type, std::u16string_view& target) {
-  if (sameWord(type, u"dir")) return acIsFolder;
-  if (sameWord(type, u"cdir") || sameWord(type, u"pdir")) return std::nullopt;
+  if (equalsIgnoringCase(type, u"dir")) return acIsFolder;
+  if (equalsIgnoringCase(type, u"cdir") || equalsIgnoringCase(type, u"pdir")) return std::nullopt;
   constexpr std::u16string_view kUnix = u"os.unix=";
-  if (startsWithWord(type, kUnix)) {
+  if (startsWithIgnoringCase(type, kUnix)) {
     const std::u16string_view unixType = type.substr(kUnix.size());
-    if (startsWithWord(unixType, u"slink") || startsWithWord(unixType, u"symlink")) {
+    if (startsWithIgnoringCase(unixType, u"slink") || startsWithIgnoringCase(unixType, u"symlink")) {
       const std::size_t colon = unixType.find(u':');
       if (colon != std::u16string_view::npos) target = unixType.substr(colon + 1);
       return acIsLink;
     }
-    if (startsWithWord(unixType, u"chr") || startsWithWord(unixType, u"blk")) return acIsSystem;  // devices
+    if (startsWithIgnoringCase(unixType, u"chr") || startsWithIgnoringCase(unixType, u"blk")) return acIsSystem;  // devices
   }
   return acIsFile;
 }
 
-// The size fact as a byte count. Servers write plain digits, read here without the general
-// number reading (up to fifteen digits a double holds them exactly, so both agree).
+// The size fact as a byte count. Servers write plain digits, read straight into the integer.
 std::optional<std::int64_t> byteSize(std::u16string_view text) {
-  if (!text.empty() && text.size() <= 15) {
-    std::int64_t n = 0;
-    std::size_t i = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) n = n * 10 + (text[i] - u'0');
-    if (i == text.size()) return n;
-  }
+  if (const std::optional<std::uint64_t> n = plainDigits(text)) return static_cast<std::int64_t>(*n);
   if (auto value = numberValue(text)) return byteCount(*value);
   return std::nullopt;
 }
 
 // UNIX.mode ("644", "0755", "0o644") as the nine permission letters; empty when not octal.
 std::u16string_view modeLetters(std::u16string_view mode, std::array<char16_t, 9>& letters) {
-  if (startsWithWord(mode, u"0o")) mode.remove_prefix(2);
+  if (startsWithIgnoringCase(mode, u"0o")) mode.remove_prefix(2);
   if (mode.empty() || mode.size() > 6) return {};
   unsigned bits = 0;
   for (char16_t c : mode) {
@@ -237,8 +218,7 @@ std::u16string_view modeLetters(std::u16string_view mode, std::array<char16_t, 9
 std::u16string_view userRights(std::u16string_view perm, std::array<char16_t, 16>& buffer) {
   auto any = [perm](std::u16string_view letters) {
     for (char16_t c : perm) {
-      const char16_t lower = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c;
-      if (letters.find(lower) != std::u16string_view::npos) return true;
+      if (letters.find(asciiLower(c)) != std::u16string_view::npos) return true;
     }
     return false;
   };

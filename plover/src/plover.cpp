@@ -1,6 +1,7 @@
 // CPlover: turns the text of an FTP directory listing into folders and files of a CKestrel.
 #include <array>
 
+#include "ascii_case.h"
 #include "automation/connection.h"
 #include "automation/factory.h"
 #include "com_support.h"
@@ -105,7 +106,7 @@ class CPlover final : public automation::DispatchObject<CPlover, IPlover, automa
     try {
       const Host rules = hostRules();
       cancelled_ = false;
-      if (rules.type == kestrel::UnixHType && lowerCase(tessel_.frontToken(head(text), kDefaultSeparators).first) == u"total") {
+      if (rules.type == kestrel::UnixHType && equalsIgnoringCase(tessel_.frontToken(head(text), kDefaultSeparators).first, u"total")) {
         text = afterFirstLine(text);
         if (dirString) {
           dirString->erase(0, dirString->size() - text.size());

@@ -3,41 +3,20 @@
 // temporary file behind.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files_test_support.h"
 #include "safe_file_writer.h"
-#include "sandbox.h"
 
 namespace {
 
+using namespace albryn::files_testing;
 using albryn::SafeFileWriter;
 using albryn::WriteFailure;
 using albryn::WriteWholeFile;
-
-QString NewFolder() {
-  return QString::fromStdString(albryn::testing::sandbox().newFolder("files").string()) + "/";
-}
-
-QByteArray Read(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void Write(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QStringList Entries(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                QDir::Name);
-}
 
 mode_t ModeOf(const QString& path) {
   struct stat st {};

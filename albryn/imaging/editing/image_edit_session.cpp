@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "file_copy.h"
 #include "image_operations.h"
 #include "paths.h"
 #include "picture_file.h"
@@ -64,13 +65,9 @@ QString ImageEditSession::statusText() const {
 }
 
 bool ImageEditSession::copyOrReport(const QString& source, const QString& destination, const QString& failureText) {
-  try {
-    CopyPictureFile(source, destination);
-    return true;
-  } catch (const ImageFailure& failure) {
-    dialogs_.message(failureText + DescribeFailure(failure));
-    return false;
-  }
+  const std::optional<CopyFailure> failure = CopyFileOver(source, destination);
+  if (failure) dialogs_.message(failureText + DescribeFailure({ImageError::WriteFailed, failure->systemError}));
+  return !failure;
 }
 
 void ImageEditSession::alter(Alteration alteration, int percent) {

@@ -1,10 +1,9 @@
 #include "backgrounds.h"
 
-#include <QFile>
 #include <QFileInfo>
 
+#include "file_copy.h"
 #include "paths.h"
-#include "safe_file_writer.h"
 
 namespace albryn::webgen {
 
@@ -14,12 +13,9 @@ namespace {
 std::optional<WriteFailure> CopyIntoAlbum(const QString& path, const QString& outputFolder,
                                           const QString& webName) {
   if (!QFileInfo(path).isFile()) return std::nullopt;
-  return CopyFileOver(path, outputFolder + webName);
-}
-
-WriteFailure ReadFailure(const QString& source, const QFile& in) {
-  return {75, QStringLiteral("Path/File access error: ") + source + QStringLiteral(" (") +
-                  in.errorString() + QStringLiteral(")")};
+  if (const std::optional<CopyFailure> failure = CopyFileOver(path, outputFolder + webName))
+    return failure->failure;
+  return std::nullopt;
 }
 
 QString BackgroundValue(const QString& text, const QString& outputFolder, bool autoSpace,
@@ -33,23 +29,6 @@ QString BackgroundValue(const QString& text, const QString& outputFolder, bool a
 }
 
 }  // namespace
-
-std::optional<WriteFailure> CopyFileOver(const QString& source, const QString& destination) {
-  const QFileInfo from(source);
-  const QFileInfo to(destination);
-  if (to.exists() && from.canonicalFilePath() == to.canonicalFilePath()) return std::nullopt;
-  QFile in(source);
-  if (!in.open(QIODevice::ReadOnly)) return ReadFailure(source, in);
-  SafeFileWriter out(destination);
-  if (!out.open()) return out.failure();
-  while (!in.atEnd()) {
-    const QByteArray chunk = in.read(1 << 20);
-    if (chunk.isEmpty()) return ReadFailure(source, in);
-    if (!out.write(chunk)) return out.failure();
-  }
-  out.commit();
-  return out.failure();
-}
 
 QString SoundWebName(const QString& soundPath, bool autoSpaceReplacement) {
   return MakeWebName(FileNameOf(soundPath), autoSpaceReplacement);

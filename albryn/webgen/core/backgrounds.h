@@ -29,9 +29,4 @@ PreparedBackgrounds PrepareBackgrounds(const PageAttributes& attributes, const Q
 // The name under which the sound is copied and which the pages embed.
 QString SoundWebName(const QString& soundPath, bool autoSpaceReplacement);
 
-// Copies source over destination through a temporary file, so that an existing destination is
-// replaced only by a complete copy; nothing on success. Copying a file onto itself does nothing
-// and succeeds.
-std::optional<WriteFailure> CopyFileOver(const QString& source, const QString& destination);
-
 }  // namespace albryn::webgen

@@ -6,14 +6,16 @@ namespace albryn::webgen {
 
 namespace {
 
-QString Reference(QChar c) {
+// The character reference that stands for c, empty when c is written as it is. The quotes have
+// one only inside an attribute value.
+QLatin1StringView Reference(QChar c, bool quotes) {
   switch (c.unicode()) {
-    case u'&': return QStringLiteral("&amp;");
-    case u'<': return QStringLiteral("&lt;");
-    case u'>': return QStringLiteral("&gt;");
-    case u'"': return QStringLiteral("&quot;");
-    case u'\'': return QStringLiteral("&#39;");
-    default: return QString(c);
+    case u'&': return QLatin1StringView("&amp;");
+    case u'<': return QLatin1StringView("&lt;");
+    case u'>': return QLatin1StringView("&gt;");
+    case u'"': return quotes ? QLatin1StringView("&quot;") : QLatin1StringView();
+    case u'\'': return quotes ? QLatin1StringView("&#39;") : QLatin1StringView();
+    default: return {};
   }
 }
 
@@ -21,8 +23,11 @@ QString Escape(const QString& text, bool quotes) {
   QString out;
   out.reserve(text.size());
   for (const QChar c : text) {
-    const bool isQuote = c == u'"' || c == u'\'';
-    out += isQuote && !quotes ? QString(c) : Reference(c);
+    const QLatin1StringView reference = Reference(c, quotes);
+    if (reference.isEmpty())
+      out += c;
+    else
+      out += reference;
   }
   return out;
 }
@@ -38,8 +43,11 @@ bool NeedsPercent(QChar c) {
 }
 
 // Every character NeedsPercent names is ASCII: one byte, two hexadecimal digits.
-QString Percent(QChar c) {
-  return u'%' + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+void AppendPercent(QString& out, QChar c) {
+  constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  out += u'%';
+  out += kHex[c.unicode() >> 4 & 0xF];
+  out += kHex[c.unicode() & 0xF];
 }
 
 }  // namespace
@@ -59,7 +67,10 @@ QString UrlAttribute(const QString& path) {
   for (qsizetype i = 0; i < path.size(); ++i) {
     const QChar c = path[i];
     const bool edgeSpace = c == u' ' && (i == 0 || i == path.size() - 1);
-    url += NeedsPercent(c) || edgeSpace ? Percent(c) : QString(c);
+    if (NeedsPercent(c) || edgeSpace)
+      AppendPercent(url, c);
+    else
+      url += c;
   }
   return HtmlAttribute(url);
 }

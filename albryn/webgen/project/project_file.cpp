@@ -164,8 +164,8 @@ std::vector<Entry> ProjectEntries(const ProjectData& data) {
 }
 
 // What the first value holding a line break is (such as "the display name of picture 3").
-std::optional<QString> EntryWithLineBreak(const ProjectData& data) {
-  for (const Entry& entry : ProjectEntries(data))
+std::optional<QString> EntryWithLineBreak(const std::vector<Entry>& entries) {
+  for (const Entry& entry : entries)
     if (entry.value.contains(u'\r') || entry.value.contains(u'\n')) return entry.label;
   return std::nullopt;
 }
@@ -179,13 +179,14 @@ QStringList ProjectLines(const ProjectData& data) {
 }
 
 std::optional<WriteFailure> WriteProjectFile(const QString& path, const ProjectData& data) {
+  const std::vector<Entry> entries = ProjectEntries(data);
   // The file has one value a line and no escape: a line break inside a value would shift every
   // line after it, and the file could not be read back.
-  if (const std::optional<QString> entry = EntryWithLineBreak(data))
+  if (const std::optional<QString> entry = EntryWithLineBreak(entries))
     return WriteFailure{380, QStringLiteral("Invalid property value: ") + *entry +
                                  QStringLiteral(" contains a line break, which an Albryn File cannot hold")};
   QString text;
-  for (const QString& line : ProjectLines(data)) text += line + QStringLiteral("\r\n");
+  for (const Entry& entry : entries) text += entry.value + QStringLiteral("\r\n");
   return WriteWholeFile(path, text.toUtf8());
 }
 
