@@ -60,9 +60,10 @@ void BlockArena::grow(std::size_t atLeast) {
   blocks_.push_back(memory);
   next_ = static_cast<unsigned char*>(memory);
   left_ = size;
-  // Past 32 KB the next block is a huge page: a block of 256 KB, touched page by page, would
-  // cost more than the unused rest of a huge page.
-  nextSize_ = 8 * nextSize_ < kHugePage / 8 ? 8 * nextSize_ : kHugePage;
+  // Blocks grow eightfold up to 256 KB, then take whole huge pages: a folder of a few thousand
+  // entries (kept in memory with the others when folders are stored) stays within 300 KB, and
+  // only a larger one pays for 2 MB at a time.
+  nextSize_ = 8 * nextSize_ < kHugePage ? 8 * nextSize_ : kHugePage;
 }
 
 void BlockArena::clear() {

@@ -1,6 +1,6 @@
 #pragma once
-// Memory for many small records that are freed together, carved from blocks of 4 KB, 32 KB and
-// then 2 MB. Blocks of 2 MB ask the kernel for a huge page: touching fresh memory
+// Memory for many small records that are freed together, carved from blocks of 4 KB, 32 KB,
+// 256 KB and then 2 MB. Blocks of 2 MB ask the kernel for a huge page: touching fresh memory
 // page by page is much of what building a folder of a hundred thousand entries costs, while a
 // small folder keeps small blocks (and large ones are only paid for as far as they are used).
 #include <cstddef>
