@@ -329,6 +329,7 @@ void FtpExplorer::onDirList(const QString& listing, bool complete, const QString
                             sinceYield.restart();
                           }});
     parser_ = &parser;
+    parseStopped_ = false;
     model_->setHostType(client_.HostSystemType());
     model_->setCurrentPath(client_.CurrentDir());
     parser.parse(*model_, listing);
@@ -341,8 +342,14 @@ void FtpExplorer::onDirList(const QString& listing, bool complete, const QString
   listPending_ = false;
 }
 
+// The parser reports a cancelled parse as a good one; Stop's own flag tells the two apart. A
+// stopped listing is not shown as the folder's content: the model keeps no part of it, and the
+// list keeps what it showed.
 void FtpExplorer::onParseComplete(bool status) {
-  if (status) {
+  if (parseStopped_) {
+    SetStatus("Listing stopped: the entries of " + model_->currentPath() +
+              " were not all read. Refresh Directory lists the folder again.");
+  } else if (status) {
     PopulateListView();
   } else {
     model_->setCurrentPath(model_->prevPath());
@@ -500,7 +507,10 @@ void FtpExplorer::dropFiles(const QStringList& localPaths) {
 
 void FtpExplorer::stop() {
   stopRequested_ = true;
-  if (parser_) parser_->cancel();
+  if (parser_) {
+    parseStopped_ = true;
+    parser_->cancel();
+  }
   if (client_.Busy()) ExecuteFTPCmd("ABOR", false);
 }
 

@@ -253,6 +253,38 @@ class ExplorerCoreTest : public QObject {
     QVERIFY(working.first()[0].toBool() && !working.last()[0].toBool());
   }
 
+  // Stop during the parse of a long listing: the folder is not shown as read in full, the status
+  // says the listing stopped, and the next listing is read whole.
+  void stopsALongParse() {
+    constexpr int kEntries = 100000;
+    ListingServer s;
+    for (int i = 0; i < kEntries; ++i) s.listing += "-rw-r--r-- 1 o g 2048 Jan 1 2020 f" + QByteArray::number(i) + ".txt\r\n";
+    Explorer e;
+    bool stopped = false;
+    QTimer stopper;
+    connect(&stopper, &QTimer::timeout, this, [&] {
+      // The control has ended the LIST and the listing is being parsed.
+      if (stopped || !e->listPending() || e.client.Busy()) return;
+      stopped = true;
+      e->stop();
+    });
+    stopper.start(5);
+    QSignalSpy lists(e.explorer.get(), &explorer::FtpExplorer::listChanged);
+    e->connectClicked(s.server.address(), "a", "b");
+    stopper.stop();
+    QVERIFY(stopped);
+    QVERIFY(e->connected());
+    QVERIFY(!e->listPending() && !e->working());
+    QCOMPARE(e->status(), "Listing stopped: the entries of " + e->model().currentPath() +
+                              " were not all read. Refresh Directory lists the folder again.");
+    QVERIFY(lists.isEmpty());
+    QVERIFY(e.dialogs.messages().isEmpty());
+
+    e->refresh();
+    QCOMPARE(e->status(), "Done.");
+    QCOMPARE(e->listing().size(), kEntries);
+  }
+
   // Commands need a connection; an empty or cancelled name sends nothing.
   void refusesWhatCannotBeSent() {
     RealServer server("pyftpdlib", newFolder("server"));
