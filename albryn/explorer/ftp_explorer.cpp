@@ -10,11 +10,13 @@
 #include "ftp_features.h"
 #include "listing_parser.h"
 #include "remote_paths.h"
+#include "shown_text.h"
 #include "string_library.h"
 
 namespace albryn::explorer {
 
 using upload::FtpError;
+using upload::shown;
 
 namespace {
 
@@ -310,7 +312,7 @@ void FtpExplorer::onDirList(const QString& listing, bool complete, const QString
     return;
   }
   if (isRefusal(listing)) {
-    dialogs_.message("Error: " + listing);
+    dialogs_.message("Error: " + shown(listing));
     PopulateListView();
     listPending_ = false;
     return;
@@ -541,8 +543,8 @@ ui::Answer FtpExplorer::ShowError(const QString& procedure, int number, const QS
 }
 
 void FtpExplorer::onResponse(int code, const QString&, const QString& text) {
-  lastReply_ = QString::number(code) + " " + text;
-  SetStatus(text);
+  lastReply_ = QString::number(code) + " " + shown(text);
+  SetStatus(shown(text));
   if (code != 421) return;
   serverClosed_ = true;
   QTimer::singleShot(0, this, &FtpExplorer::closeAfterServer);
@@ -566,8 +568,8 @@ void FtpExplorer::onConnect(int result) {
 void FtpExplorer::onError(int number, const QString& text) {
   lastControlError_ = number;
   errorShown_ = true;
-  SetStatus(text);
-  dialogs_.message("Error: " + text);
+  SetStatus(shown(text));
+  dialogs_.message("Error: " + shown(text));
 }
 
 void FtpExplorer::onProgress(qint64, qint64 bytes, const QString&) {

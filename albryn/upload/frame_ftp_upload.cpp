@@ -33,7 +33,8 @@ QString PasswordTip(const QString& note) {
   return "FTP Site User Password for Login (Example: " + kAnonymousPassword + "). " + note;
 }
 
-QString shown(const QString& status) {
+// The status box's lines (ended by CR LF) as the text box takes them.
+QString boxText(const QString& status) {
   QString text = status;
   return text.replace("\r\n", "\n");
 }
@@ -275,7 +276,7 @@ void FrameFtpUpload::beginUpload() {
 
 void FrameFtpUpload::showStatus() {
   statusRefresh_->stop();
-  lblFtpStatus_->setPlainText(shown(session_->statusText()));
+  lblFtpStatus_->setPlainText(boxText(session_->statusText()));
 }
 
 void FrameFtpUpload::enableFtpControls(bool enabled) {

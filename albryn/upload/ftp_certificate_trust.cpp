@@ -2,17 +2,13 @@
 
 #include <QCryptographicHash>
 
+#include "shown_text.h"
+
 namespace albryn::upload {
 
 namespace {
 
-// Certificate fields come from the server: each is kept to one line of bounded length.
-QString shown(const QString& text) {
-  constexpr qsizetype kLimit = 200;
-  QString line = text.simplified();
-  return line.size() > kLimit ? line.left(kLimit) + "..." : line;
-}
-
+// Certificate fields come from the server: each is shown on one line of bounded length.
 QString nameOf(const QSslCertificate& certificate, bool issuer) {
   const QString name = issuer ? certificate.issuerDisplayName() : certificate.subjectDisplayName();
   return shown(name.isEmpty() ? QStringLiteral("(none)") : name);

@@ -9,6 +9,7 @@
 
 #include "ftp_client.h"
 #include "paths.h"
+#include "shown_text.h"
 #include "upload_album.h"
 
 namespace albryn::upload {
@@ -51,8 +52,8 @@ UploadSession::UploadSession(FtpClient& client, UploadHooks hooks, QObject* pare
   connect(&client_, &FtpClient::OnResponse, this, &UploadSession::onResponse);
   connect(&client_, &FtpClient::OnNotice, this, &UploadSession::addStatus);
   connect(&client_, &FtpClient::OnError, this, [this](int number, const QString& text) {
-    addStatus("FTP Error: " + QString::number(number) + ":" + text);
-    problem_ = text;
+    addStatus("FTP Error: " + QString::number(number) + ":" + shown(text));
+    problem_ = shown(text);
     if (isConnectionError(number)) connectionTrouble_ = true;
   });
   connect(&client_, &FtpClient::OnProgress, this, [this](qint64 size, qint64 bytes, const QString&) {
@@ -86,10 +87,10 @@ bool UploadSession::isFatalReply(int code, const QString& command) {
 }
 
 void UploadSession::onResponse(int code, const QString& command, const QString& text) {
-  addStatus("Code:" + QString::number(code) + " Command:" + command + " Response:" + text);
+  addStatus("Code:" + QString::number(code) + " Command:" + command + " Response:" + shown(text));
   if (command == "RNFR") renameFromCode_ = code;
   if (command == "STOR") storeAnswered_ = true;
-  if (code >= 400) problem_ = QString::number(code) + " " + text;
+  if (code >= 400) problem_ = QString::number(code) + " " + shown(text);
   if (!isFatalReply(code, command)) return;
   // While files are sent, a server that drops the connection or the transfer gets another try.
   if (sending_ && isConnectionReply(code))

@@ -311,6 +311,21 @@ class ExplorerCoreTest : public QObject {
     QCOMPARE(e.dialogs.inputs().last(), (ui::InputRequest{"Enter New Name for whatever.txt", "Rename File", "whatever.txt"}));
   }
 
+  // An overlong refusal of the login is shown cut to one line.
+  void boundsLongServerReplies() {
+    ScriptedFtpServer server("220 Hello\r\n", [](const QString& verb, const QString&) {
+      return verb == "PASS" ? "530-" + QByteArray(5000, 'x') + "\r\n530 " + QByteArray(5000, 'y') + "\r\n" : QByteArray();
+    });
+    Explorer e;
+    QStringList shown;
+    connect(e.explorer.get(), &explorer::FtpExplorer::statusChanged, this, [&](const QString& text) { shown << text; });
+    e->connectClicked(server.address(), "a", "b");
+    QVERIFY(!e->connected());
+    shown << e.messageTexts();
+    QVERIFY(e.messageTexts().filter("Error: 530 xxx").size() == 1);
+    for (const QString& text : shown) QVERIFY2(text.size() < 300, qPrintable(text.left(400)));
+  }
+
   // A wrong password: "Connect FAILED!" and still disconnected.
   void reportsAFailedConnect() {
     RealServer server("pyftpdlib", newFolder("server"));
@@ -331,10 +346,12 @@ class ExplorerCoreTest : public QObject {
     QTest::addColumn<QString>("status");
     QTest::newRow("refused") << QByteArray() << QByteArray("550 No access.\r\n") << QString()
                              << "LIST failed: the listing was refused or cut off (550 No access.).";
+    QTest::newRow("long refusal") << QByteArray() << "550 " + QByteArray(5000, 'z') + "\r\n" << QString()
+                                  << "LIST failed: the listing was refused or cut off (550 " + QString(200, 'z') + "...).";
     QTest::newRow("cut off") << QByteArray("-rw-r--r-- 1 o g 2048 Jan 1 2020 a.txt\r\n") << QByteArray("426 Cut.\r\n")
                              << QString() << "LIST failed: the listing was refused or cut off (426 Cut.).";
     QTest::newRow("permission denied") << QByteArray("ls: .: Permission denied\r\n") << QByteArray()
-                                       << "Error: ls: .: Permission denied\r\n" << "Done.";
+                                       << "Error: ls: .: Permission denied" << "Done.";
     QTest::newRow("entry named so") << QByteArray("-rw-r--r-- 1 o g 1 Jan 1 2020 a.txt\r\n"
                                                   "-rw-r--r-- 1 o g 1 Jan 1 2020 Permission denied.txt\r\n")
                                     << QByteArray() << QString() << "Done.";

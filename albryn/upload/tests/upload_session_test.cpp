@@ -378,6 +378,22 @@ class UploadSessionTest : public QObject {
     QVERIFY(album.snapshot() == before);
   }
 
+  // An overlong refusal is shown cut to one line, in the message and in the status lines.
+  void boundsLongServerReplies() {
+    ScriptedFtpServer server("220 Hello\r\n", [](const QString& verb, const QString&) {
+      return verb == "PASS" ? "530-" + QByteArray(5000, 'x') + "\r\n530 " + QByteArray(5000, 'y') + "\r\n" : QByteArray();
+    });
+    Album album(server.address(), "ann", "s3cret");
+    Window w;
+    w.session.begin(album.input);
+    QCOMPARE(w.dialogs.messages().size(), 1);
+    const QString text = w.dialogs.messages()[0].text;
+    QVERIFY2(text.startsWith("FTP Connect Failed!\r\n530 xxx") && text.size() < 300, qPrintable(text.left(400)));
+    for (const QString& line : w.session.statusText().split("\r\n"))
+      QVERIFY2(line.size() < 300, qPrintable(line.left(400)));
+    QVERIFY(w.session.statusText().contains("Response:xxx"));
+  }
+
   void missingHostOrPageIsRefusedFirst() {
     Album album("", "ann", "x");
     Window w;
