@@ -20,7 +20,8 @@ const QString kFtpCaption = QStringLiteral("Albryn FTP Upload");
 const QString kAlbumCaption = QStringLiteral("Albryn Web Page FTP Upload");
 const QString kSeeLog = QStringLiteral("See the FTP Log for details.");
 constexpr qsizetype kStatusLimit = 30000;
-// Fresh connections for one file after its first try, and for a whole session.
+// Fresh connections for one file after its first try, and in a row without a file arriving
+// whole: a link that recovers each time keeps going, a server that keeps cutting ends soon.
 constexpr int kRetriesPerFile = 3;
 constexpr int kReconnectLimit = 10;
 
@@ -430,7 +431,10 @@ void UploadSession::putFile(const QString& local, const QString& remote) {
     const bool connected = client_.Connected() || reconnect(retry);
     if (ended_ || cancelled_ || ftpFatal_) return failed(remote, problem_);
     const PutOutcome outcome = connected ? tryPut(local, remote, size) : PutOutcome::Lost;
-    if (outcome == PutOutcome::Stored) return;
+    if (outcome == PutOutcome::Stored) {
+      reconnects_ = 0;
+      return;
+    }
     if (outcome == PutOutcome::Failed) return failed(remote, problem_);
     client_.Disconnect();  // a stalled connection is not used again either
     if (retry == kRetriesPerFile) return giveUp(remote);
