@@ -30,7 +30,8 @@ const QString kNoQuotesOrBackslash = QStringLiteral("\"\\'");
 constexpr int kStatusRefreshMs = 100;
 
 QString PasswordTip(const QString& note) {
-  return "FTP Site User Password for Login (Example: " + kAnonymousPassword + "). " + note;
+  return "FTP Site User Password for Login (Example: " + kAnonymousPassword + ")." +
+         (note.isEmpty() ? QString() : ' ' + note);
 }
 
 // The status box's lines (ended by CR LF) as the text box takes them.
@@ -55,7 +56,9 @@ FrameFtpUpload::FrameFtpUpload(FtpClient& client, SettingsStore& store,
       trust_(store, dialogs) {
   setObjectName("FrameFtpUpload");
   client_.setCertificateCheck(trust_.check());
-  sites_.MovePasswordsToKeyring();
+  // The keyring is not asked here: a desktop keyring that hangs would keep the window from
+  // opening for the keyring's time limit. The first load of the site list asks it, and moves
+  // any password still in the file there.
   // The advanced settings as the user left them at the last run.
   FtpSettings settings = LoadFtpSettings(store, client_.settings());
   settings.logFile = scratch_ + "/FtpLog.log";
@@ -213,6 +216,7 @@ void FrameFtpUpload::showSite(const FtpSite& site) {
 void FrameFtpUpload::LoadUrlList() {
   const FtpSite panel = panelSite();
   const FtpSite after = sites_.LoadUrlList(panel);
+  sitesLoaded_ = true;
   txtFtpUrl_->clear();
   txtFtpUrl_->addItems(sites_.hosts());
   showSite(after);
@@ -226,6 +230,7 @@ void FrameFtpUpload::SaveUrlList() {
 }
 
 QString FrameFtpUpload::passwordKeepingNote() {
+  if (!sitesLoaded_) return {};
   return sites_.passwordsInKeyring()
              ? QStringLiteral("The password is kept in the desktop keyring.")
              : QStringLiteral(
