@@ -36,6 +36,12 @@ bool isConnectionError(int number) {
 // Replies with which a server gives up a connection or a transfer: a fresh connection may do.
 bool isConnectionReply(int code) { return code == 421 || code == 425 || code == 426; }
 
+// The files the album's site holds beside its pages, as the generation made them.
+std::vector<webgen::AlbumFile> albumFilesOf(const UploadInput& input) {
+  return webgen::AlbumFiles(input.records, input.outputFolder, {input.mainBackground, input.linkBackground, input.sound},
+                            input.autoSpaceReplacement);
+}
+
 }  // namespace
 
 UploadSession::UploadSession(FtpClient& client, UploadHooks hooks, QObject* parent)
@@ -266,9 +272,7 @@ bool UploadSession::enterFolder(const QString& folder) {
 bool UploadSession::sendFiles(const UploadInput& input, const QStringList& pages) {
   using Kind = webgen::AlbumFile::Kind;
   const int count = int(input.records.size());
-  const QStringList decorations{input.mainBackground, input.linkBackground, input.sound};
-  for (const webgen::AlbumFile& file :
-       webgen::AlbumFiles(input.records, input.outputFolder, decorations, input.autoSpaceReplacement)) {
+  for (const webgen::AlbumFile& file : albumFilesOf(input)) {
     if (file.kind == Kind::Decoration) {
       addStatus("Executing FTP Transfer of " + FileNameOf(file.source));
       processPendingEvents();
@@ -561,14 +565,13 @@ void UploadSession::deleteGenerated(const UploadInput& input) {
   const QString d = FolderOf(input.pagePath);
   const QString n = input.outputBaseName;
   for (const QString& page : {n + ".html", n + "Link.html", n + "Main.html"}) remove(d + page);
-  for (const QString* field : {&input.mainBackground, &input.linkBackground, &input.sound}) {
-    if (field->trimmed().isEmpty()) continue;
-    const QString m = FileNameOf(*field);
-    if (!m.isEmpty()) remove(input.outputFolder + MakeWebName(m, input.autoSpaceReplacement));
+  // The generation's copies of the backgrounds and the sound under their web names, and the
+  // thumbnails; the pictures are the user's own.
+  using Kind = webgen::AlbumFile::Kind;
+  for (const webgen::AlbumFile& file : albumFilesOf(input)) {
+    if (file.kind == Kind::Decoration) remove(input.outputFolder + file.webName);
+    if (file.kind == Kind::Thumbnail) remove(file.source);
   }
-  for (const auto& record : input.records)
-    if (record.hasThumbnail())
-      remove(input.outputFolder + record.thumbnailBase + record.extension);
 }
 
 }  // namespace albryn::upload
