@@ -11,6 +11,7 @@
 #include "keyring.h"
 #include "password_prompt.h"
 #include "paths.h"
+#include "shown_text.h"
 #include "upload_album.h"
 #include "upload_session.h"
 
@@ -131,7 +132,7 @@ int RunUpload(const BuiltAlbum& album, const UploadTarget& target, const Publish
   QObject::connect(&client, &upload::FtpClient::OnResponse, [&](int code, const QString& command, const QString& text) {
     if (command == QStringLiteral("STOR") && code >= 400)
       refused << client.RemoteFile() + " (from " + client.LocalFile() + ": " + QString::number(code) + " " +
-                     text.trimmed() + ")";
+                     upload::shown(text) + ")";
   });
 
   upload::UploadInput input = UploadInputFor(album, target, request);
