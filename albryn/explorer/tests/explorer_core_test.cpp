@@ -256,7 +256,7 @@ class ExplorerCoreTest : public QObject {
   // Stop during the parse of a long listing: the folder is not shown as read in full, the status
   // says the listing stopped, and the next listing is read whole.
   void stopsALongParse() {
-    constexpr int kEntries = 100000;
+    constexpr int kEntries = 400000;  // parsed in far more than the explorer's 40 ms between yields
     ListingServer s;
     for (int i = 0; i < kEntries; ++i) s.listing += "-rw-r--r-- 1 o g 2048 Jan 1 2020 f" + QByteArray::number(i) + ".txt\r\n";
     Explorer e;
