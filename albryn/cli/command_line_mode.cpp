@@ -50,7 +50,7 @@ int Run(const Command& command, const std::function<bool(const SettingsStore&)>&
   if (const int built = RunBuild(command.build, storedAutoSpace(store), dialogs, report, album); built != kSucceeded)
     return built;
   if (!target) return kSucceeded;
-  return RunUpload(album, *target, command.publish, dialogs, report);
+  return RunUpload(album, *target, command.publish, store, dialogs, report);
 }
 
 }  // namespace

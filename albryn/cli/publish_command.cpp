@@ -3,12 +3,15 @@
 #include <QStandardPaths>
 #include <algorithm>
 
+#include "ftp_certificate_trust.h"
 #include "ftp_client.h"
+#include "ftp_settings_store.h"
 #include "ftp_site_list.h"
 #include "image_operations.h"
 #include "keyring.h"
 #include "password_prompt.h"
 #include "paths.h"
+#include "shown_text.h"
 #include "upload_album.h"
 #include "upload_session.h"
 
@@ -93,12 +96,16 @@ QStringList NewStatusLines(const QString& previous, const QString& current) {
 }
 
 int RunUpload(const BuiltAlbum& album, const UploadTarget& target, const PublishRequest& request,
-              BatchDialogServices& dialogs, ConsoleReport& report) {
+              SettingsStore& store, BatchDialogServices& dialogs, ConsoleReport& report) {
   const QString scratch = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/Albryn";
+  // The window's advanced FTP settings and the certificates its user trusted; nobody is asked
+  // about any other certificate.
+  const upload::FtpCertificateTrust trust(store, dialogs);
   upload::FtpClient client;
-  upload::FtpSettings settings = client.settings();
+  upload::FtpSettings settings = upload::LoadFtpSettings(store, client.settings());
   settings.logFile = scratch + "/FtpLog.log";
   client.setSettings(settings);
+  client.setCertificateCheck(trust.checkWithoutAsking());
 
   // The deletion question is asked only when --delete-after asked for it.
   if (request.deleteAfter) dialogs.answerQuestionsWith(ui::Answer::Yes);
@@ -125,7 +132,7 @@ int RunUpload(const BuiltAlbum& album, const UploadTarget& target, const Publish
   QObject::connect(&client, &upload::FtpClient::OnResponse, [&](int code, const QString& command, const QString& text) {
     if (command == QStringLiteral("STOR") && code >= 400)
       refused << client.RemoteFile() + " (from " + client.LocalFile() + ": " + QString::number(code) + " " +
-                     text.trimmed() + ")";
+                     upload::shown(text) + ")";
   });
 
   upload::UploadInput input = UploadInputFor(album, target, request);

@@ -27,9 +27,9 @@ std::optional<UploadTarget> ResolveTarget(const PublishRequest& request, Setting
 // A text that got shorter (cleared, or cut at its limit) adds none.
 QStringList NewStatusLines(const QString& previous, const QString& current);
 
-// Sends the built album; returns kSucceeded only when every file arrived, else kUploadFailed
-// with the failure named.
+// Sends the built album with the FTP settings and trusted certificates kept in store; returns
+// kSucceeded only when every file arrived, else kUploadFailed with the failure named.
 int RunUpload(const BuiltAlbum& album, const UploadTarget& target, const PublishRequest& request,
-              BatchDialogServices& dialogs, ConsoleReport& report);
+              SettingsStore& store, BatchDialogServices& dialogs, ConsoleReport& report);
 
 }  // namespace albryn::cli

@@ -10,11 +10,13 @@
 #include "ftp_features.h"
 #include "listing_parser.h"
 #include "remote_paths.h"
+#include "shown_text.h"
 #include "string_library.h"
 
 namespace albryn::explorer {
 
 using upload::FtpError;
+using upload::shown;
 
 namespace {
 
@@ -310,7 +312,7 @@ void FtpExplorer::onDirList(const QString& listing, bool complete, const QString
     return;
   }
   if (isRefusal(listing)) {
-    dialogs_.message("Error: " + listing);
+    dialogs_.message("Error: " + shown(listing));
     PopulateListView();
     listPending_ = false;
     return;
@@ -329,6 +331,7 @@ void FtpExplorer::onDirList(const QString& listing, bool complete, const QString
                             sinceYield.restart();
                           }});
     parser_ = &parser;
+    parseStopped_ = false;
     model_->setHostType(client_.HostSystemType());
     model_->setCurrentPath(client_.CurrentDir());
     parser.parse(*model_, listing);
@@ -341,8 +344,14 @@ void FtpExplorer::onDirList(const QString& listing, bool complete, const QString
   listPending_ = false;
 }
 
+// The parser reports a cancelled parse as a good one; Stop's own flag tells the two apart. A
+// stopped listing is not shown as the folder's content: the model keeps no part of it, and the
+// list keeps what it showed.
 void FtpExplorer::onParseComplete(bool status) {
-  if (status) {
+  if (parseStopped_) {
+    SetStatus("Listing stopped: the entries of " + model_->currentPath() +
+              " were not all read. Refresh Directory lists the folder again.");
+  } else if (status) {
     PopulateListView();
   } else {
     model_->setCurrentPath(model_->prevPath());
@@ -500,7 +509,10 @@ void FtpExplorer::dropFiles(const QStringList& localPaths) {
 
 void FtpExplorer::stop() {
   stopRequested_ = true;
-  if (parser_) parser_->cancel();
+  if (parser_) {
+    parseStopped_ = true;
+    parser_->cancel();
+  }
   if (client_.Busy()) ExecuteFTPCmd("ABOR", false);
 }
 
@@ -531,8 +543,8 @@ ui::Answer FtpExplorer::ShowError(const QString& procedure, int number, const QS
 }
 
 void FtpExplorer::onResponse(int code, const QString&, const QString& text) {
-  lastReply_ = QString::number(code) + " " + text;
-  SetStatus(text);
+  lastReply_ = QString::number(code) + " " + shown(text);
+  SetStatus(shown(text));
   if (code != 421) return;
   serverClosed_ = true;
   QTimer::singleShot(0, this, &FtpExplorer::closeAfterServer);
@@ -556,8 +568,8 @@ void FtpExplorer::onConnect(int result) {
 void FtpExplorer::onError(int number, const QString& text) {
   lastControlError_ = number;
   errorShown_ = true;
-  SetStatus(text);
-  dialogs_.message("Error: " + text);
+  SetStatus(shown(text));
+  dialogs_.message("Error: " + shown(text));
 }
 
 void FtpExplorer::onProgress(qint64, qint64 bytes, const QString&) {

@@ -129,6 +129,7 @@ class FtpExplorer : public QObject {
   bool running_ = false;
   bool batch_ = false;
   bool stopRequested_ = false;
+  bool parseStopped_ = false;  // Stop cancelled the running parse
   bool serverClosed_ = false;
   bool errorShown_ = false;  // the control's OnError already told the user
   int lastControlError_ = 0;

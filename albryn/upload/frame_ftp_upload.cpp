@@ -30,10 +30,12 @@ const QString kNoQuotesOrBackslash = QStringLiteral("\"\\'");
 constexpr int kStatusRefreshMs = 100;
 
 QString PasswordTip(const QString& note) {
-  return "FTP Site User Password for Login (Example: " + kAnonymousPassword + "). " + note;
+  return "FTP Site User Password for Login (Example: " + kAnonymousPassword + ")." +
+         (note.isEmpty() ? QString() : ' ' + note);
 }
 
-QString shown(const QString& status) {
+// The status box's lines (ended by CR LF) as the text box takes them.
+QString boxText(const QString& status) {
   QString text = status;
   return text.replace("\r\n", "\n");
 }
@@ -54,7 +56,9 @@ FrameFtpUpload::FrameFtpUpload(FtpClient& client, SettingsStore& store,
       trust_(store, dialogs) {
   setObjectName("FrameFtpUpload");
   client_.setCertificateCheck(trust_.check());
-  sites_.MovePasswordsToKeyring();
+  // The keyring is not asked here: a desktop keyring that hangs would keep the window from
+  // opening for the keyring's time limit. The first load of the site list asks it, and moves
+  // any password still in the file there.
   // The advanced settings as the user left them at the last run.
   FtpSettings settings = LoadFtpSettings(store, client_.settings());
   settings.logFile = scratch_ + "/FtpLog.log";
@@ -212,6 +216,7 @@ void FrameFtpUpload::showSite(const FtpSite& site) {
 void FrameFtpUpload::LoadUrlList() {
   const FtpSite panel = panelSite();
   const FtpSite after = sites_.LoadUrlList(panel);
+  sitesLoaded_ = true;
   txtFtpUrl_->clear();
   txtFtpUrl_->addItems(sites_.hosts());
   showSite(after);
@@ -225,6 +230,7 @@ void FrameFtpUpload::SaveUrlList() {
 }
 
 QString FrameFtpUpload::passwordKeepingNote() {
+  if (!sitesLoaded_) return {};
   return sites_.passwordsInKeyring()
              ? QStringLiteral("The password is kept in the desktop keyring.")
              : QStringLiteral(
@@ -275,7 +281,7 @@ void FrameFtpUpload::beginUpload() {
 
 void FrameFtpUpload::showStatus() {
   statusRefresh_->stop();
-  lblFtpStatus_->setPlainText(shown(session_->statusText()));
+  lblFtpStatus_->setPlainText(boxText(session_->statusText()));
 }
 
 void FrameFtpUpload::enableFtpControls(bool enabled) {

@@ -56,7 +56,8 @@ class FrameFtpUpload : public QGroupBox {
   // Where the shrunk copies of the pictures go (the per-user cache folder by default).
   void setScratchFolder(const QString& folder) { scratch_ = folder; }
 
-  // The sentence that ends the password's tool tip: where saved passwords are kept.
+  // The sentence that ends the password's tool tip: where saved passwords are kept. Empty
+  // until the site list was first loaded, so that nothing asks the keyring before.
   QString passwordKeepingNote();
 
   UploadSession& session() { return *session_; }
@@ -96,6 +97,7 @@ class FrameFtpUpload : public QGroupBox {
   QString scratch_;
   secrets::Keyring keyring_{kKeyringService};
   FtpSiteList sites_;
+  bool sitesLoaded_ = false;  // LoadUrlList ran (and asked the keyring)
   FtpCertificateTrust trust_;
   std::unique_ptr<UploadSession> session_;
 

@@ -2,17 +2,13 @@
 
 #include <QCryptographicHash>
 
+#include "shown_text.h"
+
 namespace albryn::upload {
 
 namespace {
 
-// Certificate fields come from the server: each is kept to one line of bounded length.
-QString shown(const QString& text) {
-  constexpr qsizetype kLimit = 200;
-  QString line = text.simplified();
-  return line.size() > kLimit ? line.left(kLimit) + "..." : line;
-}
-
+// Certificate fields come from the server: each is shown on one line of bounded length.
 QString nameOf(const QSslCertificate& certificate, bool issuer) {
   const QString name = issuer ? certificate.issuerDisplayName() : certificate.subjectDisplayName();
   return shown(name.isEmpty() ? QStringLiteral("(none)") : name);
@@ -49,11 +45,16 @@ QString FtpCertificateTrust::questionText(const FtpCertificateQuestion& question
   return text;
 }
 
+bool FtpCertificateTrust::trustedBefore(const FtpCertificateQuestion& question) const {
+  const auto remembered = store_.find(kSection, hostKey(question.host, question.port));
+  return remembered && *remembered == fingerprint(question.certificate);
+}
+
 bool FtpCertificateTrust::accept(const FtpCertificateQuestion& question) {
+  if (trustedBefore(question)) return true;
   const QString key = hostKey(question.host, question.port);
   const QString print = fingerprint(question.certificate);
   const auto remembered = store_.find(kSection, key);
-  if (remembered && *remembered == print) return true;
   const bool changed = remembered && !remembered->isEmpty();
   const ui::Answer answer = dialogs_.message(
       {questionText(question, changed), kCaption, ui::MessageIcon::Warning, ui::MessageButtons::YesNo});

@@ -23,6 +23,12 @@ class FtpCertificateTrust {
   FtpCertificateCheck check() {
     return [this](const FtpCertificateQuestion& question) { return accept(question); };
   }
+  // Whether the user trusted this very certificate for its host and port before.
+  bool trustedBefore(const FtpCertificateQuestion& question) const;
+  // The check of a run without a person to ask: only a certificate trusted before passes.
+  FtpCertificateCheck checkWithoutAsking() const {
+    return [this](const FtpCertificateQuestion& question) { return trustedBefore(question); };
+  }
 
   // "AB:CD:..." over the whole certificate.
   static QString fingerprint(const QSslCertificate& certificate);

@@ -37,12 +37,6 @@ bool FtpSiteList::keepInKeyring(const FtpSite& site) {
   return kept;
 }
 
-void FtpSiteList::MovePasswordsToKeyring() {
-  for (int n = 1; n <= kSlots; ++n)
-    if (!store_.find(kSection, kPasswordKey + QString::number(n)).value_or(QString()).isEmpty())
-      LoadFtpSlot(n);
-}
-
 SettingsStore::KeyTexts FtpSiteList::slotTexts(int n, const FtpSite& site) {
   const QString slot = QString::number(n);
   // The file keeps the password only when the keyring cannot.

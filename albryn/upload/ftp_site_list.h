@@ -5,9 +5,10 @@
 //
 // With a desktop keyring the passwords live there, one entry per site under the key user@host
 // (so the entry follows the site when it moves to another slot), and "FtpPassword" n is kept
-// empty. A password found in the file is moved: written to the keyring, read back, and only then
-// blanked in the file. Without a keyring, or once it refuses a password, the passwords stay in
-// the file as plain text (the file is readable by its owner only).
+// empty. A password found in the file when its slot is loaded is moved: written to the keyring,
+// read back, and only then blanked in the file. Without a keyring, or once it refuses a
+// password, the passwords stay in the file as plain text (the file is readable by its owner
+// only).
 //
 // Beside them "FtpSecurity" n holds the site's encryption as a word (see ftp_security.h); a
 // missing or unknown word reads as the default, "TLS if available".
@@ -45,8 +46,6 @@ class FtpSiteList {
 
   // Whether passwords saved now go to the desktop keyring.
   bool passwordsInKeyring();
-  // Moves every password still found in the file to the keyring (at start).
-  void MovePasswordsToKeyring();
 
   void SaveFtpSlot(int n, const FtpSite& site);
   FtpSite LoadFtpSlot(int n);

@@ -7,6 +7,7 @@
 
 #include "ftp_client.h"
 #include "ftp_transfer.h"
+#include "shown_text.h"
 
 namespace albryn::upload {
 
@@ -117,7 +118,7 @@ void FtpClient::protectData() {
 }
 
 void FtpClient::refuseDataProtection(const FtpReply& reply) {
-  const QString refusal = QString::number(reply.code) + " " + reply.text;
+  const QString refusal = shown(QString::number(reply.code) + " " + reply.text);
   if (security_ == FtpSecurity::TlsRequired)
     return leave(ftpErrSecurity, "The server does not encrypt data connections (" + refusal +
                                      "), and this site requires it.");

@@ -9,6 +9,7 @@
 
 #include "ftp_client.h"
 #include "paths.h"
+#include "shown_text.h"
 #include "upload_album.h"
 
 namespace albryn::upload {
@@ -19,7 +20,8 @@ const QString kFtpCaption = QStringLiteral("Albryn FTP Upload");
 const QString kAlbumCaption = QStringLiteral("Albryn Web Page FTP Upload");
 const QString kSeeLog = QStringLiteral("See the FTP Log for details.");
 constexpr qsizetype kStatusLimit = 30000;
-// Fresh connections for one file after its first try, and for a whole session.
+// Fresh connections for one file after its first try, and in a row without a file arriving
+// whole: a link that recovers each time keeps going, a server that keeps cutting ends soon.
 constexpr int kRetriesPerFile = 3;
 constexpr int kReconnectLimit = 10;
 
@@ -33,6 +35,12 @@ bool isConnectionError(int number) {
 
 // Replies with which a server gives up a connection or a transfer: a fresh connection may do.
 bool isConnectionReply(int code) { return code == 421 || code == 425 || code == 426; }
+
+// The files the album's site holds beside its pages, as the generation made them.
+std::vector<webgen::AlbumFile> albumFilesOf(const UploadInput& input) {
+  return webgen::AlbumFiles(input.records, input.outputFolder, {input.mainBackground, input.linkBackground, input.sound},
+                            input.autoSpaceReplacement);
+}
 
 }  // namespace
 
@@ -51,8 +59,8 @@ UploadSession::UploadSession(FtpClient& client, UploadHooks hooks, QObject* pare
   connect(&client_, &FtpClient::OnResponse, this, &UploadSession::onResponse);
   connect(&client_, &FtpClient::OnNotice, this, &UploadSession::addStatus);
   connect(&client_, &FtpClient::OnError, this, [this](int number, const QString& text) {
-    addStatus("FTP Error: " + QString::number(number) + ":" + text);
-    problem_ = text;
+    addStatus("FTP Error: " + QString::number(number) + ":" + shown(text));
+    problem_ = shown(text);
     if (isConnectionError(number)) connectionTrouble_ = true;
   });
   connect(&client_, &FtpClient::OnProgress, this, [this](qint64 size, qint64 bytes, const QString&) {
@@ -86,10 +94,10 @@ bool UploadSession::isFatalReply(int code, const QString& command) {
 }
 
 void UploadSession::onResponse(int code, const QString& command, const QString& text) {
-  addStatus("Code:" + QString::number(code) + " Command:" + command + " Response:" + text);
+  addStatus("Code:" + QString::number(code) + " Command:" + command + " Response:" + shown(text));
   if (command == "RNFR") renameFromCode_ = code;
   if (command == "STOR") storeAnswered_ = true;
-  if (code >= 400) problem_ = QString::number(code) + " " + text;
+  if (code >= 400) problem_ = QString::number(code) + " " + shown(text);
   if (!isFatalReply(code, command)) return;
   // While files are sent, a server that drops the connection or the transfer gets another try.
   if (sending_ && isConnectionReply(code))
@@ -264,9 +272,7 @@ bool UploadSession::enterFolder(const QString& folder) {
 bool UploadSession::sendFiles(const UploadInput& input, const QStringList& pages) {
   using Kind = webgen::AlbumFile::Kind;
   const int count = int(input.records.size());
-  const QStringList decorations{input.mainBackground, input.linkBackground, input.sound};
-  for (const webgen::AlbumFile& file :
-       webgen::AlbumFiles(input.records, input.outputFolder, decorations, input.autoSpaceReplacement)) {
+  for (const webgen::AlbumFile& file : albumFilesOf(input)) {
     if (file.kind == Kind::Decoration) {
       addStatus("Executing FTP Transfer of " + FileNameOf(file.source));
       processPendingEvents();
@@ -429,7 +435,10 @@ void UploadSession::putFile(const QString& local, const QString& remote) {
     const bool connected = client_.Connected() || reconnect(retry);
     if (ended_ || cancelled_ || ftpFatal_) return failed(remote, problem_);
     const PutOutcome outcome = connected ? tryPut(local, remote, size) : PutOutcome::Lost;
-    if (outcome == PutOutcome::Stored) return;
+    if (outcome == PutOutcome::Stored) {
+      reconnects_ = 0;
+      return;
+    }
     if (outcome == PutOutcome::Failed) return failed(remote, problem_);
     client_.Disconnect();  // a stalled connection is not used again either
     if (retry == kRetriesPerFile) return giveUp(remote);
@@ -556,14 +565,13 @@ void UploadSession::deleteGenerated(const UploadInput& input) {
   const QString d = FolderOf(input.pagePath);
   const QString n = input.outputBaseName;
   for (const QString& page : {n + ".html", n + "Link.html", n + "Main.html"}) remove(d + page);
-  for (const QString* field : {&input.mainBackground, &input.linkBackground, &input.sound}) {
-    if (field->trimmed().isEmpty()) continue;
-    const QString m = FileNameOf(*field);
-    if (!m.isEmpty()) remove(input.outputFolder + MakeWebName(m, input.autoSpaceReplacement));
+  // The generation's copies of the backgrounds and the sound under their web names, and the
+  // thumbnails; the pictures are the user's own.
+  using Kind = webgen::AlbumFile::Kind;
+  for (const webgen::AlbumFile& file : albumFilesOf(input)) {
+    if (file.kind == Kind::Decoration) remove(input.outputFolder + file.webName);
+    if (file.kind == Kind::Thumbnail) remove(file.source);
   }
-  for (const auto& record : input.records)
-    if (record.hasThumbnail())
-      remove(input.outputFolder + record.thumbnailBase + record.extension);
 }
 
 }  // namespace albryn::upload

@@ -5,10 +5,14 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSslCertificate>
 #include <QTimer>
 #include <QtTest>
 #include <map>
 
+#include "ftp_certificate_trust.h"
+#include "ftp_settings_store.h"
 #include "ftp_site_list.h"
 #include "ftp_test_servers.h"
 #include "generate_command.h"
@@ -347,6 +351,48 @@ class CliCommandTest : public QObject {
                               {{"ALBRYN_FTP_PASSWORD", "s3cret"}});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY2(run.err.contains("426") && run.err.contains("FTP Upload Complete."), qPrintable(run.err));
+  }
+
+  // The window's FTP settings hold for the command line (here the port of a host named without
+  // one), and so do the certificates its user trusted: pyftpdlib over TLS with a self-signed
+  // certificate. One nobody trusted is refused, since nobody can be asked.
+  void publishKeepsTheWindowsFtpChoices_data() {
+    QTest::addColumn<bool>("trusted");
+    QTest::newRow("certificate trusted in the window") << true;
+    QTest::newRow("certificate never trusted") << false;
+  }
+  void publishKeepsTheWindowsFtpChoices() {
+    QFETCH(bool, trusted);
+    const QString folder = newFolder("tls");
+    const QString certificate = makeCertificate(folder, "server.pem", "albryn-test");
+    QVERIFY(!certificate.isEmpty());
+    QDir(folder).mkdir("root");
+    PyFtpServer py(folder + "/root", "ann", "s3cret", {"--tls", certificate});
+    QVERIFY2(py.running(), qPrintable(py.error()));
+    SettingsStore store;
+    upload::FtpSettings saved;
+    saved.port = py.port();
+    upload::SaveFtpSettings(store, saved);
+    const auto restore = qScopeGuard([&] { upload::SaveFtpSettings(store, upload::FtpSettings{}); });
+    const QString hostKey = upload::FtpCertificateTrust::hostKey("127.0.0.1", py.port());
+    if (trusted)
+      store.write(upload::FtpCertificateTrust::kSection, hostKey,
+                  upload::FtpCertificateTrust::fingerprint(QSslCertificate::fromPath(certificate).value(0)));
+
+    const Project project;
+    const QString out = newFolder("out");
+    const Run run = runAlbryn({"publish", project.file, "--style", "thumb", "--out", out + "/album.html", "--host",
+                               "127.0.0.1", "--user", "ann"},
+                              {{"ALBRYN_FTP_PASSWORD", "s3cret"}});
+    if (!trusted) {
+      QCOMPARE(run.exitCode, 3);
+      QVERIFY2(run.err.contains("The certificate of 127.0.0.1 was not accepted"), qPrintable(run.err));
+      QCOMPARE(py.commands(), QStringList{"AUTH TLS"});
+      return;
+    }
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(py.commands().contains("PROT P"));
+    QVERIFY(QFile::exists(folder + "/root/album.html"));
   }
 
   // Nobody listens on the port: the upload fails after a complete build.

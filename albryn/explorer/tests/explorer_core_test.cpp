@@ -253,6 +253,38 @@ class ExplorerCoreTest : public QObject {
     QVERIFY(working.first()[0].toBool() && !working.last()[0].toBool());
   }
 
+  // Stop during the parse of a long listing: the folder is not shown as read in full, the status
+  // says the listing stopped, and the next listing is read whole.
+  void stopsALongParse() {
+    constexpr int kEntries = 400000;  // parsed in far more than the explorer's 40 ms between yields
+    ListingServer s;
+    for (int i = 0; i < kEntries; ++i) s.listing += "-rw-r--r-- 1 o g 2048 Jan 1 2020 f" + QByteArray::number(i) + ".txt\r\n";
+    Explorer e;
+    bool stopped = false;
+    QTimer stopper;
+    connect(&stopper, &QTimer::timeout, this, [&] {
+      // The control has ended the LIST and the listing is being parsed.
+      if (stopped || !e->listPending() || e.client.Busy()) return;
+      stopped = true;
+      e->stop();
+    });
+    stopper.start(5);
+    QSignalSpy lists(e.explorer.get(), &explorer::FtpExplorer::listChanged);
+    e->connectClicked(s.server.address(), "a", "b");
+    stopper.stop();
+    QVERIFY(stopped);
+    QVERIFY(e->connected());
+    QVERIFY(!e->listPending() && !e->working());
+    QCOMPARE(e->status(), "Listing stopped: the entries of " + e->model().currentPath() +
+                              " were not all read. Refresh Directory lists the folder again.");
+    QVERIFY(lists.isEmpty());
+    QVERIFY(e.dialogs.messages().isEmpty());
+
+    e->refresh();
+    QCOMPARE(e->status(), "Done.");
+    QCOMPARE(e->listing().size(), kEntries);
+  }
+
   // Commands need a connection; an empty or cancelled name sends nothing.
   void refusesWhatCannotBeSent() {
     RealServer server("pyftpdlib", newFolder("server"));
@@ -279,6 +311,21 @@ class ExplorerCoreTest : public QObject {
     QCOMPARE(e.dialogs.inputs().last(), (ui::InputRequest{"Enter New Name for whatever.txt", "Rename File", "whatever.txt"}));
   }
 
+  // An overlong refusal of the login is shown cut to one line.
+  void boundsLongServerReplies() {
+    ScriptedFtpServer server("220 Hello\r\n", [](const QString& verb, const QString&) {
+      return verb == "PASS" ? "530-" + QByteArray(5000, 'x') + "\r\n530 " + QByteArray(5000, 'y') + "\r\n" : QByteArray();
+    });
+    Explorer e;
+    QStringList shown;
+    connect(e.explorer.get(), &explorer::FtpExplorer::statusChanged, this, [&](const QString& text) { shown << text; });
+    e->connectClicked(server.address(), "a", "b");
+    QVERIFY(!e->connected());
+    shown << e.messageTexts();
+    QVERIFY(e.messageTexts().filter("Error: 530 xxx").size() == 1);
+    for (const QString& text : shown) QVERIFY2(text.size() < 300, qPrintable(text.left(400)));
+  }
+
   // A wrong password: "Connect FAILED!" and still disconnected.
   void reportsAFailedConnect() {
     RealServer server("pyftpdlib", newFolder("server"));
@@ -299,10 +346,12 @@ class ExplorerCoreTest : public QObject {
     QTest::addColumn<QString>("status");
     QTest::newRow("refused") << QByteArray() << QByteArray("550 No access.\r\n") << QString()
                              << "LIST failed: the listing was refused or cut off (550 No access.).";
+    QTest::newRow("long refusal") << QByteArray() << "550 " + QByteArray(5000, 'z') + "\r\n" << QString()
+                                  << "LIST failed: the listing was refused or cut off (550 " + QString(200, 'z') + "...).";
     QTest::newRow("cut off") << QByteArray("-rw-r--r-- 1 o g 2048 Jan 1 2020 a.txt\r\n") << QByteArray("426 Cut.\r\n")
                              << QString() << "LIST failed: the listing was refused or cut off (426 Cut.).";
     QTest::newRow("permission denied") << QByteArray("ls: .: Permission denied\r\n") << QByteArray()
-                                       << "Error: ls: .: Permission denied\r\n" << "Done.";
+                                       << "Error: ls: .: Permission denied" << "Done.";
     QTest::newRow("entry named so") << QByteArray("-rw-r--r-- 1 o g 1 Jan 1 2020 a.txt\r\n"
                                                   "-rw-r--r-- 1 o g 1 Jan 1 2020 Permission denied.txt\r\n")
                                     << QByteArray() << QString() << "Done.";

@@ -27,11 +27,12 @@ using albryn::ui::ScriptedDialogServices;
 
 namespace {
 
-// The sandbox has no desktop keyring, so the password tip says where passwords are kept instead.
+// The sandbox has no desktop keyring, so the password tip says where passwords are kept instead,
+// once the upload panel has loaded its sites (the keyring is not asked at start).
 const QString kNoKeyring =
     "No desktop keyring is available, so the password is kept in Albryn's settings file, readable only by you.";
 const ToolTipExamples kExamples{
-    .host = albryn::upload::kExampleHost, .password = albryn::upload::kAnonymousPassword, .passwordNote = kNoKeyring};
+    .host = albryn::upload::kExampleHost, .password = albryn::upload::kAnonymousPassword, .passwordNote = {}};
 
 // The main window as the program starts it, with the real tip window. answerTip is what the
 // user does in the tip window; it must close it.
@@ -80,6 +81,8 @@ class ShellTipsTest : public QObject {
     }
     const auto tipOf = [&](const char* name) { return s.window->findChild<QWidget*>(name)->toolTip(); };
     QVERIFY(tipOf("cmdPreview").endsWith("NOT in Preview. "));
+    QCOMPARE(tipOf("Label17"), QString("FTP Site User Password for Login (Example: guest@example.com)."));
+    s.window->findChild<albryn::upload::FrameFtpUpload*>()->prepare("*.html");
     QCOMPARE(tipOf("Label17"), "FTP Site User Password for Login (Example: guest@example.com). " + kNoKeyring);
     QCOMPARE(tipOf("Label18"), QString("FTP URL (Example: ftp://ftp.example.com)."));
     QCOMPARE(tipOf("txtFtpUrl"), QString("FTP URL (Example: ftp.example.com)."));

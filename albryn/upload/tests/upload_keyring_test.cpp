@@ -105,17 +105,20 @@ TEST_F(KeyringTest, SavedPasswordsLiveInTheKeyringOnly) {
   EXPECT_EQ(again.FtpUrlTable()[1].password, "pass-B");
 }
 
-TEST_F(KeyringTest, StartMovesPasswordsFromTheFileToTheKeyring) {
+// The panel is made without asking the keyring; its first load of the sites moves them.
+TEST_F(KeyringTest, FirstLoadMovesPasswordsFromTheFileToTheKeyring) {
   writeSlot(1, {"ftp.a.test", "ann", "old-A", "/a/", ""});
   writeSlot(2, {"ftp.b.test", "bob", "old-B", "/b/", ""});
   writeSlot(3, {"ftp.c.test", "cid", "", "/c/", ""});
   Panel panel(store_);
+  EXPECT_EQ(slot("FtpPassword", 1), "old-A");
+  EXPECT_EQ(keyring_->lookup(kKeyringService, "ann@ftp.a.test"), std::nullopt);
+
+  panel.frame.prepare("*.html");
   for (int n : {1, 2, 3}) EXPECT_EQ(slot("FtpPassword", n), "") << n;
   EXPECT_EQ(keyring_->lookup(kKeyringService, "ann@ftp.a.test"), "old-A");
   EXPECT_EQ(keyring_->lookup(kKeyringService, "bob@ftp.b.test"), "old-B");
   EXPECT_EQ(keyring_->lookup(kKeyringService, "cid@ftp.c.test"), std::nullopt);
-
-  panel.frame.prepare("*.html");
   EXPECT_EQ(panel.frame.panelSite().password, "old-A");
   EXPECT_EQ(panel.frame.sites().FtpUrlTable()[1].password, "old-B");
   EXPECT_EQ(panel.passwordTip(), kKeyringTip);
@@ -125,9 +128,9 @@ TEST_F(KeyringTest, LockedKeyringLeavesPasswordsInTheFile) {
   ASSERT_TRUE(keyring_->lockDefaultCollection()) << keyring_->problem().toStdString();
   writeSlot(1, {"ftp.a.test", "ann", "old-A", "/a/", ""});
   Panel panel(store_);
+  panel.frame.prepare("*.html");
   // The keyring answers but refuses to store: nothing is blanked.
   EXPECT_EQ(slot("FtpPassword", 1), "old-A");
-  panel.frame.prepare("*.html");
   EXPECT_EQ(panel.frame.panelSite().password, "old-A");
   panel.frame.sites().SaveUrlList({"ftp.b.test", "bob", "new-B", "/b/", ""});
   EXPECT_EQ(slot("FtpPassword", 1), "new-B");
@@ -140,12 +143,26 @@ TEST_F(KeyringTest, LockedKeyringLeavesPasswordsInTheFile) {
 TEST_F(PrivateBusTest, WithoutSecretServicePasswordsStayInTheFile) {
   writeSlot(1, {"ftp.a.test", "ann", "old-A", "/a/", ""});
   Panel panel(store_);
+  panel.frame.prepare("*.html");
   EXPECT_EQ(slot("FtpPassword", 1), "old-A");
   EXPECT_EQ(panel.passwordTip(), kFileTip);
-  panel.frame.prepare("*.html");
   panel.frame.sites().SaveUrlList({"ftp.b.test", "bob", "new-B", "/b/", ""});
   EXPECT_EQ(slot("FtpPassword", 1), "new-B");
   EXPECT_EQ(slot("FtpPassword", 2), "old-A");
+}
+
+// A keyring that never answers does not hold up the panel (and so the window) while it is made;
+// the password tool tip names no keeping place until the sites were loaded.
+TEST_F(PrivateBusTest, PanelIsMadeWithoutWaitingForTheKeyring) {
+  if (!keyring_->startSilentService()) GTEST_SKIP() << keyring_->problem().toStdString();
+  writeSlot(1, {"ftp.a.test", "ann", "old-A", "/a/", ""});
+  QElapsedTimer clock;
+  clock.start();
+  Panel panel(store_);
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_EQ(panel.frame.passwordKeepingNote(), "");
+  EXPECT_EQ(panel.passwordTip(), "FTP Site User Password for Login (Example: guest@example.com).");
+  EXPECT_EQ(slot("FtpPassword", 1), "old-A");
 }
 
 TEST_F(PrivateBusTest, KeyringThatNeverAnswersIsGivenUpWithinTheLimit) {

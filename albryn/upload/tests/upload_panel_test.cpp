@@ -185,7 +185,10 @@ class UploadPanelTest : public QObject {
     QCOMPARE(p.frame.title(), "FTP Upload to Web Site");
     QCOMPARE(p.url()->toolTip(), "FTP URL (Example: " + kExampleHost + ").");
     QCOMPARE(p.box("txtFtpPassword")->text(), kAnonymousPassword);
-    // The sandbox has no desktop keyring.
+    // Where passwords are kept is known once the sites were loaded; the sandbox has no desktop
+    // keyring.
+    QCOMPARE(p.box("txtFtpPassword")->toolTip(), "FTP Site User Password for Login (Example: " + kAnonymousPassword + ").");
+    p.frame.prepare("*.html");
     QCOMPARE(p.box("txtFtpPassword")->toolTip(),
              "FTP Site User Password for Login (Example: " + kAnonymousPassword +
                  "). No desktop keyring is available, so the password is kept in Albryn's settings "

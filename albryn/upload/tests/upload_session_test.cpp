@@ -378,6 +378,22 @@ class UploadSessionTest : public QObject {
     QVERIFY(album.snapshot() == before);
   }
 
+  // An overlong refusal is shown cut to one line, in the message and in the status lines.
+  void boundsLongServerReplies() {
+    ScriptedFtpServer server("220 Hello\r\n", [](const QString& verb, const QString&) {
+      return verb == "PASS" ? "530-" + QByteArray(5000, 'x') + "\r\n530 " + QByteArray(5000, 'y') + "\r\n" : QByteArray();
+    });
+    Album album(server.address(), "ann", "s3cret");
+    Window w;
+    w.session.begin(album.input);
+    QCOMPARE(w.dialogs.messages().size(), 1);
+    const QString text = w.dialogs.messages()[0].text;
+    QVERIFY2(text.startsWith("FTP Connect Failed!\r\n530 xxx") && text.size() < 300, qPrintable(text.left(400)));
+    for (const QString& line : w.session.statusText().split("\r\n"))
+      QVERIFY2(line.size() < 300, qPrintable(line.left(400)));
+    QVERIFY(w.session.statusText().contains("Response:xxx"));
+  }
+
   void missingHostOrPageIsRefusedFirst() {
     Album album("", "ann", "x");
     Window w;
@@ -633,6 +649,40 @@ class UploadSessionTest : public QObject {
     QVERIFY(!QFile::exists(root + "/second.jpg"));
     QCOMPARE(QDir(root).entryList({"*.part"}, QDir::Files).size(), partsLeft);
     QCOMPARE(server.commands().filter(QRegularExpression("^USER ")).size(), logins);
+  }
+
+  // Reconnects are counted since the last file that arrived whole: a link cut again and again
+  // that recovers each time delivers the album, and a server that cuts every store still ends
+  // the session after ten reconnects in a row.
+  void reconnectsCountSinceTheLastWholeFile_data() {
+    QTest::addColumn<QString>("cuts");  // --cut of the server
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<int>("logins");
+    QStringList twice, every;
+    for (int file = 0; file < 8; ++file) twice << QString("%1:close,%2:reset").arg(3 * file + 1).arg(3 * file + 2);
+    for (int store = 1; store <= 40; ++store) every << QString("%1:close").arg(store);
+    QTest::newRow("every file cut twice") << twice.join(',') << true << 17;
+    QTest::newRow("every store cut") << every.join(',') << false << 11;
+  }
+  void reconnectsCountSinceTheLastWholeFile() {
+    QFETCH(QString, cuts);
+    QFETCH(bool, complete);
+    QFETCH(int, logins);
+    const QString root = newFolder("server");
+    PyFtpServer server(root, "ann", "s3cret", {"--cut", cuts});
+    QVERIFY2(server.running(), qPrintable(server.error()));
+    Album album(server.address(), "ann", "s3cret");
+    Window w;
+    w.session.begin(album.input);
+
+    QCOMPARE(w.dialogs.messages().size(), 1);
+    const QString ending = w.dialogs.messages()[0].text;
+    QVERIFY2(ending.startsWith(complete ? "FTP Upload Complete." : "Fatal FTP Error occurred!"), qPrintable(ending));
+    QCOMPARE(w.session.allArrived(), complete);
+    QCOMPARE(w.count("The connection was lost too often; the upload stops."), complete ? 0 : 1);
+    QCOMPARE(server.commands().filter(QRegularExpression("^USER ")).size(), logins);
+    if (complete)
+      for (const auto& [name, bytes] : album.expected) QVERIFY2(readFile(root + "/" + name) == bytes, qPrintable(name));
   }
 
   // Cancel during a slow picture: the transfer stops at once, nothing more is stored, no cut
