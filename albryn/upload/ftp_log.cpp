@@ -30,7 +30,7 @@ void FtpLog::notice(const QString& text) { write("* " + text); }
 
 void FtpLog::write(const QString& line) {
   if (path_.isEmpty()) return;
-  if (file_.isOpen() && file_.size() > kMaxLogBytes) file_.close();  // reopened afresh below
+  if (file_.isOpen() && written_ > kMaxLogBytes) file_.close();  // reopened afresh below
   if (!file_.isOpen()) {
     QDir().mkpath(QFileInfo(path_).absolutePath());
     if (QFileInfo(path_).size() > kMaxLogBytes) {
@@ -40,14 +40,28 @@ void FtpLog::write(const QString& line) {
     file_.setFileName(path_);
     // Unbuffered, so that a write the disk refuses fails here, where it is checked.
     if (!file_.open(QIODevice::Append | QIODevice::Unbuffered)) return;
+    written_ = file_.size();
   }
   // Reply texts may span lines; each logged line stays one line.
   QString flat = line;
   flat.replace("\r\n", " | ").replace('\n', " | ").replace('\r', ' ');
-  const QByteArray entry = (QDateTime::currentDateTime().toString(Qt::ISODate) + " " + flat + "\n").toUtf8();
-  const qint64 end = file_.size();
+  const QByteArray entry = timeStamp() + ' ' + flat.toUtf8() + '\n';
+  const qint64 done = file_.write(entry);
+  written_ += qMax<qint64>(done, 0);
   // A line the disk took only in part is cut off again, so the log holds whole lines only.
-  if (file_.write(entry) != entry.size()) file_.resize(end);
+  if (done > 0 && done != entry.size()) {
+    file_.resize(file_.size() - done);
+    written_ -= done;
+  }
+}
+
+const QByteArray& FtpLog::timeStamp() {
+  const qint64 second = QDateTime::currentSecsSinceEpoch();
+  if (second != stampSecond_) {
+    stampSecond_ = second;
+    stamp_ = QDateTime::fromSecsSinceEpoch(second).toString(Qt::ISODate).toUtf8();
+  }
+  return stamp_;
 }
 
 }  // namespace albryn::upload

@@ -23,9 +23,15 @@ class FtpLog {
 
  private:
   void write(const QString& line);
+  // The local time stamp of the line, made again only when the second changes: turning the
+  // clock into local time costs more than the rest of a line.
+  const QByteArray& timeStamp();
 
   QString path_;
   QFile file_;
+  qint64 written_ = 0;  // the file's size as this log knows it, for moving it aside
+  qint64 stampSecond_ = -1;
+  QByteArray stamp_;
 };
 
 }  // namespace albryn::upload
