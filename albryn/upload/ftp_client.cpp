@@ -148,7 +148,7 @@ void FtpClient::MakeDir(const QString& name) { simpleCommand("MKD " + name, isCo
 void FtpClient::RemoveDir(const QString& name) { simpleCommand("RMD " + name, isCompletion); }
 void FtpClient::DeleteFile(const QString& name) { simpleCommand("DELE " + name, isCompletion); }
 
-void FtpClient::Rename(const QString& from, const QString& to) {
+void FtpClient::Rename(const QString& from, const QString& to, bool preparePut) {
   requireIdleConnection();
   requireOneLine(from);
   requireOneLine(to);
@@ -156,9 +156,24 @@ void FtpClient::Rename(const QString& from, const QString& to) {
   // Both commands go out at once, which saves a round trip per rename; a server whose RNFR
   // failed answers the RNTO with a refusal (503), and the rename fails on either reply.
   auto fromReady = std::make_shared<bool>(false);
+  auto renamed = std::make_shared<bool>(false);
+  const bool portAhead = preparePut && settings_.passive && !epsvRefused_;
   send("RNFR " + from, [fromReady](const FtpReply& r) { *fromReady = r.code == 350; });
-  send("RNTO " + to, [this, fromReady](const FtpReply& done) {
-    finish(!cancel_ && *fromReady && isCompletion(done.code));
+  send("RNTO " + to, [this, fromReady, renamed, portAhead](const FtpReply& done) {
+    *renamed = !cancel_ && *fromReady && isCompletion(done.code);
+    if (!portAhead) finish(*renamed);
+  });
+  if (!portAhead) return;
+  passiveAhead_.reset();
+  send("EPSV", [this, renamed](const FtpReply& r) {
+    const auto port = r.code == 229 ? parseEpsvReply(r.text) : std::nullopt;
+    if (port) {
+      passiveAhead_ = port;
+      passiveAheadAge_.start();
+    } else if (r.code >= 500) {
+      epsvRefused_ = true;  // not offered or not understood: PASV from now on
+    }
+    finish(!cancel_ && *renamed);
   });
 }
 
@@ -399,6 +414,7 @@ void FtpClient::closeControl() {
   transfer_.reset();
   type_ = QChar();
   epsvRefused_ = false;
+  passiveAhead_.reset();
   if (handshaking_) {
     // A handshake paused on a certificate question keeps the socket paused; resuming it without
     // ignoring the errors ends that handshake, so that the socket can be used again.

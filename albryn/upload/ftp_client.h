@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ftp_errors.h"
@@ -93,7 +94,10 @@ class FtpClient : public QObject {
   void MakeDir(const QString& name);
   void RemoveDir(const QString& name);
   void DeleteFile(const QString& name);
-  void Rename(const QString& from, const QString& to);
+  // With preparePut, the command that opens a passive data connection (EPSV) goes out with the
+  // rename, which saves a PutFile that follows a round trip; a port not used within a few
+  // seconds is not used at all.
+  void Rename(const QString& from, const QString& to, bool preparePut = false);
   // Stores LocalFile as RemoteFile, reading the file as it is sent. A local file that cannot be
   // opened is reported by OnError (ftpErrLocalFile) and nothing is sent.
   void PutFile();
@@ -198,6 +202,8 @@ class FtpClient : public QObject {
   void list(const QString& verb, const QString& path);
   void startTransfer(std::unique_ptr<Transfer> transfer);
   void openDataConnection();
+  // The port asked for ahead, if it is still fresh; it is given out once.
+  std::optional<quint16> takePassiveAhead();
   void openPassive(quint16 port);
   void openActive();
   void sendTransferCommand();
@@ -253,6 +259,8 @@ class FtpClient : public QObject {
   QString currentDir_;
   QChar type_;              // the TYPE in force, null when unknown
   bool epsvRefused_ = false;
+  std::optional<quint16> passiveAhead_;  // a port asked for with a rename (see Rename)
+  QElapsedTimer passiveAheadAge_;
 
   QSslSocket control_;  // plain until AUTH TLS
   FtpReplyReader reader_;

@@ -81,6 +81,7 @@ bool FtpClient::cancelled() {
 
 void FtpClient::openDataConnection() {
   if (!settings_.passive) return openActive();
+  if (const auto port = takePassiveAhead()) return openPassive(*port);
   if (!epsvRefused_) {
     sendForTransfer("EPSV", [this](const FtpReply& r) {
       if (cancelled()) return;
@@ -99,6 +100,14 @@ void FtpClient::openDataConnection() {
     if (!named) return failTransfer(ftpErrDataConnection, "PASV: " + r.text);
     openPassive(named->port);
   });
+}
+
+// Some servers give up a passive port that no connection came to after half a minute, with a
+// reply nobody asked for; a port asked for ahead is therefore only used while it is fresh.
+std::optional<quint16> FtpClient::takePassiveAhead() {
+  constexpr qint64 kFreshMs = 5000;
+  const std::optional<quint16> port = std::exchange(passiveAhead_, std::nullopt);
+  return port && passiveAheadAge_.elapsed() < kFreshMs ? port : std::nullopt;
 }
 
 // The data connection always goes to the control connection's peer. The address a PASV reply

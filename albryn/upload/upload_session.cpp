@@ -510,10 +510,11 @@ bool UploadSession::renameIntoPlace(const QString& temporary, const QString& rem
     return false;  // after a cancel nothing is put in place any more
   }
   renameFromCode_ = 0;
-  if (await([&] { client_.Rename(temporary, remote); })) return true;
+  // The next file's data connection is asked for with the rename (unused after the last file).
+  if (await([&] { client_.Rename(temporary, remote, true); })) return true;
   if (cancelled_ || renameFromCode_ != 350 || !client_.Connected()) return false;
   await([&] { client_.DeleteFile(remote); });
-  return await([&] { client_.Rename(temporary, remote); });
+  return await([&] { client_.Rename(temporary, remote, true); });
 }
 
 void UploadSession::removeRemote(const QString& name) {

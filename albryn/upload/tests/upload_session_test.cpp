@@ -279,6 +279,16 @@ class UploadSessionTest : public QObject {
                              "second.jpg", "album.html", "albumLink.html", "albumMain.html"})
       expected << stored(name);
     QCOMPARE(folderAndStoreCommands(commands), expected);
+    // Each store after the first uses the data port asked for in the same write as the rename
+    // before it: the log shows that EPSV went out before the rename's replies came.
+    const QStringList log = QString::fromUtf8(readFile(w.client.settings().logFile)).split('\n');
+    const QRegularExpression ownLine("^\\S+ ([<>] \\S+).*");
+    QStringList steps;
+    for (const QString& line : log) steps << ownLine.match(line).captured(1);
+    // One for the first store and one with each rename (the last one's goes unused).
+    QCOMPARE(steps.count("> EPSV"), expected.filter("STOR ").size() + 1);
+    for (qsizetype i = steps.indexOf("> RNTO"); i >= 0; i = steps.indexOf("> RNTO", i + 1))
+      QCOMPARE(steps.mid(i + 1, 2), QStringList({"> EPSV", "< 350"}));
     QTRY_COMPARE((vs ? vs->commands() : py->commands()).last(), "QUIT");
   }
 
