@@ -93,9 +93,12 @@ std::vector<ThumbnailFailure> MakeThumbnails(std::vector<ImageRecord>& records,
     }
   };
   // A pool of their own: Qt paints with the global pool's threads, and a window waiting for
-  // them while thumbnails fill that pool would not be drawn until all are made.
+  // them while thumbnails fill that pool would not be drawn until all are made. One thread more
+  // than there are cores: a thread waits now and then (for the disk, when a thumbnail replaces
+  // an older one, or between the steps of its picture's decoding), and the extra one keeps
+  // every core busy meanwhile, for a few megabytes of memory.
   QThreadPool pool;
-  pool.setMaxThreadCount(QThread::idealThreadCount());
+  pool.setMaxThreadCount(QThread::idealThreadCount() + 1);
   QFuture<void> future = QtConcurrent::map(&pool, jobs, work);
   WaitWithProgress(future, done, total, progress);
   if (progress) progress(done.load(), total);
