@@ -169,6 +169,7 @@ void FtpClient::onTransferStarted(const FtpReply& reply) {
   if (t.kind == TransferKind::Get) t.size = announcedSize(reply.text);
   t.sinceProgress.start();
   updateTimers();
+  startDataTls();
   pump();
 }
 

@@ -154,8 +154,15 @@ void FtpClient::prepareDataTls(QTcpSocket* socket) {
   connect(tls, &QSslSocket::encryptedBytesWritten, this, pumpData);
 }
 
+// In active mode the handshake waits for the server's preliminary reply to the transfer
+// command: a server may connect as soon as it is told the port, and one such as pyftpdlib drops
+// a data connection that speaks before it has a transfer to use it for, then waits for a new
+// connection that never comes.
 void FtpClient::startDataTls() {
-  if (auto* tls = qobject_cast<QSslSocket*>(data_)) tls->startClientEncryption();
+  auto* tls = qobject_cast<QSslSocket*>(data_);
+  if (!tls || tls->mode() != QSslSocket::UnencryptedMode || tls->state() != QAbstractSocket::ConnectedState)
+    return;
+  if (settings_.passive || transfer_->started) tls->startClientEncryption();
 }
 
 // The server's TLS shutdown (close_notify) leaves the connection open until this side answers

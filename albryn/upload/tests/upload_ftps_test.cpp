@@ -154,30 +154,39 @@ class FtpsTest : public QObject {
     QCOMPARE(sent.mid(0, 3), QStringList({"AUTH TLS", "USER ann", "PASS ****"}));
   }
 
-  // pyftpdlib with TLS, which closes TLS data connections its own way; and refusing to protect
-  // data connections (PROT P): a site that requires TLS is left, one that takes TLS if available
-  // lists in plain text and says so.
+  // pyftpdlib with TLS, which closes TLS data connections its own way and, in active mode,
+  // connects to the client as soon as it is told the port, long before the transfer command;
+  // and refusing to protect data connections (PROT P): a site that requires TLS is left, one
+  // that takes TLS if available moves its files in plain text and says so.
   void pyftpdlibWithTls_data() {
     QTest::addColumn<int>("security");
     QTest::addColumn<bool>("refuseProt");
-    QTest::newRow("protected") << int(FtpSecurity::TlsRequired) << false;
-    QTest::newRow("PROT refused, required") << int(FtpSecurity::TlsRequired) << true;
-    QTest::newRow("PROT refused, if available") << int(FtpSecurity::TlsIfAvailable) << true;
+    QTest::addColumn<bool>("passive");
+    QTest::newRow("protected, passive") << int(FtpSecurity::TlsRequired) << false << true;
+    QTest::newRow("protected, active") << int(FtpSecurity::TlsRequired) << false << false;
+    QTest::newRow("PROT refused, required") << int(FtpSecurity::TlsRequired) << true << true;
+    QTest::newRow("PROT refused, if available") << int(FtpSecurity::TlsIfAvailable) << true << true;
   }
   void pyftpdlibWithTls() {
     QFETCH(int, security);
     QFETCH(bool, refuseProt);
+    QFETCH(bool, passive);
     const QString folder = newFolder("pytls");
     const QString certificate = makeCertificate(folder, "server.pem", "albryn-test");
     QVERIFY(!certificate.isEmpty());
     QDir(folder).mkdir("root");
-    const QByteArray bytes = randomBytes(300 * 1024 + 3, 9);
-    writeFile(folder + "/root/seen.bin", bytes);
+    QDir(folder).mkdir("fetched");
+    const QMap<QString, QByteArray> files{{"big.bin", randomBytes(3 * 1024 * 1024 + 5, 9)},
+                                          {"small.bin", randomBytes(300 * 1024 + 3, 10)},
+                                          {"empty.bin", QByteArray("")}};
     QStringList args{"--tls", certificate};
     if (refuseProt) args << "--refuse-verb" << "PROT:534 Protection level refused.";
     PyFtpServer server(folder + "/root", "ann", "s3cret", args);
     QVERIFY2(server.running(), qPrintable(server.error()));
     Harness h{FtpSecurity(security)};
+    FtpSettings settings = h.client.settings();
+    settings.passive = passive;
+    h.client.setSettings(settings);
     h.client.setCertificateCheck([&](const FtpCertificateQuestion& q) { return certificateIs(q.certificate, certificate); });
     const bool connected = h.connectTo(server.address(), "ann", "s3cret");
     QCOMPARE(server.commands().mid(0, 5), QStringList({"AUTH TLS", "USER ann", "PASS ****", "PBSZ 0", "PROT P"}));
@@ -192,14 +201,21 @@ class FtpsTest : public QObject {
     QVERIFY(h.client.Encrypted());
     QCOMPARE(h.client.DataEncrypted(), !refuseProt);
     QCOMPARE(h.noticeTexts().join('\n').contains("files and listings travel in plain text"), refuseProt);
+    for (auto file = files.begin(); file != files.end(); ++file) {
+      writeFile(folder + "/" + file.key(), file.value());
+      h.client.setLocalFile(folder + "/" + file.key());
+      h.client.setRemoteFile(file.key());
+      QVERIFY2(h.run([&] { h.client.PutFile(); }), qPrintable(file.key() + ": " + h.lastErrorText()));
+      QCOMPARE(readFile(folder + "/root/" + file.key()), file.value());
+    }
+    for (auto file = files.begin(); file != files.end(); ++file) {
+      const QString fetched = folder + "/fetched/" + file.key();
+      QVERIFY2(h.run([&] { h.client.GetFile(file.key(), fetched); }), qPrintable(file.key() + ": " + h.lastErrorText()));
+      QCOMPARE(readFile(fetched), file.value());
+    }
     QVERIFY2(h.run([&] { h.client.ListDir(); }), qPrintable(h.lastErrorText()));
-    QVERIFY(h.listings[0][0].toString().contains("seen.bin"));
-    QVERIFY2(h.run([&] { h.client.GetFile("seen.bin", folder + "/fetched.bin"); }), qPrintable(h.lastErrorText()));
-    QCOMPARE(readFile(folder + "/fetched.bin"), bytes);
-    h.client.setLocalFile(folder + "/fetched.bin");
-    h.client.setRemoteFile("back.bin");
-    QVERIFY2(h.run([&] { h.client.PutFile(); }), qPrintable(h.lastErrorText()));
-    QCOMPARE(readFile(folder + "/root/back.bin"), bytes);
+    for (const QString& name : files.keys()) QVERIFY(h.listings.last()[0].toString().contains(name));
+    QVERIFY(h.errors.isEmpty());
   }
 
   // The certificate question through the dialog services: refused closes the connection with
