@@ -146,12 +146,15 @@ void FtpClient::prepareDataTls(QTcpSocket* socket) {
   connect(tls, &QSslSocket::sslErrors, this, [tls, accepted](const QList<QSslError>&) {
     if (!accepted.isNull() && tls->peerCertificate() == accepted) tls->ignoreSslErrors();
   });
-  const auto pumpData = [this] {
+  connect(tls, &QSslSocket::encrypted, this, [this] {
+    const InDataSignal scope(*this);
+    if (transfer_) transfer_->dataEncrypted = true;
+    pump();
+  });
+  connect(tls, &QSslSocket::encryptedBytesWritten, this, [this] {
     const InDataSignal scope(*this);
     pump();
-  };
-  connect(tls, &QSslSocket::encrypted, this, pumpData);
-  connect(tls, &QSslSocket::encryptedBytesWritten, this, pumpData);
+  });
 }
 
 // In active mode the handshake waits for the server's preliminary reply to the transfer
@@ -173,9 +176,9 @@ void FtpClient::answerTlsShutdown(QTcpSocket& socket) {
     socket.disconnectFromHost();
 }
 
+// The socket itself forgets that it was encrypted once it is closed, so the transfer keeps it.
 bool FtpClient::dataReady() const {
-  const auto* tls = qobject_cast<const QSslSocket*>(data_);
-  return data_ && (!tls || tls->isEncrypted());
+  return data_ && (!qobject_cast<const QSslSocket*>(data_) || (transfer_ && transfer_->dataEncrypted));
 }
 
 qint64 FtpClient::pendingDataBytes() const {

@@ -218,6 +218,50 @@ class FtpsTest : public QObject {
     QVERIFY(h.errors.isEmpty());
   }
 
+  // A server that takes PROT P but leaves the data connections unencrypted and calls every
+  // transfer complete: nothing that came in plain text counts, not even an empty file or an
+  // empty listing, the local file is kept, and each failure ends at the server's reply rather
+  // than at the reply limit, which would cost the connection.
+  void unencryptedDataConnection_data() {
+    QTest::addColumn<bool>("passive");
+    QTest::newRow("passive") << true;
+    QTest::newRow("active") << false;
+  }
+  void unencryptedDataConnection() {
+    QFETCH(bool, passive);
+    const QString folder = newFolder("plaindata");
+    const QString certificate = makeCertificate(folder, "server.pem", "albryn-test");
+    QVERIFY(!certificate.isEmpty());
+    QDir(folder).mkpath("root/sub");
+    writeFile(folder + "/root/empty.bin", "");
+    writeFile(folder + "/root/seen.bin", randomBytes(64 * 1024, 11));
+    PyFtpServer server(folder + "/root", "ann", "s3cret", {"--tls", certificate, "--plain-data"});
+    QVERIFY2(server.running(), qPrintable(server.error()));
+    Harness h(FtpSecurity::TlsRequired);
+    FtpSettings settings = h.client.settings();
+    settings.passive = passive;
+    h.client.setSettings(settings);
+    h.client.setCertificateCheck([&](const FtpCertificateQuestion& q) { return certificateIs(q.certificate, certificate); });
+    QVERIFY2(h.connectTo(server.address(), "ann", "s3cret"), qPrintable(h.lastErrorText()));
+    QVERIFY(h.client.DataEncrypted());
+    const QString local = folder + "/local.bin";
+    for (const QString name : {"empty.bin", "seen.bin"}) {
+      writeFile(local, "kept");
+      const qsizetype errorsBefore = h.errors.size();
+      QVERIFY2(!h.run([&] { h.client.GetFile(name, local); }), qPrintable(name));
+      QCOMPARE(h.errors.size(), errorsBefore + 1);
+      QCOMPARE(h.errors.last()[0].toInt(), int(ftpErrDataConnection));
+      if (name == "empty.bin") QCOMPARE(h.lastErrorText(), "The data connection closed before it was encrypted.");
+      QCOMPARE(readFile(local), QByteArray("kept"));
+      QVERIFY2(h.client.Connected(), qPrintable(name));
+    }
+    QVERIFY(!h.run([&] { h.client.ListDir("sub"); }));
+    QCOMPARE(h.listings.size(), 1);
+    QCOMPARE(h.listings[0][1].toBool(), false);
+    QCOMPARE(h.lastErrorText(), "The data connection closed before it was encrypted.");
+    QVERIFY(h.client.Connected());
+  }
+
   // The certificate question through the dialog services: refused closes the connection with
   // nothing sent after AUTH TLS; trusted is remembered for the host and port; another
   // certificate on the same host and port is asked about again, with a warning.
