@@ -262,6 +262,43 @@ class FtpsTest : public QObject {
     QVERIFY(h.client.Connected());
   }
 
+  // A put whose server breaks it off over TLS ends as soon as the server has said so or closed,
+  // never at the reply limit (which would cost the connection): after an abort (426) the
+  // connection stays usable, after a close it is reported lost.
+  void serverBreaksOffPut_data() {
+    QTest::addColumn<bool>("passive");
+    QTest::addColumn<QString>("how");
+    for (const bool passive : {true, false})
+      for (const QString how : {"abort", "close"})
+        QTest::newRow(qPrintable(QString(passive ? "passive, " : "active, ") + how)) << passive << how;
+  }
+  void serverBreaksOffPut() {
+    QFETCH(bool, passive);
+    QFETCH(QString, how);
+    const QString folder = newFolder("tlscut");
+    const QString certificate = makeCertificate(folder, "server.pem", "albryn-test");
+    QVERIFY(!certificate.isEmpty());
+    QDir(folder).mkdir("root");
+    writeFile(folder + "/big.bin", randomBytes(3 * 1024 * 1024, 12));
+    PyFtpServer server(folder + "/root", "ann", "s3cret", {"--tls", certificate, "--cut", "1:" + how});
+    QVERIFY2(server.running(), qPrintable(server.error()));
+    Harness h(FtpSecurity::TlsRequired);
+    FtpSettings settings = h.client.settings();
+    settings.passive = passive;
+    settings.replyTimeoutMs = 15000;
+    h.client.setSettings(settings);
+    h.client.setCertificateCheck([&](const FtpCertificateQuestion& q) { return certificateIs(q.certificate, certificate); });
+    QVERIFY2(h.connectTo(server.address(), "ann", "s3cret"), qPrintable(h.lastErrorText()));
+    h.client.setLocalFile(folder + "/big.bin");
+    h.client.setRemoteFile("big.bin");
+    QVERIFY(!h.run([&] { h.client.PutFile(); }));
+    for (const auto& error : h.errors) QVERIFY2(error[0].toInt() != int(ftpErrTimedOut), qPrintable(error[1].toString()));
+    QCOMPARE(h.client.Connected(), how == "abort");
+    if (how == "close") return;
+    QString reply;
+    QCOMPARE(h.client.SendCommand("NOOP", reply), 200);
+  }
+
   // The certificate question through the dialog services: refused closes the connection with
   // nothing sent after AUTH TLS; trusted is remembered for the host and port; another
   // certificate on the same host and port is asked about again, with a warning.
