@@ -194,7 +194,8 @@ class FtpClient : public QObject {
   void prepareDataTls(QTcpSocket* socket);
   void startDataTls();
   static void answerTlsShutdown(QTcpSocket& socket);
-  // Whether data may be written: the data connection is open, and encrypted when it must be.
+  // Whether data may be written or read: the data connection is open, and encrypted when it
+  // must be.
   bool dataReady() const;
   // What the data socket holds that has not gone to the system yet.
   qint64 pendingDataBytes() const;

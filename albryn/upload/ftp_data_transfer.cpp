@@ -169,6 +169,7 @@ void FtpClient::onTransferStarted(const FtpReply& reply) {
   if (t.kind == TransferKind::Get) t.size = announcedSize(reply.text);
   t.sinceProgress.start();
   updateTimers();
+  startDataTls();
   pump();
 }
 
@@ -272,9 +273,11 @@ void FtpClient::onDataBytesWritten(qint64 bytes) {
   if (runs(id)) pump();
 }
 
+// Bytes on a data connection that must be encrypted and is not yet are not read: they are no
+// part of the file, and they end the handshake that follows with an error.
 void FtpClient::onDataReadyRead() {
   const InDataSignal scope(*this);
-  if (!transfer_ || !data_) return;
+  if (!transfer_ || !dataReady()) return;
   Transfer& t = *transfer_;
   const QByteArray bytes = data_->readAll();
   if (bytes.isEmpty()) return;
@@ -300,6 +303,8 @@ void FtpClient::onDataClosed() {
   onDataReadyRead();
   if (!runs(id) || transfer_->failed) return;
   Transfer& t = *transfer_;
+  if (!dataReady())
+    return failTransfer(ftpErrDataConnection, "The data connection closed before it was encrypted.");
   if (t.kind == TransferKind::Put && !t.sourceDone)
     return failTransfer(ftpErrDataConnection, "The server closed the data connection early.");
   t.dataClosed = true;
@@ -343,6 +348,9 @@ void FtpClient::failTransfer(int number, const QString& text) {
   // The server still answers the transfer command (426 or the like); wait for that answer so
   // that it is not taken for the reply to the next command.
   if (t.commandSent && !t.replied) return updateTimers();
+  // Answered already: ended as an answered transfer is, so that a listing still brings its
+  // incomplete text.
+  if (t.replied) return endTransferIfDone();
   finish(false);
 }
 

@@ -146,16 +146,26 @@ void FtpClient::prepareDataTls(QTcpSocket* socket) {
   connect(tls, &QSslSocket::sslErrors, this, [tls, accepted](const QList<QSslError>&) {
     if (!accepted.isNull() && tls->peerCertificate() == accepted) tls->ignoreSslErrors();
   });
-  const auto pumpData = [this] {
+  connect(tls, &QSslSocket::encrypted, this, [this] {
+    const InDataSignal scope(*this);
+    if (transfer_) transfer_->dataEncrypted = true;
+    pump();
+  });
+  connect(tls, &QSslSocket::encryptedBytesWritten, this, [this] {
     const InDataSignal scope(*this);
     pump();
-  };
-  connect(tls, &QSslSocket::encrypted, this, pumpData);
-  connect(tls, &QSslSocket::encryptedBytesWritten, this, pumpData);
+  });
 }
 
+// In active mode the handshake waits for the server's preliminary reply to the transfer
+// command: a server may connect as soon as it is told the port, and one such as pyftpdlib drops
+// a data connection that speaks before it has a transfer to use it for, then waits for a new
+// connection that never comes.
 void FtpClient::startDataTls() {
-  if (auto* tls = qobject_cast<QSslSocket*>(data_)) tls->startClientEncryption();
+  auto* tls = qobject_cast<QSslSocket*>(data_);
+  if (!tls || tls->mode() != QSslSocket::UnencryptedMode || tls->state() != QAbstractSocket::ConnectedState)
+    return;
+  if (settings_.passive || transfer_->started) tls->startClientEncryption();
 }
 
 // The server's TLS shutdown (close_notify) leaves the connection open until this side answers
@@ -166,9 +176,9 @@ void FtpClient::answerTlsShutdown(QTcpSocket& socket) {
     socket.disconnectFromHost();
 }
 
+// The socket itself forgets that it was encrypted once it is closed, so the transfer keeps it.
 bool FtpClient::dataReady() const {
-  const auto* tls = qobject_cast<const QSslSocket*>(data_);
-  return data_ && (!tls || tls->isEncrypted());
+  return data_ && (!qobject_cast<const QSslSocket*>(data_) || (transfer_ && transfer_->dataEncrypted));
 }
 
 qint64 FtpClient::pendingDataBytes() const {

@@ -29,6 +29,7 @@ struct FtpClient::Transfer {
   int drainPauseMs = 1;      // put: the pause before the next look
   bool dataWanted = false;  // the data connection is being opened or is open
   bool dataOpen = false;
+  bool dataEncrypted = false;  // the data connection's TLS handshake is done
   bool dataClosed = false;
   bool commandSent = false;
   bool started = false;     // the server's preliminary reply came

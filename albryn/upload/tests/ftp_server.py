@@ -42,6 +42,9 @@ def main():
     parser.add_argument("--refuse", default="", help="NAME:REPLY, answer STOR NAME with REPLY")
     parser.add_argument("--refuse-verb", default="", help="VERB:REPLY, answer every VERB with REPLY")
     parser.add_argument("--tls", default="", help="offer explicit TLS with this PEM certificate and key")
+    parser.add_argument("--plain-data", action="store_true",
+                        help="with --tls: accept PROT P but leave the data connections unencrypted, as a broken "
+                             "server or a connection taken over on the way would")
     parser.add_argument("--no-mlst", action="store_true",
                         help="offer no machine listings (MLST, MLSD), as servers that list with LIST only")
     parser.add_argument("--late-226", type=float, default=0,
@@ -113,6 +116,12 @@ def main():
                               if verb not in ("MLST", "MLSD")}
     if args.tls:
         Handler.certfile = args.tls
+    if args.plain_data:
+        class PlainData(Handler.dtp_handler):
+            def secure_connection(self, ssl_context):
+                pass
+
+        Handler.dtp_handler = PlainData
     Handler.authorizer = authorizer
     Handler.permit_foreign_addresses = False
     if args.masquerade:

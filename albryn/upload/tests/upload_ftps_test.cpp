@@ -154,30 +154,39 @@ class FtpsTest : public QObject {
     QCOMPARE(sent.mid(0, 3), QStringList({"AUTH TLS", "USER ann", "PASS ****"}));
   }
 
-  // pyftpdlib with TLS, which closes TLS data connections its own way; and refusing to protect
-  // data connections (PROT P): a site that requires TLS is left, one that takes TLS if available
-  // lists in plain text and says so.
+  // pyftpdlib with TLS, which closes TLS data connections its own way and, in active mode,
+  // connects to the client as soon as it is told the port, long before the transfer command;
+  // and refusing to protect data connections (PROT P): a site that requires TLS is left, one
+  // that takes TLS if available moves its files in plain text and says so.
   void pyftpdlibWithTls_data() {
     QTest::addColumn<int>("security");
     QTest::addColumn<bool>("refuseProt");
-    QTest::newRow("protected") << int(FtpSecurity::TlsRequired) << false;
-    QTest::newRow("PROT refused, required") << int(FtpSecurity::TlsRequired) << true;
-    QTest::newRow("PROT refused, if available") << int(FtpSecurity::TlsIfAvailable) << true;
+    QTest::addColumn<bool>("passive");
+    QTest::newRow("protected, passive") << int(FtpSecurity::TlsRequired) << false << true;
+    QTest::newRow("protected, active") << int(FtpSecurity::TlsRequired) << false << false;
+    QTest::newRow("PROT refused, required") << int(FtpSecurity::TlsRequired) << true << true;
+    QTest::newRow("PROT refused, if available") << int(FtpSecurity::TlsIfAvailable) << true << true;
   }
   void pyftpdlibWithTls() {
     QFETCH(int, security);
     QFETCH(bool, refuseProt);
+    QFETCH(bool, passive);
     const QString folder = newFolder("pytls");
     const QString certificate = makeCertificate(folder, "server.pem", "albryn-test");
     QVERIFY(!certificate.isEmpty());
     QDir(folder).mkdir("root");
-    const QByteArray bytes = randomBytes(300 * 1024 + 3, 9);
-    writeFile(folder + "/root/seen.bin", bytes);
+    QDir(folder).mkdir("fetched");
+    const QMap<QString, QByteArray> files{{"big.bin", randomBytes(3 * 1024 * 1024 + 5, 9)},
+                                          {"small.bin", randomBytes(300 * 1024 + 3, 10)},
+                                          {"empty.bin", QByteArray("")}};
     QStringList args{"--tls", certificate};
     if (refuseProt) args << "--refuse-verb" << "PROT:534 Protection level refused.";
     PyFtpServer server(folder + "/root", "ann", "s3cret", args);
     QVERIFY2(server.running(), qPrintable(server.error()));
     Harness h{FtpSecurity(security)};
+    FtpSettings settings = h.client.settings();
+    settings.passive = passive;
+    h.client.setSettings(settings);
     h.client.setCertificateCheck([&](const FtpCertificateQuestion& q) { return certificateIs(q.certificate, certificate); });
     const bool connected = h.connectTo(server.address(), "ann", "s3cret");
     QCOMPARE(server.commands().mid(0, 5), QStringList({"AUTH TLS", "USER ann", "PASS ****", "PBSZ 0", "PROT P"}));
@@ -192,14 +201,102 @@ class FtpsTest : public QObject {
     QVERIFY(h.client.Encrypted());
     QCOMPARE(h.client.DataEncrypted(), !refuseProt);
     QCOMPARE(h.noticeTexts().join('\n').contains("files and listings travel in plain text"), refuseProt);
+    for (auto file = files.begin(); file != files.end(); ++file) {
+      writeFile(folder + "/" + file.key(), file.value());
+      h.client.setLocalFile(folder + "/" + file.key());
+      h.client.setRemoteFile(file.key());
+      QVERIFY2(h.run([&] { h.client.PutFile(); }), qPrintable(file.key() + ": " + h.lastErrorText()));
+      QCOMPARE(readFile(folder + "/root/" + file.key()), file.value());
+    }
+    for (auto file = files.begin(); file != files.end(); ++file) {
+      const QString fetched = folder + "/fetched/" + file.key();
+      QVERIFY2(h.run([&] { h.client.GetFile(file.key(), fetched); }), qPrintable(file.key() + ": " + h.lastErrorText()));
+      QCOMPARE(readFile(fetched), file.value());
+    }
     QVERIFY2(h.run([&] { h.client.ListDir(); }), qPrintable(h.lastErrorText()));
-    QVERIFY(h.listings[0][0].toString().contains("seen.bin"));
-    QVERIFY2(h.run([&] { h.client.GetFile("seen.bin", folder + "/fetched.bin"); }), qPrintable(h.lastErrorText()));
-    QCOMPARE(readFile(folder + "/fetched.bin"), bytes);
-    h.client.setLocalFile(folder + "/fetched.bin");
-    h.client.setRemoteFile("back.bin");
-    QVERIFY2(h.run([&] { h.client.PutFile(); }), qPrintable(h.lastErrorText()));
-    QCOMPARE(readFile(folder + "/root/back.bin"), bytes);
+    for (const QString& name : files.keys()) QVERIFY(h.listings.last()[0].toString().contains(name));
+    QVERIFY(h.errors.isEmpty());
+  }
+
+  // A server that takes PROT P but leaves the data connections unencrypted and calls every
+  // transfer complete: nothing that came in plain text counts, not even an empty file or an
+  // empty listing, the local file is kept, and each failure ends at the server's reply rather
+  // than at the reply limit, which would cost the connection.
+  void unencryptedDataConnection_data() {
+    QTest::addColumn<bool>("passive");
+    QTest::newRow("passive") << true;
+    QTest::newRow("active") << false;
+  }
+  void unencryptedDataConnection() {
+    QFETCH(bool, passive);
+    const QString folder = newFolder("plaindata");
+    const QString certificate = makeCertificate(folder, "server.pem", "albryn-test");
+    QVERIFY(!certificate.isEmpty());
+    QDir(folder).mkpath("root/sub");
+    writeFile(folder + "/root/empty.bin", "");
+    writeFile(folder + "/root/seen.bin", randomBytes(64 * 1024, 11));
+    PyFtpServer server(folder + "/root", "ann", "s3cret", {"--tls", certificate, "--plain-data"});
+    QVERIFY2(server.running(), qPrintable(server.error()));
+    Harness h(FtpSecurity::TlsRequired);
+    FtpSettings settings = h.client.settings();
+    settings.passive = passive;
+    h.client.setSettings(settings);
+    h.client.setCertificateCheck([&](const FtpCertificateQuestion& q) { return certificateIs(q.certificate, certificate); });
+    QVERIFY2(h.connectTo(server.address(), "ann", "s3cret"), qPrintable(h.lastErrorText()));
+    QVERIFY(h.client.DataEncrypted());
+    const QString local = folder + "/local.bin";
+    for (const QString name : {"empty.bin", "seen.bin"}) {
+      writeFile(local, "kept");
+      const qsizetype errorsBefore = h.errors.size();
+      QVERIFY2(!h.run([&] { h.client.GetFile(name, local); }), qPrintable(name));
+      QCOMPARE(h.errors.size(), errorsBefore + 1);
+      QCOMPARE(h.errors.last()[0].toInt(), int(ftpErrDataConnection));
+      if (name == "empty.bin") QCOMPARE(h.lastErrorText(), "The data connection closed before it was encrypted.");
+      QCOMPARE(readFile(local), QByteArray("kept"));
+      QVERIFY2(h.client.Connected(), qPrintable(name));
+    }
+    QVERIFY(!h.run([&] { h.client.ListDir("sub"); }));
+    QCOMPARE(h.listings.size(), 1);
+    QCOMPARE(h.listings[0][1].toBool(), false);
+    QCOMPARE(h.lastErrorText(), "The data connection closed before it was encrypted.");
+    QVERIFY(h.client.Connected());
+  }
+
+  // A put whose server breaks it off over TLS ends as soon as the server has said so or closed,
+  // never at the reply limit (which would cost the connection): after an abort (426) the
+  // connection stays usable, after a close it is reported lost.
+  void serverBreaksOffPut_data() {
+    QTest::addColumn<bool>("passive");
+    QTest::addColumn<QString>("how");
+    for (const bool passive : {true, false})
+      for (const QString how : {"abort", "close"})
+        QTest::newRow(qPrintable(QString(passive ? "passive, " : "active, ") + how)) << passive << how;
+  }
+  void serverBreaksOffPut() {
+    QFETCH(bool, passive);
+    QFETCH(QString, how);
+    const QString folder = newFolder("tlscut");
+    const QString certificate = makeCertificate(folder, "server.pem", "albryn-test");
+    QVERIFY(!certificate.isEmpty());
+    QDir(folder).mkdir("root");
+    writeFile(folder + "/big.bin", randomBytes(3 * 1024 * 1024, 12));
+    PyFtpServer server(folder + "/root", "ann", "s3cret", {"--tls", certificate, "--cut", "1:" + how});
+    QVERIFY2(server.running(), qPrintable(server.error()));
+    Harness h(FtpSecurity::TlsRequired);
+    FtpSettings settings = h.client.settings();
+    settings.passive = passive;
+    settings.replyTimeoutMs = 15000;
+    h.client.setSettings(settings);
+    h.client.setCertificateCheck([&](const FtpCertificateQuestion& q) { return certificateIs(q.certificate, certificate); });
+    QVERIFY2(h.connectTo(server.address(), "ann", "s3cret"), qPrintable(h.lastErrorText()));
+    h.client.setLocalFile(folder + "/big.bin");
+    h.client.setRemoteFile("big.bin");
+    QVERIFY(!h.run([&] { h.client.PutFile(); }));
+    for (const auto& error : h.errors) QVERIFY2(error[0].toInt() != int(ftpErrTimedOut), qPrintable(error[1].toString()));
+    QCOMPARE(h.client.Connected(), how == "abort");
+    if (how == "close") return;
+    QString reply;
+    QCOMPARE(h.client.SendCommand("NOOP", reply), 200);
   }
 
   // The certificate question through the dialog services: refused closes the connection with
