@@ -28,18 +28,24 @@ VImage AsRgb(VImage image) {
 
 JpegSource::JpegSource(const QString& path) : path_(QFile::encodeName(path).toStdString()) {
   CheckJpegFile(path);
+}
+
+const JpegSource::Header& JpegSource::header() const {
+  if (header_) return *header_;
+  VImage image;
   try {
-    header_ = VImage::jpegload(path_.c_str(), LoadOptions(VIPS_ACCESS_SEQUENTIAL));
+    image = VImage::jpegload(path_.c_str(), LoadOptions(VIPS_ACCESS_SEQUENTIAL));
   } catch (const vips::VError& thrown) {
     failInLibrary(ImageError::DecodeFailed, thrown);
   }
-  upright_ = vips_image_get_orientation(header_.get_image()) == 1;
-  swapsSides_ = vips_image_get_orientation_swap(header_.get_image());
+  header_ = Header{image, vips_image_get_orientation(image.get_image()) == 1,
+                   vips_image_get_orientation_swap(image.get_image()) != 0};
+  return *header_;
 }
 
 VImage JpegSource::upright(bool willTurn) const {
   const VipsAccess access =
-      willTurn || !upright_ ? VIPS_ACCESS_RANDOM : VIPS_ACCESS_SEQUENTIAL;
+      willTurn || !header().upright ? VIPS_ACCESS_RANDOM : VIPS_ACCESS_SEQUENTIAL;
   return AsRgb(VImage::jpegload(path_.c_str(), LoadOptions(access)).autorot());
 }
 

@@ -2,6 +2,7 @@
 // A JPEG opened for one operation: what it is, whether it is whole and how large it is are
 // checked before any pixel is decoded.
 #include <QString>
+#include <optional>
 #include <string>
 #include <vips/vips8>
 
@@ -10,12 +11,13 @@ namespace albryn::imaging {
 class JpegSource {
  public:
   // Throws ImageFailure: SourceUnreadable, NotJpeg, DecodeFailed (a broken or truncated file)
-  // or TooLarge.
+  // or TooLarge. The header is read by the first call that needs it (and a header the library
+  // cannot read throws DecodeFailed there): a thumbnail reads its own and needs none.
   explicit JpegSource(const QString& path);
 
   // The size as the user sees it, after the EXIF orientation.
-  int width() const { return swapsSides_ ? header_.height() : header_.width(); }
-  int height() const { return swapsSides_ ? header_.width() : header_.height(); }
+  int width() const { return header().swapsSides ? header().image.height() : header().image.width(); }
+  int height() const { return header().swapsSides ? header().image.width() : header().image.height(); }
 
   // The whole picture upright, as three-band 8-bit sRGB. It is decoded while the result is
   // encoded; `willTurn` asks for the random access that a rotation needs.
@@ -25,10 +27,15 @@ class JpegSource {
   vips::VImage thumbnail(int width, int height) const;
 
  private:
+  struct Header {
+    vips::VImage image;
+    bool upright = true;      // no EXIF orientation other than "top-left"
+    bool swapsSides = false;  // the orientation turns the picture by 90 degrees
+  };
+  const Header& header() const;
+
   std::string path_;
-  vips::VImage header_;
-  bool upright_ = true;     // no EXIF orientation other than "top-left"
-  bool swapsSides_ = false;  // the orientation turns the picture by 90 degrees
+  mutable std::optional<Header> header_;
 };
 
 }  // namespace albryn::imaging
