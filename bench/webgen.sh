@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Album generation speed and memory: the "thumb" style with thumbnails for 100 generated
-# 4000 x 3000 JPEGs (the generation driver, thumbnails on one thread per core), against
-# vipsthumbnail -s '100x75!' run once over the same files in the same run.
+# 4000 x 3000 JPEGs (the generation driver, thumbnails on one thread more than there are
+# cores), against vipsthumbnail -s '100x75!' run once over the same files in the same run.
 # Targets: at most 0.6 x vipsthumbnail's time and at most the time of two vipsthumbnail processes
 # on the halves (the two-core limit); peak memory under 200 MB. Prints the figures;
 # exits 1 when a target is missed.
