@@ -135,6 +135,17 @@ struct Project {
   }
 };
 
+// Whether a server folder holds the published album, byte for byte: the generated files, the
+// pictures and the sound, and nothing else.
+bool holdsTheAlbum(const QString& remote, const Files& generated, const Project& project) {
+  Files expected = generated;
+  expected["Beach_Day_1.jpg"] = readFile(project.pictures + "/Beach Day (1).jpg");
+  expected["hill.jpg"] = readFile(project.pictures + "/hill.jpg");
+  expected["odd.jpg"] = readFile(project.pictures + "/odd.jpg");
+  expected["tune.mid"] = "MThd sound";
+  return filesIn(remote) == expected;
+}
+
 void storeAutoSpace(bool on) { SettingsStore().writeBool("Options", "autospace", on); }
 
 }  // namespace
@@ -308,16 +319,8 @@ class CliCommandTest : public QObject {
     else
       generated = filesIn(out);
 
-    // The server folder holds the album: the generated files, the pictures and the sound.
-    Files expected = generated;
-    expected["Beach_Day_1.jpg"] = readFile(project.pictures + "/Beach Day (1).jpg");
-    expected["hill.jpg"] = readFile(project.pictures + "/hill.jpg");
-    expected["odd.jpg"] = readFile(project.pictures + "/odd.jpg");
-    expected["tune.mid"] = "MThd sound";
-    QVERIFY(expected.count("thumbhill.jpg") && expected.count("Sky_Back.jpg") && expected.count("albumMain.html"));
-    const Files server = filesIn(remote);
-    QCOMPARE(server.size(), expected.size());
-    for (const auto& [name, bytes] : expected) QVERIFY2(server.count(name) && server.at(name) == bytes, qPrintable(name));
+    QVERIFY(generated.count("thumbhill.jpg") && generated.count("Sky_Back.jpg") && generated.count("albumMain.html"));
+    QVERIFY(holdsTheAlbum(remote, generated, project));
   }
 
   void aRefusedStoreFailsNamingTheFile() {
@@ -351,6 +354,9 @@ class CliCommandTest : public QObject {
                               {{"ALBRYN_FTP_PASSWORD", "s3cret"}});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY2(run.err.contains("426") && run.err.contains("FTP Upload Complete."), qPrintable(run.err));
+    // Every file is on the server whole, the aborted one too, sent again after a second login.
+    QVERIFY(holdsTheAlbum(root, filesIn(out), project));
+    QCOMPARE(py.commands().filter(QRegularExpression("^USER ")).size(), 2);
   }
 
   // The window's FTP settings hold for the command line (here the port of a host named without
