@@ -114,22 +114,25 @@ void ImageEditSession::saveAs() {
   changed_ = false;
 }
 
-void ImageEditSession::close() {
+bool ImageEditSession::close() {
   if (changed_ && dialogs_.message(QStringLiteral("Save Changes?"), ui::MessageIcon::Information,
-                                   ui::MessageButtons::YesNo, QStringLiteral("Image Changed")) == ui::Answer::Yes) {
-    save();
+                                   ui::MessageButtons::YesNo, QStringLiteral("Image Changed")) == ui::Answer::Yes &&
+      !save()) {
+    return false;
   }
   changed_ = false;
   workFolder_.reset();  // removes the work copy with its folder
   workPath_.clear();
+  return true;
 }
 
-void ImageEditSession::externalEdit() {
+bool ImageEditSession::externalEdit() {
   // Closing first offers the unsaved changes for saving, so the outside program gets the picture
   // with them; a save after it had loaded the file would be undone by its own save.
   const QString picture = imagePath_;
-  close();
+  if (!close()) return false;
   openWithDefaultProgram_(picture);
+  return true;
 }
 
 }  // namespace albryn::imaging

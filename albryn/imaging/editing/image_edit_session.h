@@ -46,10 +46,12 @@ class ImageEditSession {
   bool save();
   // Asks for a file name and writes the work copy there; that file is then the one edited.
   void saveAs();
-  // Before the window closes: offers to save unsaved changes, then removes the work copy.
-  void close();
-  // Opens the picture (not the work copy) in the default program, then closes.
-  void externalEdit();
+  // Before the window closes: offers to save unsaved changes, then removes the work copy. False
+  // when the user chose to save and that failed: the changes and the work copy stay.
+  bool close();
+  // Closes, then opens the picture (not the work copy) in the default program; false, with
+  // nothing opened, when the close did not happen.
+  bool externalEdit();
 
  private:
   bool copyOrReport(const QString& source, const QString& destination, const QString& failureText);

@@ -230,6 +230,25 @@ class EditingViewerTest : public QObject {
     f.trigger("mnuEdit");
     QVERIFY(BytesOf(picture) != original);
     QCOMPARE(f.openedBytes, BytesOf(picture));
+
+    // A save that fails (the picture is read-only) keeps the window, the changes and the work
+    // copy, and opens nothing; closing the window then keeps them too.
+    f.reopen();
+    f.opened.clear();
+    QVERIFY(f.window->start(picture));
+    f.window->show();
+    f.trigger("mnuRotate90");
+    QVERIFY(QFile::setPermissions(picture, QFileDevice::ReadOwner));
+    f.dialogs.queueAnswer(ui::Answer::Yes);
+    f.trigger("mnuEdit");
+    QVERIFY(f.opened.isEmpty());
+    QVERIFY(f.window->isVisible());
+    QVERIFY(!f.workFiles().isEmpty());
+    QVERIFY(f.dialogs.messages().last().text.startsWith("Error saving " + picture));
+    f.dialogs.queueAnswer(ui::Answer::Yes);
+    QVERIFY(!f.window->close());
+    QVERIFY(!f.workFiles().isEmpty());
+    QVERIFY(QFile::setPermissions(picture, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
   }
 
   // Failures name the file and the system's reason; the picture stays as it was.

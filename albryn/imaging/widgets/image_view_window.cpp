@@ -76,8 +76,7 @@ void ImageViewWindow::buildMenus() {
     showWorkCopy(true);
   });
   connect(command(bar, "mnuEdit", QStringLiteral("External Edit")), &QAction::triggered, this, [this] {
-    session_.externalEdit();
-    close();
+    if (session_.externalEdit()) close();
   });
   QMenu* rotate = bar->addMenu(QStringLiteral("Rotate"));
   const auto alteration = [this](QAction* action, Alteration a) {
@@ -132,9 +131,12 @@ void ImageViewWindow::fullSize() {
   picture_->repaint();
 }
 
+// A failed save of the changes keeps the window open with them.
 void ImageViewWindow::closeEvent(QCloseEvent* event) {
-  session_.close();
-  event->accept();
+  if (session_.close())
+    event->accept();
+  else
+    event->ignore();
 }
 
 void OpenImageViewer(QWidget* owner, ui::DialogServices& dialogs, const QString& imagePath,
