@@ -186,7 +186,10 @@ void FtpClient::pump() {
   if (!transfer_ || !data_) return;
   Transfer& t = *transfer_;
   if (t.kind != TransferKind::Put || !t.started || !t.dataOpen || t.failed || !dataReady()) return;
-  if (!t.buffered && !qobject_cast<QSslSocket*>(data_)) return pumpDirect();
+  if (!t.buffered && !qobject_cast<QSslSocket*>(data_)) {
+    if (!t.sourceDone) pumpDirect();  // once sent, the drain watches the rest
+    return;
+  }
   while (!t.sourceDone && pendingDataBytes() < kHighWaterBytes) {
     const QByteArray chunk = t.source->read(kChunkBytes);
     if (!chunk.isEmpty()) {
@@ -422,9 +425,10 @@ void FtpClient::reportProgress(bool force) {
     return;
   t.sinceProgress.start();
   // The system's queue holds TLS records on an encrypted connection, a little more than the
-  // bytes they carry: the estimate never goes below nothing.
-  const qint64 arrived =
-      t.kind == TransferKind::Put && data_ ? qMax<qint64>(0, t.moved - unsentBytes(*data_)) : t.moved;
+  // bytes they carry: the estimate never goes below nothing. A put the server confirmed arrived
+  // whole, although the acknowledgements of its last bytes may not be here yet.
+  const bool estimate = t.kind == TransferKind::Put && data_ && !(t.replied && t.replyOk);
+  const qint64 arrived = estimate ? qMax<qint64>(0, t.moved - unsentBytes(*data_)) : t.moved;
   emit OnProgress(t.size, arrived, t.name);
 }
 
