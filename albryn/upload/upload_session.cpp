@@ -97,7 +97,9 @@ void UploadSession::onResponse(int code, const QString& command, const QString& 
   addStatus("Code:" + QString::number(code) + " Command:" + command + " Response:" + shown(text));
   if (command == "RNFR") renameFromCode_ = code;
   if (command == "STOR") storeAnswered_ = true;
-  if (code >= 400) problem_ = QString::number(code) + " " + shown(text);
+  // An RNTO refused because its RNFR was (the two go out together) does not hide the RNFR's reason.
+  if (code >= 400 && !(command == "RNTO" && renameFromCode_ != 350))
+    problem_ = QString::number(code) + " " + shown(text);
   if (!isFatalReply(code, command)) return;
   // While files are sent, a server that drops the connection or the transfer gets another try.
   if (sending_ && isConnectionReply(code))
@@ -147,6 +149,7 @@ void UploadSession::run(UploadInput& input) {
   attempts_ = 0;
   reconnects_ = 0;
   sending_ = false;
+  wasEncrypted_ = false;
   staleParts_.clear();
   unshrunk_.clear();
   if (input.host.isEmpty()) {
@@ -194,7 +197,9 @@ bool UploadSession::openConnection(const UploadInput& input) {
   client_.setHost(input.host);
   client_.setUserName(input.userName);
   client_.setPassword(input.password);
-  client_.setSecurity(input.security);
+  // A connection made again after an encrypted one insists on encryption: whoever cut the first
+  // one could otherwise refuse it and read the password.
+  client_.setSecurity(wasEncrypted_ ? FtpSecurity::TlsRequired : input.security);
   client_.setExtraLogin(QString());
   if (!guarded([this] {
         client_.Disconnect();
@@ -204,6 +209,7 @@ bool UploadSession::openConnection(const UploadInput& input) {
   while (connectState_ == 1 && client_.Busy())
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   if (connectState_ != -1) connectState_ = 0;
+  wasEncrypted_ = wasEncrypted_ || (connectState_ == -1 && client_.Encrypted());
   return true;
 }
 
@@ -463,7 +469,7 @@ UploadSession::PutOutcome UploadSession::tryPut(const QString& local, const QStr
 }
 
 bool UploadSession::connectionLost() const {
-  return !cancelled_ && (connectionTrouble_ || !client_.Connected());
+  return !cancelled_ && !ftpFatal_ && (connectionTrouble_ || !client_.Connected());
 }
 
 // The file is counted as not uploaded; a fresh connection at once clears its cut temporary

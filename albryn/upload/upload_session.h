@@ -151,6 +151,7 @@ class UploadSession : public QObject {
   bool sending_ = false;  // files are being sent; a lost connection is then replaced
   bool connectionTrouble_ = false;  // the running put met a lost or stalled connection
   int connectResult_ = 0;  // OnConnect's last result
+  bool wasEncrypted_ = false;  // the session's connection was encrypted: a new one must be too
   int reconnects_ = 0;  // fresh connections since the last file that arrived whole
   QStringList staleParts_;  // temporary copies of given-up files, removed on the next connection
   int attempts_ = 0;
