@@ -19,8 +19,10 @@ std::size_t roundUp(std::size_t n, std::size_t unit) { return (n + unit - 1) / u
 }  // namespace
 
 void* allocateZeroed(std::size_t bytes) {
-  // From 256 KB on (a table of some 32 000 keys) a table takes whole huge pages: page by page,
-  // fresh memory costs more than the unused rest of a huge page.
+  // From 256 KB on (16 384 slots of 16 bytes: a folder of some thousands of entries) a table
+  // takes whole huge pages: page by page, fresh memory costs more than the unused rest of a huge
+  // page. Paying for whole 2 MB pages only from 2 MB on made the 100 000-entry listing some 8 %
+  // slower (680 fresh pages touched against 242).
   if (bytes < kHugePage / 8) {
     void* memory = std::calloc(1, bytes);  // fresh pages come zeroed: no second clearing
     if (!memory) throw std::bad_alloc();

@@ -275,7 +275,7 @@ class Files final : public automation::DispatchObject<Files, IFiles> {
   bool pending() const { return pending_; }
   void joinCounts(std::shared_ptr<Counters> owner) {
     owner->files += counters_->files;
-    owner->bytesTenThousandths += counters_->bytesTenThousandths;
+    owner->addTenThousandths(counters_->bytesTenThousandths);
     counters_ = std::move(owner);
     pending_ = false;
   }
@@ -301,7 +301,10 @@ class Files final : public automation::DispatchObject<Files, IFiles> {
       check(file->get_AttribFlags(&attrib));
       check(file->get_Size64(&old));
       check(file->put_Size64(size));
-      if (attrib & acIsFile) counters_->bytesTenThousandths += (size - old) * 10000;
+      if (attrib & acIsFile) {
+        counters_->addBytes(-old);
+        counters_->addBytes(size);
+      }
     });
   }
 
@@ -399,7 +402,7 @@ class Files final : public automation::DispatchObject<Files, IFiles> {
   void count(std::int32_t attrib, std::int64_t size) {
     if ((attrib & acIsFile) == 0) return;
     ++counters_->files;
-    counters_->bytesTenThousandths += size * 10000;
+    counters_->addBytes(size);
   }
 
   std::shared_ptr<Counters> counters_;

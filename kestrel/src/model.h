@@ -17,6 +17,22 @@ struct Counters {
   std::int64_t files = 0;
   std::int64_t folders = 0;
   std::int64_t bytesTenThousandths = 0;  // currency
+
+  // Adds bytes (negative to take some away) to the total. Sizes come from a server's listing,
+  // so the total stops at the currency's limits instead of overflowing.
+  void addBytes(std::int64_t bytes) {
+    std::int64_t amount = 0;
+    if (__builtin_mul_overflow(bytes, std::int64_t{10000}, &amount)) amount = bytes < 0 ? kLeast : kMost;
+    addTenThousandths(amount);
+  }
+  void addTenThousandths(std::int64_t amount) {
+    if (__builtin_add_overflow(bytesTenThousandths, amount, &bytesTenThousandths))
+      bytesTenThousandths = amount < 0 ? kLeast : kMost;
+  }
+
+ private:
+  static constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min();
+  static constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
 };
 
 // The values of a new File, as Files.Add receives them (the permission string already in bits).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 #include "automation/activation.h"
@@ -313,6 +314,10 @@ TEST_F(KestrelModel, SizesPastTwoGigabytesAreKeptBesideSize) {
   std::int64_t bytes = 0;
   model->get_TotalBytes(&bytes);
   EXPECT_EQ(bytes, real * 10000);
+  // A size no currency can hold (a server may list any digits) stops the total at its limit.
+  ASSERT_EQ(files->SetSize64(Variant::string(u"movie.iso"), std::numeric_limits<std::int64_t>::max() / 2), S_OK);
+  model->get_TotalBytes(&bytes);
+  EXPECT_EQ(bytes, std::numeric_limits<std::int64_t>::max());
 
   // Putting Size sets Size64; a fractional or negative byte count is refused.
   movie->put_Size(42);
