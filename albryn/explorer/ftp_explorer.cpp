@@ -349,7 +349,7 @@ void FtpExplorer::onDirList(const QString& listing, bool complete, const QString
 // list keeps what it showed.
 void FtpExplorer::onParseComplete(bool status) {
   if (parseStopped_) {
-    SetStatus("Listing stopped: the entries of " + model_->currentPath() +
+    SetStatus("Listing stopped: the entries of " + shown(model_->currentPath()) +
               " were not all read. Refresh Directory lists the folder again.");
   } else if (status) {
     PopulateListView();

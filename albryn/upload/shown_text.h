@@ -5,8 +5,8 @@
 
 namespace albryn::upload {
 
-// The text on one line (runs of white space, line breaks too, become one space), cut to 200
-// characters with "..." after a cut.
+// The text on one line (runs of white space, line breaks too, become one space; control and
+// format characters become "?"), cut to 200 characters with "..." after a cut.
 QString shown(const QString& text);
 
 }  // namespace albryn::upload

@@ -3,6 +3,7 @@
 #include "ftp_address.h"
 #include "ftp_reply.h"
 #include "ftp_system_type.h"
+#include "shown_text.h"
 
 using namespace albryn::upload;
 
@@ -131,4 +132,12 @@ TEST(UploadFtpSystemType, WindowsServersFollowTheirListingStyle) {
   EXPECT_EQ(hostSystemTypeAfterListing(ftpHostWindowsUnixListing, ""), ftpHostWindowsUnixListing);
   EXPECT_EQ(hostSystemTypeAfterListing(ftpHostUnix, dosListing), ftpHostUnix);
   EXPECT_EQ(hostSystemTypeAfterListing(ftpHostVms, unixListing), ftpHostVms);
+}
+
+// A server's text as a window shows it: one bounded line with nothing that could reorder it.
+TEST(UploadShownText, OneBoundedLineOfPlainCharacters) {
+  EXPECT_EQ(shown(" 530 Login\r\n  incorrect.\t"), "530 Login incorrect.");
+  EXPECT_EQ(shown(QString::fromUtf8("CN=abc\u202Egpj.exe\x1b[2J")), "CN=abc?gpj.exe?[2J");
+  const QString flood(10000, u'x');
+  EXPECT_EQ(shown(flood), QString(200, u'x') + "...");
 }
