@@ -170,13 +170,15 @@ std::optional<QString> EntryWithLineBreak(const std::vector<Entry>& entries) {
   return std::nullopt;
 }
 
-}  // namespace
-
-QStringList ProjectLines(const ProjectData& data) {
+QStringList LinesOf(const std::vector<Entry>& entries) {
   QStringList lines;
-  for (const Entry& entry : ProjectEntries(data)) lines << entry.value;
+  for (const Entry& entry : entries) lines << entry.value;
   return lines;
 }
+
+}  // namespace
+
+QStringList ProjectLines(const ProjectData& data) { return LinesOf(ProjectEntries(data)); }
 
 std::optional<WriteFailure> WriteProjectFile(const QString& path, const ProjectData& data) {
   const std::vector<Entry> entries = ProjectEntries(data);
@@ -185,9 +187,7 @@ std::optional<WriteFailure> WriteProjectFile(const QString& path, const ProjectD
   if (const std::optional<QString> entry = EntryWithLineBreak(entries))
     return WriteFailure{380, QStringLiteral("Invalid property value: ") + *entry +
                                  QStringLiteral(" contains a line break, which an Albryn File cannot hold")};
-  QString text;
-  for (const Entry& entry : entries) text += entry.value + QStringLiteral("\r\n");
-  return WriteWholeFile(path, text.toUtf8());
+  return WriteWholeFile(path, (LinesOf(entries).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
 }
 
 QString DecodeProjectText(const QByteArray& bytes) {
