@@ -213,20 +213,20 @@ void FrameFtpUpload::showSite(const FtpSite& site) {
   showFtpSecurity(*cmbFtpSecurity_, site.security);
 }
 
-void FrameFtpUpload::LoadUrlList() {
-  const FtpSite panel = panelSite();
-  const FtpSite after = sites_.LoadUrlList(panel);
+void FrameFtpUpload::LoadUrlList() { showSiteList(sites_.LoadUrlList(panelSite())); }
+
+// Saving loads the list again itself (each load asks the keyring for every saved password).
+void FrameFtpUpload::SaveUrlList() {
+  if (!chkSaveURL_->isChecked()) return;
+  showSiteList(sites_.SaveUrlList(panelSite()));
+}
+
+void FrameFtpUpload::showSiteList(const FtpSite& shown) {
   sitesLoaded_ = true;
   txtFtpUrl_->clear();
   txtFtpUrl_->addItems(sites_.hosts());
-  showSite(after);
+  showSite(shown);
   refreshPasswordTip();
-}
-
-void FrameFtpUpload::SaveUrlList() {
-  if (!chkSaveURL_->isChecked()) return;
-  sites_.SaveUrlList(panelSite());
-  LoadUrlList();
 }
 
 QString FrameFtpUpload::passwordKeepingNote() {

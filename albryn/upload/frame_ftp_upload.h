@@ -83,6 +83,8 @@ class FrameFtpUpload : public QGroupBox {
   void enableFtpControls(bool enabled);
   // Brings the password's tool tip up to date, unless tool tips are switched off.
   void refreshPasswordTip();
+  // Fills the site box from the loaded list and shows the given site.
+  void showSiteList(const FtpSite& shown);
   // Shows the session's status text in the status box.
   void showStatus();
   bool eventFilter(QObject* watched, QEvent* event) override;
