@@ -1,6 +1,8 @@
 // The FTP client control's encryption: vsftpd requiring explicit TLS and session reuse on the
 // data connections, a plain-only pyftpdlib, the certificate question, and time limits that
 // hold during the handshake.
+#include <algorithm>
+
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSslConfiguration>
@@ -146,8 +148,9 @@ class FtpsTest : public QObject {
     QVERIFY(connected);
     QVERIFY(!h.client.Encrypted());
     QVERIFY(h.noticeTexts().join('\n').contains("this connection is NOT encrypted"));
-    writeFile(folder + "/../plain.txt", "plain text\n");
-    h.client.setLocalFile(folder + "/../plain.txt");
+    const QString local = newFolder("local") + "/plain.txt";
+    writeFile(local, "plain text\n");
+    h.client.setLocalFile(local);
     h.client.setRemoteFile("plain.txt");
     QVERIFY(h.run([&] { h.client.PutFile(); }));
     QCOMPARE(readFile(folder + "/plain.txt"), QByteArray("plain text\n"));
@@ -294,6 +297,11 @@ class FtpsTest : public QObject {
     QVERIFY(!h.run([&] { h.client.PutFile(); }));
     for (const auto& error : h.errors) QVERIFY2(error[0].toInt() != int(ftpErrTimedOut), qPrintable(error[1].toString()));
     QCOMPARE(h.client.Connected(), how == "abort");
+    if (how == "close") {
+      const bool lost = std::any_of(h.errors.begin(), h.errors.end(),
+                                    [](const auto& error) { return error[0].toInt() == int(ftpErrConnectionLost); });
+      QVERIFY2(lost, "the closed connection was not reported as lost");
+    }
     if (how == "close") return;
     QString reply;
     QCOMPARE(h.client.SendCommand("NOOP", reply), 200);

@@ -223,6 +223,10 @@ class UploadWindowTest : public QObject {
     const auto& shown = p.dialogs.messages();
     QVERIFY(shown.size() >= 2);
     QCOMPARE(shown[0].caption, upload::FtpCertificateTrust::kCaption);
+    // Asked once: the data connections, which show the same certificate, ask nothing.
+    int questions = 0;
+    for (const auto& m : shown) questions += m.caption == upload::FtpCertificateTrust::kCaption ? 1 : 0;
+    QCOMPARE(questions, 1);
     QVERIFY(shown[0].text.contains(server.address()));
     QCOMPARE(shown.value(shown.size() - 2).text,
              "FTP Upload Complete.\r\nWeb Page: /pub/album/album.html\r\nCreated at: " + server.address());
