@@ -2,14 +2,17 @@
 
 #include <QFile>
 #include <QTcpSocket>
+#include <algorithm>
 #include <cerrno>
-#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace albryn::upload {
 
 DirectSend::DirectSend(QTcpSocket& socket, QFile& source, std::function<void()> writable)
     : socket_(int(socket.socketDescriptor())),
       file_(source.handle()),
+      piece_(new char[kPieceBytes]),
       notifier_(new QSocketNotifier(socket.socketDescriptor(), QSocketNotifier::Write, &socket)) {
   notifier_->setEnabled(false);
   QObject::connect(notifier_, &QSocketNotifier::activated, notifier_, [this, writable] {
@@ -25,24 +28,33 @@ DirectSend::~DirectSend() {
   notifier_->deleteLater();
 }
 
+// A piece the socket takes only in part is read again from the first byte it did not take:
+// that happens only when the system's buffer is full, and the file's cache makes the read cheap.
 DirectSend::Turn DirectSend::send(qint64 limit) {
   qint64 sent = 0;
   while (sent < limit) {
-    off_t at = off_t(offset_);
-    const ssize_t n = ::sendfile(socket_, file_, &at, size_t(limit - sent));
+    const ssize_t got = ::pread(file_, piece_.get(), size_t(std::min(kPieceBytes, limit - sent)), off_t(offset_));
+    if (got == 0) return {State::Ended, sent};
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      if (errno == ESPIPE && offset_ == 0) return {State::Unsupported, 0};
+      error_ = errno;
+      readFailed_ = true;
+      return {State::Failed, sent};
+    }
+    // MSG_NOSIGNAL: a connection the server has closed fails with EPIPE instead of ending the
+    // program with SIGPIPE.
+    const ssize_t n = ::send(socket_, piece_.get(), size_t(got), MSG_NOSIGNAL);
     if (n > 0) {
       offset_ += n;
       sent += n;
       continue;
     }
-    if (n == 0) return {State::Ended, sent};
     if (errno == EINTR) continue;
     if (errno == EAGAIN) {
       notifier_->setEnabled(true);
       return {State::Blocked, sent};
     }
-    // A file system or socket that sendfile does not serve says so before any byte moved.
-    if ((errno == EINVAL || errno == ENOSYS) && offset_ == 0) return {State::Unsupported, 0};
     error_ = errno;
     return {State::Failed, sent};
   }

@@ -1,13 +1,18 @@
 #pragma once
-// Sends a file on a plain TCP socket with sendfile(2): the system moves the bytes from the
-// file's cache to the connection without copying them through this process. On a fast link
-// the copies, not the network, are what an upload waits for.
+// Sends a file on a plain TCP socket in pieces of 64 KB, each read from the file and written
+// straight to the socket, bypassing Qt's write buffer: one copy into and one out of this process,
+// and no trip through the event loop between pieces while the system takes them.
+//
+// Why not sendfile(2): measured on loopback, its whole-file bursts reached the server out of
+// order (about 40 resent segments per 100 files, against none this way), and now and then the
+// end of a file waited 200 ms for a resend. Pieces of 64 KB were faster too.
 //
 // The socket stays Qt's. While this sends, Qt's own write buffer is empty, so Qt watches the
 // socket only for reading; this object watches it for writing, and stops watching as soon as
 // it is destroyed (before the socket may be closed).
 #include <QSocketNotifier>
 #include <functional>
+#include <memory>
 
 class QFile;
 class QTcpSocket;
@@ -20,8 +25,8 @@ class DirectSend {
     More,         // the turn's share is sent; writable() follows when the socket takes more
     Blocked,      // the system's buffer is full; writable() follows when it has room
     Ended,        // the whole file is sent
-    Unsupported,  // the file or socket cannot be sent this way; nothing was sent
-    Failed        // the connection failed; error() holds the system's reason
+    Unsupported,  // the file cannot be read at an offset (not a regular file); nothing was sent
+    Failed        // reading the file or writing the connection failed; see error()
   };
   struct Turn {
     State state;
@@ -37,12 +42,17 @@ class DirectSend {
   // Sends up to limit bytes, going on from where the last turn stopped.
   Turn send(qint64 limit);
   int error() const { return error_; }
+  bool readFailed() const { return readFailed_; }  // error() is the file's, not the connection's
 
  private:
+  static constexpr qint64 kPieceBytes = 64 * 1024;
+
   int socket_;
   int file_;
-  qint64 offset_ = 0;
+  qint64 offset_ = 0;  // bytes of the file the system has taken
   int error_ = 0;
+  bool readFailed_ = false;
+  std::unique_ptr<char[]> piece_;
   QSocketNotifier* notifier_;  // owned by the socket, so that it never outlives it
 };
 

@@ -204,7 +204,7 @@ void FtpClient::pump() {
 }
 
 // A plain connection is sent straight from the file (see direct_send.h); an encrypted one, or a
-// file the system cannot send that way, goes through the socket's buffer.
+// file that cannot be read at an offset, goes through the socket's buffer.
 void FtpClient::pumpDirect() {
   Transfer& t = *transfer_;
   if (!t.direct) {
@@ -237,6 +237,8 @@ void FtpClient::pumpDirect() {
       t.buffered = true;
       return pump();
     case DirectSend::State::Failed:
+      if (t.direct->readFailed())
+        return failTransfer(ftpErrLocalFile, qt_error_string(t.direct->error()) + " " + t.source->fileName());
       return failTransfer(ftpErrDataConnection,
                           "The data connection failed: " + qt_error_string(t.direct->error()));
   }
