@@ -306,6 +306,33 @@ TEST_F(imaging_Operations, ReplacesThroughASymbolicLink) {
   EXPECT_LE((Load(picture)[0] - Load(picture)[2]).abs().max(), 1);
 }
 
+// A destination that already holds the result is not written again; one that differs, even in a
+// single byte of the same size, is replaced; a read-only one is still refused.
+TEST_F(imaging_Operations, AnUnchangedResultIsNotWrittenAgain) {
+  const QString picture = SaveJpeg(Quarters(640, 480), path("picture.jpg"));
+  const QString thumbnail = qpath("thumb.jpg");
+  const auto inode = [&] {
+    struct stat info {};
+    return ::stat(path("thumb.jpg").c_str(), &info) == 0 ? info.st_ino : ::ino_t(0);
+  };
+  ASSERT_EQ(ThumbnailImageFile(picture, thumbnail, 100, 75), "");
+  const std::string made = ReadBytes(path("thumb.jpg"));
+  const ::ino_t first = inode();
+  ASSERT_EQ(ThumbnailImageFile(picture, thumbnail, 100, 75), "");
+  EXPECT_EQ(inode(), first);
+
+  std::string changed = made;
+  changed[changed.size() / 2] ^= 1;
+  WriteBytes(path("thumb.jpg"), changed);
+  const ::ino_t before = inode();
+  ASSERT_EQ(ThumbnailImageFile(picture, thumbnail, 100, 75), "");
+  EXPECT_NE(inode(), before);
+  EXPECT_TRUE(ReadBytes(path("thumb.jpg")) == made);
+
+  fs::permissions(path("thumb.jpg"), fs::perms(0444));
+  EXPECT_EQ(ThumbnailImageFile(picture, thumbnail, 100, 75), ErrorOf(ImageError::WriteFailed));
+}
+
 // Bad sources: every operation answers with its error and leaves the destination as it was.
 TEST_F(imaging_Operations, BadSourcesLeaveTheDestinationUntouched) {
   const std::string jpeg = ReadBytes(SaveJpeg(Noise(128, 128), path("good.jpg")).toStdString());
@@ -589,6 +616,15 @@ TEST_F(imaging_Operations, KilledWhileWritingLeavesThePictureWhole) {
   }
   EXPECT_EQ(landedMidWrite, 1);
   EXPECT_TRUE(ReadBytes(path("big.jpg")) == original);
+}
+
+// libvips started without its optional modules (ImageMagick, poppler, ...), and the override
+// that keeps them out is not left behind for programs started later.
+TEST_F(imaging_Operations, StartsWithoutOptionalModules) {
+  const std::string maps = ReadBytes("/proc/self/maps");
+  EXPECT_NE(maps.find("libvips"), std::string::npos);
+  EXPECT_EQ(maps.find("vips-modules"), std::string::npos);
+  EXPECT_EQ(std::getenv("VIPSHOME"), nullptr);
 }
 
 TEST_F(imaging_Operations, RunsOnSeveralThreadsAtOnce) {
