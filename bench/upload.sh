@@ -86,8 +86,8 @@ fresh() { rm -rf "$work/anon/pub/$1"; mkdir "$work/anon/pub/$1"; chown ftp "$wor
 
 names=(panel lftp control curl)
 labels=("upload panel" "lftp mirror -R" "FTP client control" "curl -T (one call)")
-declare -A wall_s peak_kb
-for name in "${names[@]}"; do wall_s[$name]=0; peak_kb[$name]=0; done
+declare -A wall_s peak_kb each_s
+for name in "${names[@]}"; do wall_s[$name]=0; peak_kb[$name]=0; each_s[$name]=""; done
 for round in $(seq 0 "$runs"); do
   # Each round starts with another contender, so that none always runs first or last.
   for turn in "${!names[@]}"; do
@@ -107,6 +107,7 @@ for round in $(seq 0 "$runs"); do
     [ -f "$work/inner" ] && wall=$(cat "$work/inner")
     [ "$round" -eq 0 ] && continue
     wall_s[$name]=$(awk -v a="${wall_s[$name]}" -v b="$wall" -v r="$runs" 'BEGIN { print a + b / r }')
+    each_s[$name]+=" $wall"
     [ "$kb" -gt "${peak_kb[$name]}" ] && peak_kb[$name]=$kb
   done
 done
@@ -128,11 +129,11 @@ read -r large_wall large_kb < <(/usr/bin/time -f '%e %M' "$driver" panel "127.0.
 for f in "${large[@]}"; do cmp -s "$f" "$work/anon/pub/large/${f##*/}" || { echo "upload: large file differs" >&2; exit 1; }; done
 
 echo "upload: 100 files of 3 MB (and the page, for the panel and lftp) to vsftpd on loopback; mean of $runs interleaved runs (each round in another order) after a warm-up"
-printf '  %-22s %10s %14s\n' contender "wall s" "peak memory"
+printf '  %-22s %10s %14s   %s\n' contender "wall s" "peak memory" "each run, s"
 for i in "${!names[@]}"; do
   name=${names[$i]}
-  awk -v l="${labels[$i]}" -v w="${wall_s[$name]}" -v kb="${peak_kb[$name]}" \
-    'BEGIN { printf "  %-22s %10.2f %11.1f MB\n", l, w, kb / 1024 }'
+  awk -v l="${labels[$i]}" -v w="${wall_s[$name]}" -v kb="${peak_kb[$name]}" -v each="${each_s[$name]}" \
+    'BEGIN { printf "  %-22s %10.2f %11.1f MB  %s\n", l, w, kb / 1024, each }'
 done
 ratio() { awk -v a="${wall_s[$1]}" -v b="${wall_s[$2]}" 'BEGIN { printf "%.2f", a / b }'; }
 ratio_lftp=$(ratio panel lftp)
