@@ -33,7 +33,8 @@ DirectSend::~DirectSend() {
 DirectSend::Turn DirectSend::send(qint64 limit) {
   qint64 sent = 0;
   while (sent < limit) {
-    const ssize_t got = ::pread(file_, piece_.get(), size_t(std::min(kPieceBytes, limit - sent)), off_t(offset_));
+    const size_t wanted = size_t(std::min(kPieceBytes, limit - sent));
+    const ssize_t got = ::pread(file_, piece_.get(), wanted, off_t(offset_));
     if (got == 0) return {State::Ended, sent};
     if (got < 0) {
       if (errno == EINTR) continue;

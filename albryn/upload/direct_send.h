@@ -4,7 +4,7 @@
 // and no trip through the event loop between pieces while the system takes them.
 //
 // Why not sendfile(2): measured on loopback, its whole-file bursts reached the server out of
-// order (about 40 resent segments per 100 files, against none this way), and now and then the
+// order (about 40 resent segments per 100 files, against about 2 this way), and now and then the
 // end of a file waited 200 ms for a resend. Pieces of 64 KB were faster too.
 //
 // The socket stays Qt's. While this sends, Qt's own write buffer is empty, so Qt watches the
