@@ -28,8 +28,14 @@ QString FailureReason(const ImageFailure& failure) {
                                                   : failure.detail.simplified();
   QString reason = DescribeImageError(failure.error);
   if (!detail.isEmpty()) reason += QStringLiteral(": ") + detail;
-  if (reason.size() > kMaxFailureReasonLength) reason = reason.left(kMaxFailureReasonLength - 3) + QStringLiteral("...");
-  return reason;
+  if (reason.size() <= kMaxFailureReasonLength) return reason;
+  // A long reason, mostly from a long path that libvips quotes, loses its middle: its start says
+  // what failed and its end, in libvips' words, why. Neither cut splits a surrogate pair.
+  qsizetype head = (kMaxFailureReasonLength - 3) / 2;
+  qsizetype tail = kMaxFailureReasonLength - 3 - head;
+  if (reason.at(head - 1).isHighSurrogate()) --head;
+  if (reason.at(reason.size() - tail).isLowSurrogate()) --tail;
+  return reason.left(head) + QStringLiteral("...") + reason.right(tail);
 }
 
 }  // namespace albryn::imaging

@@ -471,7 +471,7 @@ TEST_F(imaging_Operations, FailuresAreExplainedInWords) {
     std::string source;
     std::string destination;
     ImageError error;
-    QString reason;  // the whole reason, or its start when it ends in "..."
+    QString reason;  // the whole reason, or its start and end around "..." where it was cut
   } cases[] = {
       {"missing.jpg", "out.jpg", ImageError::SourceUnreadable, "The file cannot be read: No such file or directory"},
       {"pictures", "out.jpg", ImageError::SourceUnreadable, "The file cannot be read: Is a directory"},
@@ -479,7 +479,8 @@ TEST_F(imaging_Operations, FailuresAreExplainedInWords) {
        "The picture is damaged: the file ends inside the picture's data (it is cut short)"},
       {"notes.jpg", "out.jpg", ImageError::NotJpeg, "The file is not a JPEG picture: VipsForeignLoad: \"" +
                                                          qpath("notes.jpg") + "\" is not a known file format"},
-      {longName, "out.jpg", ImageError::NotJpeg, "The file is not a JPEG picture: VipsForeignLoad: \"..."},
+      {longName, "out.jpg", ImageError::NotJpeg,
+       "The file is not a JPEG picture: VipsForeignLoad: \"...nnnn.jpg\" is not a known file format"},
       {"good.jpg", "no-such-folder/out.jpg", ImageError::WriteFailed,
        "The file cannot be written: No such file or directory"},
   };
@@ -489,8 +490,10 @@ TEST_F(imaging_Operations, FailuresAreExplainedInWords) {
     const QString reason = LastImageFailureReason();
     EXPECT_LE(reason.size(), 240);
     EXPECT_FALSE(reason.contains('\n'));
-    if (c.reason.endsWith("...")) {
-      EXPECT_TRUE(reason.startsWith(c.reason.chopped(3)) && reason.endsWith("...")) << reason.toStdString();
+    if (const qsizetype cut = c.reason.indexOf("..."); cut >= 0) {
+      EXPECT_EQ(reason.size(), 240);
+      EXPECT_TRUE(reason.startsWith(c.reason.left(cut)) && reason.endsWith(c.reason.mid(cut + 3))) << reason.toStdString();
+      EXPECT_EQ(reason.count("..."), 1);
     } else {
       EXPECT_EQ(reason, c.reason);
     }
