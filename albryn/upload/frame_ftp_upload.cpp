@@ -29,11 +29,6 @@ const QString kNoQuotesOrBackslash = QStringLiteral("\"\\'");
 // fast link, so the lines of an upload are shown at most this often.
 constexpr int kStatusRefreshMs = 100;
 
-QString PasswordTip(const QString& note) {
-  return "FTP Site User Password for Login (Example: " + kAnonymousPassword + ")." +
-         (note.isEmpty() ? QString() : ' ' + note);
-}
-
 // The status box's lines (ended by CR LF) as the text box takes them.
 QString boxText(const QString& status) {
   QString text = status;
@@ -41,6 +36,11 @@ QString boxText(const QString& status) {
 }
 
 }  // namespace
+
+QString PasswordTip(const QString& note) {
+  return "FTP Site User Password for Login (Example: " + kAnonymousPassword + ")." +
+         (note.isEmpty() ? QString() : ' ' + note);
+}
 
 FrameFtpUpload::FrameFtpUpload(FtpClient& client, SettingsStore& store,
                                ui::DialogServices& dialogs, webgen::ResizeFunction resize,

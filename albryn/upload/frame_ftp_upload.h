@@ -28,6 +28,9 @@ class FtpClient;
 inline const QString kExampleHost = QStringLiteral("ftp.example.com");
 inline const QString kAnonymousPassword = QStringLiteral("guest@example.com");
 
+// The password box's tool tip, ended by the note where saved passwords are kept (if any).
+QString PasswordTip(const QString& note);
+
 class FrameFtpUpload : public QGroupBox {
   Q_OBJECT
 

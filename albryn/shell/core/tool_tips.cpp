@@ -38,9 +38,7 @@ QList<Row> TableWhenOn(const ToolTipExamples& examples) {
        "on your web site. If the directory does not exist it will be created."},
       {{"Label6", "txtFilePath"},
        "Path showing location of the Albryn Generated HTML Files to be upload to your web site."},
-      {{"Label17", "txtFtpPassword"},
-       "FTP Site User Password for Login (Example: " + examples.password + ")." +
-           (examples.passwordNote.isEmpty() ? QString() : ' ' + examples.passwordNote)},
+      {{"Label17", "txtFtpPassword"}, examples.passwordTip},
       {{"Label18"}, "FTP URL (Example: ftp://" + examples.host + ")."},
       {{"txtFtpUrl"}, "FTP URL (Example: " + examples.host + ")."},
       {{"Label19", "txtFtpUserName"}, "FTP Site User Name for Login (Example: anonymous)."},

@@ -12,12 +12,11 @@ struct ControlToolTip {
   bool operator==(const ControlToolTip&) const = default;
 };
 
-// The examples two of the upload tips quote: the host name and the password the upload panel
-// starts with; and the sentence that ends the password tip, where saved passwords are kept.
+// What the upload tips take from the upload panel: the example host name, and the password
+// box's whole tip (it ends by saying where saved passwords are kept).
 struct ToolTipExamples {
   QString host;
-  QString password;
-  QString passwordNote;
+  QString passwordTip;
 };
 
 // Every control whose tip depends on the option, with its tip when tool tips are on or off.

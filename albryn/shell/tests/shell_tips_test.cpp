@@ -31,8 +31,7 @@ namespace {
 // once the upload panel has loaded its sites (the keyring is not asked at start).
 const QString kNoKeyring =
     "No desktop keyring is available, so the password is kept in Albryn's settings file, readable only by you.";
-const ToolTipExamples kExamples{
-    .host = albryn::upload::kExampleHost, .password = albryn::upload::kAnonymousPassword, .passwordNote = {}};
+const ToolTipExamples kExamples{.host = albryn::upload::kExampleHost, .passwordTip = albryn::upload::PasswordTip({})};
 
 // The main window as the program starts it, with the real tip window. answerTip is what the
 // user does in the tip window; it must close it.

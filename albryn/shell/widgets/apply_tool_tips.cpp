@@ -9,9 +9,9 @@ namespace albryn::shell {
 
 void ApplyToolTips(QWidget& window, bool on) {
   auto* uploadPanel = window.findChild<upload::FrameFtpUpload*>();
-  const ToolTipExamples examples{.host = upload::kExampleHost,
-                                 .password = upload::kAnonymousPassword,
-                                 .passwordNote = uploadPanel ? uploadPanel->passwordKeepingNote() : QString()};
+  const ToolTipExamples examples{
+      .host = upload::kExampleHost,
+      .passwordTip = upload::PasswordTip(uploadPanel ? uploadPanel->passwordKeepingNote() : QString())};
   for (const ControlToolTip& tip : ToolTipsFor(on, examples))
     for (QWidget* control : window.findChildren<QWidget*>(tip.control)) control->setToolTip(tip.text);
 }
