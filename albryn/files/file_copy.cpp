@@ -1,9 +1,9 @@
 #include "file_copy.h"
 
-#include <QFileInfo>
 #include <cerrno>
 #include <unistd.h>
 
+#include "file_set.h"
 #include "open_regular_file.h"
 #include "safe_file_writer.h"
 
@@ -22,8 +22,7 @@ CopyFailure WriterFailure(const SafeFileWriter& writer) { return {*writer.failur
 }  // namespace
 
 std::optional<CopyFailure> CopyFileOver(const QString& source, const QString& destination) {
-  const QFileInfo to(destination);
-  if (to.exists() && QFileInfo(source).canonicalFilePath() == to.canonicalFilePath()) return std::nullopt;
+  if (SameFile(source, destination)) return std::nullopt;
   const int in = OpenRegularFile(source);
   if (in < 0) return SourceFailure(errno, source);
   SafeFileWriter out(destination);

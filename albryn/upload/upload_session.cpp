@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <utility>
 
+#include "file_set.h"
 #include "ftp_client.h"
 #include "paths.h"
 #include "shown_text.h"
@@ -560,10 +561,12 @@ bool UploadSession::createFolder(const QString& folder) {
 }
 
 void UploadSession::deleteGenerated(const UploadInput& input) {
-  // The user's own files are never removed, even when a generated name would point at one
-  // (a background picture kept in the output folder is its own "copy").
-  QStringList own = {input.mainBackground, input.linkBackground, input.sound};
-  for (const auto& record : input.records) own << record.sourcePath();
+  // The user's own files are never removed, even when a generated name points at one (a
+  // background picture kept in the output folder is its own "copy"; an output folder reached
+  // through a link holds the pictures under other paths).
+  FileSet own;
+  for (const QString& path : {input.mainBackground, input.linkBackground, input.sound}) own.add(path);
+  for (const auto& record : input.records) own.add(record.sourcePath());
   const auto remove = [&](const QString& path) {
     if (!QFile::exists(path) || own.contains(path)) return;
     if (!QFile::remove(path))

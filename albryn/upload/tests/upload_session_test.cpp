@@ -852,17 +852,30 @@ class UploadSessionTest : public QObject {
     QCOMPARE(QSet<QString>(onServer.begin(), onServer.end()), QSet<QString>(sent.begin(), sent.end()));
   }
 
+  // The row "through a link" keeps the sound in the output folder and names that folder through a
+  // symbolic link: the sound's "copy" there is the user's own file under another path.
   void deletesGeneratedFilesOnlyWhenAsked_data() {
     QTest::addColumn<bool>("yes");
-    QTest::newRow("no") << false;
-    QTest::newRow("yes") << true;
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("no") << false << false;
+    QTest::newRow("yes") << true << false;
+    QTest::newRow("yes, through a link") << true << true;
   }
   void deletesGeneratedFilesOnlyWhenAsked() {
     QFETCH(bool, yes);
+    QFETCH(bool, throughLink);
     PyFtpServer server(newFolder("server"), "ann", "s3cret");
     QVERIFY2(server.running(), qPrintable(server.error()));
     Album album(server.address(), "ann", "s3cret");
     album.input.deleteAfterUpload = true;
+    if (throughLink) {
+      const QString link = newFolder("links") + "/out";
+      QVERIFY(QFile::link(album.out, link));
+      album.input.sound = album.out + "/tune.mid";
+      writeFile(album.input.sound, "MThd sound");
+      album.input.pagePath = link + "/album.html";
+      album.input.outputFolder = link + "/";
+    }
     const auto before = album.snapshot();
     Window w;
     w.dialogs.queueAnswer(ui::Answer::Ok);
@@ -877,7 +890,7 @@ class UploadSessionTest : public QObject {
       QVERIFY(album.snapshot() == before);
       return;
     }
-    QCOMPARE(QDir(album.out).entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(album.out).entryList(QDir::Files), throughLink ? QStringList{"tune.mid"} : QStringList());
     const QStringList left = QDir(album.pictures).entryList(QDir::Files);
     QCOMPARE(QSet<QString>(left.begin(), left.end()),
              QSet<QString>({"My Pic (1)!.jpg", "Sky Back.jpg", "second.jpg", "tune.mid"}));

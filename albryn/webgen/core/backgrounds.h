@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "file_failure.h"
+#include "file_set.h"
 #include "page_attributes.h"
 
 namespace albryn::webgen {
@@ -22,9 +23,11 @@ struct PreparedBackgrounds {
 // For an image background, the web name of its file (copied into outputFolder under that name);
 // for a colour text or an empty text, the text itself without surrounding spaces. The sound is
 // copied under its web name too. A file that does not exist is not copied, and the pages still
-// name it (it may already be on the site); a copy that fails is reported.
+// name it (it may already be on the site); a copy that fails is reported. A copy never replaces
+// one of albumPictures (the album's own pictures, which may lie in the output folder under the same
+// name): that is reported as a failure and nothing is copied over it.
 PreparedBackgrounds PrepareBackgrounds(const PageAttributes& attributes, const QString& outputFolder,
-                                       bool autoSpaceReplacement);
+                                       bool autoSpaceReplacement, const FileSet& albumPictures = FileSet());
 
 // The name under which the sound is copied and which the pages embed.
 QString SoundWebName(const QString& soundPath, bool autoSpaceReplacement);

@@ -83,8 +83,10 @@ bool GenerateWebPage(PageStyle style, const AlbumInput& input, GenerationState& 
         FailureText(QStringLiteral("Error Generating ") + kAlbumWord + QStringLiteral("!"), failure),
         ui::MessageIcon::Warning);
   };
+  FileSet pictures;
+  for (const QString& path : input.paths) pictures.add(path);
   const PreparedBackgrounds backgrounds = PrepareBackgrounds(input.attributes, state.outputFolder,
-                                                             input.options.autoSpaceReplacement);
+                                                             input.options.autoSpaceReplacement, pictures);
   if (backgrounds.failure) {
     showFailure(*backgrounds.failure);
     return false;

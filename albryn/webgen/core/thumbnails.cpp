@@ -1,10 +1,8 @@
 #include "thumbnails.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QFutureWatcher>
-#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
@@ -12,6 +10,7 @@
 #include <map>
 #include <optional>
 
+#include "file_set.h"
 #include "paths.h"
 
 namespace albryn::webgen {
@@ -30,14 +29,14 @@ std::vector<ThumbnailJob> PlanJobs(const std::vector<ImageRecord>& records,
                                    std::vector<char>& taken) {
   std::vector<ThumbnailJob> jobs;
   std::map<QString, size_t> jobOf;
-  QSet<QString> pictures;
-  for (const ImageRecord& r : records) pictures.insert(QDir::cleanPath(r.sourcePath()));
+  FileSet pictures;
+  for (const ImageRecord& r : records) pictures.add(r.sourcePath());
   for (size_t i = 0; i < records.size(); ++i) {
     const ImageRecord& r = records[i];
     if (r.extension.toLower() == QStringLiteral(".gif")) continue;
     const QString destination = outputFolder + ThumbnailBaseFor(r, autoSpace) + r.extension;
     // A thumbnail never replaces a picture of the album itself.
-    if (pictures.contains(QDir::cleanPath(destination))) {
+    if (pictures.contains(destination)) {
       taken[i] = 1;
       continue;
     }

@@ -151,3 +151,30 @@ TEST(webgen_Backgrounds, MissingFilesAreNamedAndOwnFilesSurvive) {
   EXPECT_EQ(failure->number, 76);
   EXPECT_TRUE(failure->description.startsWith("Path not found: " + out + "gone/sky.jpg"));
 }
+
+// A background or sound named like a picture of the album that lies in the output folder would
+// replace that picture: it is refused, and the picture stays.
+TEST(webgen_Backgrounds, CopiesNeverReplaceAPictureOfTheAlbum) {
+  const QString out = NewFolder();
+  const QString pics = NewFolder();
+  WriteFile(out + "sunset.jpg", "the album's picture");
+  WriteFile(pics + "sunset.jpg", "a background");
+  albryn::FileSet album;
+  album.add(out + "sunset.jpg");
+  for (const bool sound : {false, true}) {
+    SCOPED_TRACE(sound);
+    PageAttributes a = InitialPageAttributes();
+    (sound ? a.soundPath : a.display.backgroundText) = pics + "sunset.jpg";
+    const std::optional<albryn::WriteFailure> failure = PrepareBackgrounds(a, out, true, album).failure;
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->number, 75);
+    EXPECT_EQ(failure->description, "Path/File access error: " + out +
+                                        "sunset.jpg (a picture of the album; the copy of " + pics +
+                                        "sunset.jpg would replace it)");
+    EXPECT_EQ(albryn::webgen::testing::ReadBytes(out + "sunset.jpg"), "the album's picture");
+  }
+  // The picture itself as the background is no copy at all.
+  PageAttributes a = InitialPageAttributes();
+  a.display.backgroundText = out + "sunset.jpg";
+  EXPECT_EQ(PrepareBackgrounds(a, out, true, album).failure, std::nullopt);
+}

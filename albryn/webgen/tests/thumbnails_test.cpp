@@ -105,4 +105,12 @@ TEST(webgen_Thumbnails, NeverOverwriteAPictureOfTheAlbum) {
   EXPECT_EQ(records[1].thumbnailBase, "thumbthumbb");
   EXPECT_EQ(albryn::webgen::testing::ReadBytes(out + "thumbb.jpg"), "the user's picture");
   EXPECT_EQ(resize.calls.size(), 1);
+
+  // Also when the output folder is named through a symbolic link.
+  const QString link = NewFolder() + "out";
+  ASSERT_TRUE(QFile::link(out, link));
+  records = BuildImageRecords({"/pics/b.jpg", out + "thumbb.jpg"}, {"b", "thumb b"}, true);
+  EXPECT_EQ(MakeThumbnails(records, link + "/", true, std::ref(resize)),
+            (std::vector<ThumbnailFailure>{{"/pics/b.jpg", kThumbnailNameTaken}}));
+  EXPECT_EQ(albryn::webgen::testing::ReadBytes(out + "thumbb.jpg"), "the user's picture");
 }
