@@ -1,12 +1,25 @@
 #include "preview_picture.h"
 
+#include <QFile>
 #include <QImageReader>
+#include <unistd.h>
+
+#include "open_regular_file.h"
 
 namespace albryn {
 
+// Only a regular file is read: a pipe named like a picture (dropped on the list, or named in a
+// project) would block the window on its open or its read forever.
 QImage LoadPreviewPicture(const QString& path, const QSize& box) {
   if (box.isEmpty()) return {};
-  QImageReader reader(path);
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) return {};
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return {};
+  }
+  QImageReader reader(&file);
   reader.setAutoTransform(true);
   const QSize stored = reader.size();
   if (stored.isValid()) {

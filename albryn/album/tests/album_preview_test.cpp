@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <sys/stat.h>
 
 #include "album_pictures.h"
 #include "preview_box.h"
@@ -39,6 +40,9 @@ class PreviewTest : public QObject {
     const QImage before = box.pixmap().toImage();
     QVERIFY(!box.showPicture(folder + "/broken.jpg"));
     QVERIFY(!box.showPicture(folder + "/missing.jpg"));
+    // A pipe named like a picture is refused at once instead of blocking on its open.
+    QCOMPARE(::mkfifo(QFile::encodeName(folder + "/pipe.jpg").constData(), 0644), 0);
+    QVERIFY(!box.showPicture(folder + "/pipe.jpg"));
     QCOMPARE(box.shownPath(), folder + "/good.gif");
     QCOMPARE(box.pixmap().toImage(), before);
   }
