@@ -44,7 +44,7 @@ void FileUtilityCommands::paste(const QString& folder) {
 void FileUtilityCommands::rename(const QString& folder, const QStringList& selected) {
   for (const QString& name : selected) {
     const auto answer = dialogs_.input({QStringLiteral("Enter new filename:"), QStringLiteral("Rename Selected Files"), name});
-    if (!answer || answer->isEmpty()) continue;
+    if (!answer || answer->isEmpty() || *answer == name) continue;  // cancelled, or the name kept
     const RenameOutcome outcome = RenameFileIn(folder, name, *answer);
     switch (outcome.status) {
       case RenameStatus::Renamed:

@@ -129,8 +129,9 @@ TEST_F(album_FileUtilityCommands, PasteOncePerCopyAndNeverOverASameNamedFile) {
 TEST_F(album_FileUtilityCommands, RenameAsksPerFileAndKeepsExistingNames) {
   dialogs.queueInput("c.jpg");      // taken: nothing is renamed, and the user is told why
   dialogs.queueInput(std::nullopt);  // cancelled
+  dialogs.queueInput("b.gif");       // the name proposed, kept: nothing to say
   dialogs.queueInput("beach.gif");
-  commands.rename(folder, {"a.jpg", "b.gif", "c.jpg"});
+  commands.rename(folder, {"a.jpg", "b.gif", "b.gif", "c.jpg"});
   EXPECT_EQ(test::namesIn(folder), QStringList({"a.jpg", "b.gif", "beach.gif"}));
   EXPECT_EQ(test::readFile(folder + "/beach.gif"), "c.jpg");
   EXPECT_EQ(dialogs.inputs()[0], (ui::InputRequest{"Enter new filename:", "Rename Selected Files", "a.jpg"}));
