@@ -209,15 +209,14 @@ void FtpExplorer::act(const QString& upper, bool showErrors, const QString& argu
     waitIdle();
     if (listPending_) {
       listPending_ = false;
-      SetStatus("LIST failed: no listing arrived" + (lastReply_.isEmpty() ? QString(".") : " (" + lastReply_ + ")."));
-      showCurrentFolderAgain();
+      listingFailed("no listing arrived" + (lastReply_.isEmpty() ? QString(".") : " (" + lastReply_ + ")."));
     }
   } else if (upper == "CWD") {
     if (DIRSInMEM(argument)) return;
     try {
       operate([&] { client_.ChangeDir(argument); });
     } catch (const StepError&) {
-      showCurrentFolderAgain();
+      showServerFolder();
       throw;
     }
     execute("LIST", showErrors, QString(), nullptr);
@@ -306,14 +305,12 @@ void FtpExplorer::AfterConnect() {
 void FtpExplorer::onDirList(const QString& listing, bool complete, const QString&) {
   if (!complete) {
     listPending_ = false;
-    SetStatus("LIST failed: the listing was refused or cut off" +
-              (lastReply_.isEmpty() ? QString(".") : " (" + lastReply_ + ")."));
-    showCurrentFolderAgain();
+    listingFailed("the listing was refused or cut off" + (lastReply_.isEmpty() ? QString(".") : " (" + lastReply_ + ")."));
     return;
   }
   if (isRefusal(listing)) {
     dialogs_.message("Error: " + shown(listing));
-    PopulateListView();
+    listingFailed(QString());
     listPending_ = false;
     return;
   }
@@ -387,8 +384,25 @@ void FtpExplorer::resetList() {
   emit listChanged();
 }
 
-void FtpExplorer::showCurrentFolderAgain() {
-  if (listing_.size() == 0) PopulateListView();
+bool FtpExplorer::showServerFolder() {
+  const QString serverFolder = client_.CurrentDir();
+  const QString shownFolder = model_->currentPath();
+  if (shownFolder.isEmpty() || serverFolder.isEmpty() || serverFolder == shownFolder) {
+    if (listing_.size() == 0) PopulateListView();
+    return false;
+  }
+  model_->setCurrentPath(serverFolder);
+  PopulateListView();
+  return true;
+}
+
+void FtpExplorer::listingFailed(const QString& why) {
+  if (!showServerFolder()) {
+    if (!why.isEmpty()) SetStatus("LIST failed: " + why);
+    return;
+  }
+  SetStatus((why.isEmpty() ? QString("LIST failed.") : "LIST failed: " + why) + " " + shown(model_->currentPath()) +
+            " is not listed: Refresh Directory lists it again.");
 }
 
 // ---- moving around ----------------------------------------------------------------------------

@@ -104,7 +104,15 @@ class FtpExplorer : public QObject {
   template <class PerItem>
   int runBatch(const QString& verb, const QStringList& items, PerItem perItem);
   void resetList();
-  void showCurrentFolderAgain();
+  // Shows the folder the server is in after a command that did not list it. That is the shown
+  // folder unless a folder change succeeded before its listing failed: then the old folder's
+  // entries must not stand for the new one's (Delete, Rename and Upload act where the server
+  // is), and the new folder is shown with the entries the model holds of it, none with
+  // StoreDirs off. Returns whether the shown folder changed.
+  bool showServerFolder();
+  // A listing that failed: the status says why (nothing when why is empty and the shown folder
+  // stays), and the server's folder is shown.
+  void listingFailed(const QString& why);
 
   void onResponse(int code, const QString& command, const QString& text);
   // After a 421 the server is closing: the control is closed too, once it is idle, so that
