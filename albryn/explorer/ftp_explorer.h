@@ -87,8 +87,11 @@ class FtpExplorer : public QObject {
   void workingChanged(bool working);
 
  private:
-  int execute(const QString& word, bool showErrors, const QString& argument, QString* errorText);
-  void act(const QString& upper, bool showErrors, const QString& argument);
+  // ExecuteFTPCmd with the arguments as a list: one argument, or the two names of RNFR and RETR
+  // kept apart (a single argument is split at the separator).
+  int run(const QString& word, bool showErrors, const QStringList& arguments, QString* errorText);
+  int execute(const QString& word, bool showErrors, const QStringList& arguments, QString* errorText);
+  void act(const QString& upper, bool showErrors, const QStringList& arguments);
   // Starts one operation of the control and waits for its end; a failed one raises its error.
   template <class Start>
   void operate(Start start);

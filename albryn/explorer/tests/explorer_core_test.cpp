@@ -311,6 +311,28 @@ class ExplorerCoreTest : public QObject {
     QCOMPARE(e.dialogs.inputs().last(), (ui::InputRequest{"Enter New Name for whatever.txt", "Rename File", "whatever.txt"}));
   }
 
+  // Names with "ú" in them, old or new, are renamed whole.
+  void renamesNamesWithTheAcuteU() {
+    RealServer server("pyftpdlib", newFolder("server"));
+    START_SERVER(server);
+    const QByteArray jpeg(100, 'j');
+    make(server.disk, "a.jpg", &jpeg);
+    Explorer e;
+    e->connectClicked(server.address(), server.user, server.password);
+    QVERIFY2(e->connected(), qPrintable(e->status()));
+    const QList<std::pair<QString, QString>> renames = {
+        {"a.jpg", "Perú.jpg"}, {"Perú.jpg", "úú b.jpg"}, {"úú b.jpg", "c.jpg"}};
+    for (const auto& [from, to] : renames) {
+      e.dialogs.queueInput(to);
+      e->renameFiles({from});
+      QVERIFY2(QFileInfo::exists(server.path(to)), qPrintable(to + ": " + e->status()));
+      QVERIFY2(!QFileInfo::exists(server.path(from)), qPrintable(from));
+      QCOMPARE(QDir(server.disk).entryList(QDir::Files), QStringList{to});
+      QCOMPARE(e.names(), QStringList{to});
+      QCOMPARE(e->status(), "Renaming: 1 of 1 done.");
+    }
+  }
+
   // An overlong refusal of the login is shown cut to one line.
   void boundsLongServerReplies() {
     ScriptedFtpServer server("220 Hello\r\n", [](const QString& verb, const QString&) {
