@@ -120,6 +120,10 @@ void FtpExplorer::setRunning(bool running) {
 // ---- the executor -----------------------------------------------------------------------------
 
 int FtpExplorer::ExecuteFTPCmd(const QString& word, bool showErrors, const QString& argument, QString* errorText) {
+  return run(word, showErrors, {argument}, errorText);
+}
+
+int FtpExplorer::run(const QString& word, bool showErrors, const QStringList& arguments, QString* errorText) {
   const QString upper = word.toUpper();
   if (upper != "ABOR" && running_) {
     SetStatus("Busy: \"" + word + "\" was not sent; wait for the running command to end or press Stop.");
@@ -130,20 +134,23 @@ int FtpExplorer::ExecuteFTPCmd(const QString& word, bool showErrors, const QStri
     SetStatus("Not connected: \"" + word + "\" was not sent. Press Connect first.");
     return upload::ftpErrNotConnected;
   }
-  if (upper == "ABOR") return execute(word, showErrors, argument, errorText);
+  if (upper == "ABOR") return execute(word, showErrors, arguments, errorText);
   setRunning(true);
-  const int result = execute(word, showErrors, argument, errorText);
+  const int result = execute(word, showErrors, arguments, errorText);
   setRunning(false);
   return result;
 }
 
-int FtpExplorer::execute(const QString& word, bool showErrors, const QString& argument, QString* errorText) {
+int FtpExplorer::execute(const QString& word, bool showErrors, const QStringList& arguments, QString* errorText) {
   const QString upper = word.toUpper();
+  const QString argument = arguments.value(0);
+  const bool apart = arguments.size() == 2;
+  const QString quoted = apart ? quot(arguments[0]) + "," + quot(arguments[1]) : quot(argument);
   ui::BusyPointer busy(dialogs_, ui::BusyKind::Hourglass);
   try {
     try {
       if (upper != "ABOR") waitIdle();
-      SetStatus("Executing FTP: " + word + (argument.isEmpty() ? QString() : "(" + quot(argument) + ")"));
+      SetStatus("Executing FTP: " + word + (argument.isEmpty() && !apart ? QString() : "(" + quoted + ")"));
       client_.setTransferOption(false);
       if (upper == "ABOR") {
         if (client_.Busy()) client_.AbortTransfer();
@@ -152,7 +159,7 @@ int FtpExplorer::execute(const QString& word, bool showErrors, const QString& ar
       errorShown_ = false;
       lastControlError_ = 0;
       lastReply_.clear();
-      act(upper, showErrors, argument);
+      act(upper, showErrors, arguments);
       waitIdle();
       closeAfterServer();
       return kCommandDone;
@@ -162,18 +169,22 @@ int FtpExplorer::execute(const QString& word, bool showErrors, const QString& ar
       throw StepError{e.number(), QString::fromStdU16String(e.description().str())};
     }
   } catch (const StepError& e) {
-    QString arguments = quot(argument);
-    if (upper == "RNFR" || upper == "RETR")
-      arguments = quot(argument.section(kPartSeparator, 0, 0)) + "," + quot(argument.section(kPartSeparator, 1));
-    const QString text = e.description + kCrLf + kCrLf + "Command: " + word + "(" + arguments + ")" + kCrLf + kCrLf;
+    QString shownArguments = quoted;
+    if (!apart && (upper == "RNFR" || upper == "RETR"))
+      shownArguments = quot(argument.section(kPartSeparator, 0, 0)) + "," + quot(argument.section(kPartSeparator, 1));
+    const QString text = e.description + kCrLf + kCrLf + "Command: " + word + "(" + shownArguments + ")" + kCrLf + kCrLf;
     if (errorText) *errorText = text;
     if (showErrors && !e.shown) ShowError(kModuleName + ".ExecuteFTPCmd", e.number, text);
     return e.number;
   }
 }
 
-void FtpExplorer::act(const QString& upper, bool showErrors, const QString& argument) {
+void FtpExplorer::act(const QString& upper, bool showErrors, const QStringList& arguments) {
+  const QString argument = arguments.value(0);
+  // The two names of RNFR and RETR: as given when the caller kept them apart, else the
+  // argument's pieces around the separator.
   const auto twoParts = [&] {
+    if (arguments.size() == 2) return arguments;
     const auto parts = strings_->tokens(argument, QString(kPartSeparator));
     if (!parts || parts->size() != 2)
       throw StepError{upload::ftpErrBadArgument, "The argument needs two parts separated by \"" +
@@ -209,18 +220,17 @@ void FtpExplorer::act(const QString& upper, bool showErrors, const QString& argu
     waitIdle();
     if (listPending_) {
       listPending_ = false;
-      SetStatus("LIST failed: no listing arrived" + (lastReply_.isEmpty() ? QString(".") : " (" + lastReply_ + ")."));
-      showCurrentFolderAgain();
+      listingFailed("no listing arrived" + (lastReply_.isEmpty() ? QString(".") : " (" + lastReply_ + ")."));
     }
   } else if (upper == "CWD") {
     if (DIRSInMEM(argument)) return;
     try {
       operate([&] { client_.ChangeDir(argument); });
     } catch (const StepError&) {
-      showCurrentFolderAgain();
+      showServerFolder();
       throw;
     }
-    execute("LIST", showErrors, QString(), nullptr);
+    execute("LIST", showErrors, {QString()}, nullptr);
   } else if (upper == "RNFR") {
     const QStringList parts = twoParts();
     operate([&] { client_.Rename(parts[0], parts[1]); });
@@ -306,14 +316,12 @@ void FtpExplorer::AfterConnect() {
 void FtpExplorer::onDirList(const QString& listing, bool complete, const QString&) {
   if (!complete) {
     listPending_ = false;
-    SetStatus("LIST failed: the listing was refused or cut off" +
-              (lastReply_.isEmpty() ? QString(".") : " (" + lastReply_ + ")."));
-    showCurrentFolderAgain();
+    listingFailed("the listing was refused or cut off" + (lastReply_.isEmpty() ? QString(".") : " (" + lastReply_ + ")."));
     return;
   }
   if (isRefusal(listing)) {
     dialogs_.message("Error: " + shown(listing));
-    PopulateListView();
+    listingFailed(QString());
     listPending_ = false;
     return;
   }
@@ -387,8 +395,25 @@ void FtpExplorer::resetList() {
   emit listChanged();
 }
 
-void FtpExplorer::showCurrentFolderAgain() {
-  if (listing_.size() == 0) PopulateListView();
+bool FtpExplorer::showServerFolder() {
+  const QString serverFolder = client_.CurrentDir();
+  const QString shownFolder = model_->currentPath();
+  if (shownFolder.isEmpty() || serverFolder.isEmpty() || serverFolder == shownFolder) {
+    if (listing_.size() == 0) PopulateListView();
+    return false;
+  }
+  model_->setCurrentPath(serverFolder);
+  PopulateListView();
+  return true;
+}
+
+void FtpExplorer::listingFailed(const QString& why) {
+  if (!showServerFolder()) {
+    if (!why.isEmpty()) SetStatus("LIST failed: " + why);
+    return;
+  }
+  SetStatus((why.isEmpty() ? QString("LIST failed.") : "LIST failed: " + why) + " " + shown(model_->currentPath()) +
+            " is not listed: Refresh Directory lists it again.");
 }
 
 // ---- moving around ----------------------------------------------------------------------------
@@ -402,7 +427,7 @@ bool FtpExplorer::CDUP(bool showMessages) {
       return false;
     }
     resetList();
-    return execute("CWD", showMessages, ParentPath(*strings_, host, path), nullptr) == kCommandDone;
+    return execute("CWD", showMessages, {ParentPath(*strings_, host, path)}, nullptr) == kCommandDone;
   } catch (const automation::AutomationError& e) {
     ShowError(kModuleName + ".CDUP()", e.number(), QString::fromStdU16String(e.description().str()));
     return false;
@@ -487,7 +512,8 @@ void FtpExplorer::renameFiles(const QStringList& names) {
   runBatch("Renaming", names, [this](const QString& name) {
     const auto answer = dialogs_.input({"Enter New Name for " + name, "Rename File", name});
     if (!answer || answer->trimmed().isEmpty() || *answer == name) return false;  // nothing to send
-    return ExecuteFTPCmd("RNFR", false, name + kPartSeparator + *answer) == kCommandDone;
+    // The names go apart: either may hold the separator that a single argument splits at.
+    return run("RNFR", false, {name, *answer}, nullptr) == kCommandDone;
   });
 }
 

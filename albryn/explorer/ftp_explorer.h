@@ -87,8 +87,11 @@ class FtpExplorer : public QObject {
   void workingChanged(bool working);
 
  private:
-  int execute(const QString& word, bool showErrors, const QString& argument, QString* errorText);
-  void act(const QString& upper, bool showErrors, const QString& argument);
+  // ExecuteFTPCmd with the arguments as a list: one argument, or the two names of RNFR and RETR
+  // kept apart (a single argument is split at the separator).
+  int run(const QString& word, bool showErrors, const QStringList& arguments, QString* errorText);
+  int execute(const QString& word, bool showErrors, const QStringList& arguments, QString* errorText);
+  void act(const QString& upper, bool showErrors, const QStringList& arguments);
   // Starts one operation of the control and waits for its end; a failed one raises its error.
   template <class Start>
   void operate(Start start);
@@ -104,7 +107,15 @@ class FtpExplorer : public QObject {
   template <class PerItem>
   int runBatch(const QString& verb, const QStringList& items, PerItem perItem);
   void resetList();
-  void showCurrentFolderAgain();
+  // Shows the folder the server is in after a command that did not list it. That is the shown
+  // folder unless a folder change succeeded before its listing failed: then the old folder's
+  // entries must not stand for the new one's (Delete, Rename and Upload act where the server
+  // is), and the new folder is shown with the entries the model holds of it, none with
+  // StoreDirs off. Returns whether the shown folder changed.
+  bool showServerFolder();
+  // A listing that failed: the status says why (nothing when why is empty and the shown folder
+  // stays), and the server's folder is shown.
+  void listingFailed(const QString& why);
 
   void onResponse(int code, const QString& command, const QString& text);
   // After a 421 the server is closing: the control is closed too, once it is idle, so that

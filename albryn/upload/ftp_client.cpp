@@ -333,8 +333,8 @@ void FtpClient::onControlReadyRead() {
   do {
     const auto replies = reader_.feed(control_.readAll());
     // The time limit is for a complete reply: only a reply that is complete starts a fresh
-    // limit for the next one, so a server that trickles its bytes cannot hold the control.
-    if (!replies.empty()) replyTimer_.stop();
+    // limit for the next one (see handleReply), so a server that trickles its bytes cannot
+    // hold the control.
     for (const FtpReply& reply : replies) {
       handleReply(reply);
       if (epoch != epoch_) return;  // the connection was closed meanwhile
@@ -355,9 +355,16 @@ void FtpClient::handleReply(const FtpReply& reply) {
   emit OnResponse(reply.code, verb, reply.text);
   if (epoch != epoch_ || pending_.empty()) return;  // closed, or a reply nobody asked for
   if (reply.preliminary()) {
-    if (pending_.front().transferCommand && transfer_) onTransferStarted(reply);
+    // The first preliminary reply to a transfer command starts the data flow, which its own
+    // stall limit then covers. Any other is no answer yet: the limit for the final reply runs
+    // on, so that a server repeating "150 still working" cannot hold the control for ever.
+    if (pending_.front().transferCommand && transfer_ && !transfer_->started) {
+      replyTimer_.stop();
+      onTransferStarted(reply);
+    }
     return;  // the final reply follows
   }
+  replyTimer_.stop();
   Pending answered = std::move(pending_.front());
   pending_.pop_front();
   updateTimers();

@@ -4,7 +4,8 @@
 // time: a call made while Busy raises ftpErrBusy, a call that needs a connection when there is
 // none raises ftpErrNotConnected. Every wait has a time limit (see FtpSettings); when one runs
 // out the control reports OnError, fails the operation, closes what must be closed and can be
-// used again. The reply limit is a deadline for a whole reply, however slowly its bytes come;
+// used again. The reply limit is a deadline for a whole reply, however slowly its bytes come
+// and however many preliminary replies come before it (a transfer's data has its own limit);
 // memory is bounded too (see ListDir). With a security other than Plain the connection is
 // encrypted (explicit TLS, see ftp_security.h) under the same time limits.
 #include <QElapsedTimer>

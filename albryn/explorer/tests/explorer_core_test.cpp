@@ -311,6 +311,28 @@ class ExplorerCoreTest : public QObject {
     QCOMPARE(e.dialogs.inputs().last(), (ui::InputRequest{"Enter New Name for whatever.txt", "Rename File", "whatever.txt"}));
   }
 
+  // Names with "ú" in them, old or new, are renamed whole.
+  void renamesNamesWithTheAcuteU() {
+    RealServer server("pyftpdlib", newFolder("server"));
+    START_SERVER(server);
+    const QByteArray jpeg(100, 'j');
+    make(server.disk, "a.jpg", &jpeg);
+    Explorer e;
+    e->connectClicked(server.address(), server.user, server.password);
+    QVERIFY2(e->connected(), qPrintable(e->status()));
+    const QList<std::pair<QString, QString>> renames = {
+        {"a.jpg", "Perú.jpg"}, {"Perú.jpg", "úú b.jpg"}, {"úú b.jpg", "c.jpg"}};
+    for (const auto& [from, to] : renames) {
+      e.dialogs.queueInput(to);
+      e->renameFiles({from});
+      QVERIFY2(QFileInfo::exists(server.path(to)), qPrintable(to + ": " + e->status()));
+      QVERIFY2(!QFileInfo::exists(server.path(from)), qPrintable(from));
+      QCOMPARE(QDir(server.disk).entryList(QDir::Files), QStringList{to});
+      QCOMPARE(e.names(), QStringList{to});
+      QCOMPARE(e->status(), "Renaming: 1 of 1 done.");
+    }
+  }
+
   // An overlong refusal of the login is shown cut to one line.
   void boundsLongServerReplies() {
     ScriptedFtpServer server("220 Hello\r\n", [](const QString& verb, const QString&) {
@@ -396,6 +418,59 @@ class ExplorerCoreTest : public QObject {
     }
     // The explorer is free for the next command.
     QCOMPARE(e->ExecuteFTPCmd("LIST", false), kCommandDone);
+  }
+
+  // Into a folder whose listing fails: the server is in the new folder, so the list must not
+  // keep the old folder's entries (Delete would act on the wrong files). The new folder is
+  // shown empty with a hint, and Up goes to its parent.
+  void failedListingAfterAFolderChangeShowsTheNewFolder_data() {
+    QTest::addColumn<QByteArray>("listing");
+    QTest::addColumn<QByteArray>("refusal");
+    QTest::addColumn<QString>("status");
+    const QString hint = " /locked is not listed: Refresh Directory lists it again.";
+    QTest::newRow("refused") << QByteArray() << QByteArray("550 No access.\r\n")
+                             << "LIST failed: the listing was refused or cut off (550 No access.)." + hint;
+    QTest::newRow("cut off") << QByteArray("-rw-r--r-- 1 o g 1 Jan 1 2020 x.txt\r\n") << QByteArray("426 Cut.\r\n")
+                             << "LIST failed: the listing was refused or cut off (426 Cut.)." + hint;
+    QTest::newRow("permission denied") << QByteArray("ls: .: Permission denied\r\n") << QByteArray()
+                                       << "LIST failed." + hint;
+  }
+  void failedListingAfterAFolderChangeShowsTheNewFolder() {
+    QFETCH(QByteArray, listing);
+    QFETCH(QByteArray, refusal);
+    QFETCH(QString, status);
+    QString folder = "/";
+    const QByteArray top = "drwxr-xr-x 1 o g 0 Jan 1 2020 locked\r\n-rw-r--r-- 1 o g 1 Jan 1 2020 index.html\r\n";
+    const auto locked = [&] { return folder == "/locked"; };
+    ScriptedFtpServer server(
+        "220 Hello\r\n",
+        [&](const QString& verb, const QString& line) {
+          if (verb == "CWD") folder = line.section(' ', 1);
+          if (verb == "CWD") return QByteArray("250 Ok.\r\n");
+          if (verb == "PWD") return "257 \"" + folder.toUtf8() + "\" is the current directory.\r\n";
+          if (verb == "LIST" && locked() && listing.isEmpty()) return refusal;
+          return verb == "LIST" ? QByteArray("150 Here.\r\n") : QByteArray();
+        },
+        [&](QTcpSocket* data, QTcpSocket* control) {
+          data->write(locked() ? listing : top);
+          data->disconnectFromHost();
+          control->write(locked() && !refusal.isEmpty() ? refusal : QByteArray("226 Done.\r\n"));
+        });
+    Explorer e;
+    e->connectClicked(server.address(), "a", "b");
+    QVERIFY(e->connected());
+    QCOMPARE(e.names(), (QStringList{"locked", "index.html"}));
+
+    e->openEntry(e.keyOf("locked"));
+    QCOMPARE(server.commands().filter("CWD").last(), "CWD /locked");
+    QCOMPARE(e.names(), QStringList());
+    QCOMPARE(e->model().currentPath(), "/locked");
+    QCOMPARE(e->status(), status);
+
+    e->goUp();
+    QCOMPARE(server.commands().filter("CWD").last(), "CWD /");
+    QCOMPARE(e->model().currentPath(), "/");
+    QCOMPARE(e.names(), (QStringList{"locked", "index.html"}));
   }
 
   // HELP words of 3 or 4 upper-case letters become the model's commands; a word that ends a

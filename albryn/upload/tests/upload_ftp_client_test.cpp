@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QtTest>
+#include <functional>
+#include <vector>
 
 #include "client_harness.h"
 #include "ftp_test_servers.h"
@@ -577,6 +579,38 @@ class FtpClientTest : public QObject {
     QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(h.lastError(), int(ftpErrTimedOut));
     QVERIFY(!h.client.Connected());
+  }
+
+  // A server that answers a command with a preliminary reply again and again, and never with a
+  // final one: the reply limit still ends the command, whichever command it is.
+  void repeatedPreliminaryRepliesRunIntoTheTimeLimit() {
+    QTimer stillWorking;
+    ScriptedFtpServer* server = nullptr;
+    ScriptedFtpServer busy("220 Hello\r\n", [&](const QString& verb, const QString&) {
+      if (verb != "CWD" && verb != "DELE") return QByteArray();
+      stillWorking.start(300);
+      return QByteArray("150 Still working.\r\n");
+    });
+    server = &busy;
+    QObject::connect(&stillWorking, &QTimer::timeout, [&] {
+      if (server->lastControl()) server->lastControl()->write("150 Still working.\r\n");
+    });
+    const std::vector<std::pair<QString, std::function<void(FtpClient&)>>> commands = {
+        {"CWD", [](FtpClient& c) { c.ChangeDir("slow"); }},
+        {"DELE", [](FtpClient& c) { c.DeleteFile("slow.jpg"); }},
+    };
+    for (const auto& [verb, call] : commands) {
+      Harness h;
+      QVERIFY(h.connectTo(busy.address(), "a", "b"));
+      QElapsedTimer clock;
+      clock.start();
+      QVERIFY(!h.run([&] { call(h.client); }));
+      stillWorking.stop();
+      QVERIFY2(clock.elapsed() < 4000, qPrintable(verb + ": " + QString::number(clock.elapsed())));
+      QCOMPARE(h.lastError(), int(ftpErrTimedOut));
+      QCOMPARE(h.errors.last()[1].toString(), "No reply to " + verb + " within the time limit.");
+      QVERIFY(!h.client.Connected());
+    }
   }
 
   // A listing larger than the limit is cut off: a clear error, no text kept, and the replies
