@@ -49,8 +49,15 @@ int RunBuild(const BuildRequest& request, bool storedAutoSpace, BatchDialogServi
     report.line("albryn: build failed: " + (reason.isEmpty() ? QStringLiteral("nothing was written") : reason));
     return kBuildFailed;
   }
-  report.line("Built " + album.state.indexPagePath() + ": " + QString::number(album.state.records.size()) +
-              " pictures, style " + webgen::StyleWord(request.style) + ".");
+  const QString built = album.state.indexPagePath() + ": " + QString::number(album.state.records.size()) +
+                        " pictures, style " + webgen::StyleWord(request.style);
+  // The only warning a generation that wrote its pages gives lists the pictures without a
+  // thumbnail (shown above); the album is then not what was asked for.
+  if (!dialogs.firstAlarm().isEmpty()) {
+    report.line("albryn: built " + built + ", with pictures missing their thumbnails (listed above)");
+    return kThumbnailsMissing;
+  }
+  report.line("Built " + built + ".");
   return kSucceeded;
 }
 

@@ -178,7 +178,8 @@ QString UsageText() {
       "when one cannot be created.\n"
       "\n"
       "Exit status: 0 everything was written or arrived, 1 the build failed, 2 wrong\n"
-      "arguments or a missing project or password, 3 the upload failed.\n");
+      "arguments or a missing project or password, 3 the upload failed, 4 the pages\n"
+      "were written but some pictures got no thumbnail (publish then uploads nothing).\n");
 }
 
 }  // namespace albryn::cli

@@ -220,6 +220,48 @@ class CliCommandTest : public QObject {
     QVERIFY(readFile(page).contains("hill.jpg"));
   }
 
+  // A picture that got no thumbnail (cut short, or moved after the project was saved) leaves
+  // pages that are not what was asked for: status 4 with a closing line that says so, and
+  // publish sends nothing.
+  void missingThumbnailsAreNoSuccess_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("moved");  // else cut short
+    QTest::newRow("build, cut-short JPEG") << "build" << false;
+    QTest::newRow("build, moved picture") << "build" << true;
+    QTest::newRow("publish, moved picture") << "publish" << true;
+  }
+  void missingThumbnailsAreNoSuccess() {
+    QFETCH(QString, command);
+    QFETCH(bool, moved);
+    const Project project;
+    const QString hill = project.pictures + "/hill.jpg";
+    if (moved)
+      QVERIFY(QFile::remove(hill));
+    else
+      writeFile(hill, readFile(hill).left(100));
+    const QString root = newFolder("server");
+    PyFtpServer py(root, "ann", "s3cret");
+    QVERIFY2(py.running(), qPrintable(py.error()));
+    const QString page = newFolder("out") + "/album.html";
+    QStringList arguments{command, project.file, "--style", "thumb", "--thumbnails", "--out", page};
+    if (command == "publish") arguments << "--host" << py.address() << "--user" << "ann";
+    const Run run = runAlbryn(arguments, {{"ALBRYN_FTP_PASSWORD", "s3cret"}});
+    QCOMPARE(run.exitCode, 4);
+    QVERIFY(QFile::exists(page));
+    const QStringList lines = run.errLines();
+    QVERIFY2(lines.filter("No thumbnail could be made").value(0).contains(hill), qPrintable(run.err));
+    const QString built = "albryn: built " + page + ": 3 pictures, style thumb, with pictures missing their "
+                          "thumbnails (listed above)";
+    if (command == "build") {
+      QCOMPARE(lines.last(), built);
+    } else {
+      QCOMPARE(lines.mid(lines.size() - 2),
+               QStringList({built, "albryn: nothing was uploaded, since the album lacks thumbnails"}));
+      QVERIFY(py.commands().isEmpty());
+      QVERIFY(filesIn(root).empty());
+    }
+  }
+
   // Without --out the page goes beside the project, named after it (also for a relative name).
   void theDefaultPageIsBesideTheProject() {
     const Project project;
