@@ -204,20 +204,53 @@ class CliCommandTest : public QObject {
     QCOMPARE(window.count(autoSpace ? "thumbBeach_Day_1.jpg" : "thumbBeach Day (1).jpg"), size_t(thumbnails));
   }
 
-  // Without --overwrite an existing page stays as it was and the run fails saying why.
-  void anExistingPageIsReplacedOnlyWhenAllowed() {
+  // Without --overwrite an existing page or thumbnail the build would write stays as it was,
+  // nothing is written and the run fails saying why; a file the build does not write is no
+  // hindrance.
+  void existingFilesAreReplacedOnlyWhenAllowed_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<bool>("written");  // whether the build writes that file
+    QTest::newRow("index page") << QStringList{"--style", "thumb"} << "album.html" << true;
+    QTest::newRow("display page") << QStringList{"--style", "frame"} << "albumMain.html" << true;
+    QTest::newRow("link page") << QStringList{"--style", "linkthumb"} << "albumLink.html" << true;
+    QTest::newRow("thumbnail") << QStringList{"--style", "thumb", "--thumbnails"} << "thumbhill.jpg" << true;
+    QTest::newRow("no thumbnails made") << QStringList{"--style", "thumb"} << "thumbhill.jpg" << false;
+  }
+  void existingFilesAreReplacedOnlyWhenAllowed() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, existing);
+    QFETCH(bool, written);
     const Project project;
-    const QString page = newFolder("out") + "/album.html";
-    writeFile(page, "mine");
-    const Run refused = runAlbryn({"build", project.file, "--style", "thumb", "--out", page});
+    const QString out = newFolder("out");
+    const QString page = out + "/album.html";
+    writeFile(out + "/" + existing, "mine");
+    const QStringList arguments = QStringList{"build", project.file, "--out", page} + options;
+    const Run refused = runAlbryn(arguments);
+    if (!written) {
+      QVERIFY2(refused.exitCode == 0, qPrintable(refused.err));
+      QCOMPARE(readFile(out + "/" + existing), QByteArray("mine"));
+      return;
+    }
     QCOMPARE(refused.exitCode, 1);
     QCOMPARE(refused.errLines().last(),
-             "albryn: build failed: " + page + " already exists (--overwrite replaces it)");
-    QCOMPARE(readFile(page), QByteArray("mine"));
+             "albryn: build failed: " + out + "/" + existing + " already exists (--overwrite replaces it)");
+    QCOMPARE(filesIn(out), (Files{{existing, "mine"}}));
 
-    const Run allowed = runAlbryn({"build", project.file, "--style", "thumb", "--out", page, "--overwrite"});
+    const Run allowed = runAlbryn(arguments + QStringList{"--overwrite"});
     QVERIFY2(allowed.exitCode == 0, qPrintable(allowed.err));
-    QVERIFY(readFile(page).contains("hill.jpg"));
+    QVERIFY(readFile(out + "/" + existing) != "mine");
+  }
+
+  // Every file in the way is named.
+  void everyFileInTheWayIsNamed() {
+    const Project project;
+    const QString out = newFolder("out");
+    for (const QString name : {"album.html", "albumMain.html", "albumLink.html"}) writeFile(out + "/" + name, "mine");
+    const Run run = runAlbryn({"build", project.file, "--style", "frame", "--out", out + "/album.html"});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.errLines().last(), "albryn: build failed: " + out + "/album.html, " + out + "/albumMain.html, " +
+                                        out + "/albumLink.html already exist (--overwrite replaces them)");
   }
 
   // A picture that got no thumbnail (cut short, or moved after the project was saved) leaves

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "generated_files.h"
 #include "generation.h"
 #include "golden.h"
 #include "sandbox.h"
@@ -161,4 +162,25 @@ TEST(webgen_Generation, ScrollStylesKeepTheLinkFlag) {
   ASSERT_TRUE(f.Generate(PageStyle::LRScroll));
   EXPECT_EQ(f.state.flags, (StyleFlags{false, true, false}));
   EXPECT_FALSE(f.state.records[0].hasThumbnail());  // scroll pages never make thumbnails
+}
+
+// The list of what a generation writes, made before it runs, is what it then writes, for every
+// style with and without thumbnails (a GIF gets none).
+TEST(webgen_Generation, GeneratedFilesAreTheFilesWritten) {
+  for (const PageStyle style : {PageStyle::Frame, PageStyle::LinkThumb, PageStyle::FrameThumb, PageStyle::Thumb,
+                                PageStyle::UDScroll, PageStyle::LRScroll}) {
+    for (const bool thumbnails : {false, true}) {
+      SCOPED_TRACE(StyleWord(style).toStdString() + (thumbnails ? " with thumbnails" : ""));
+      Fixture f;
+      f.input.options.thumbnails = thumbnails;
+      const QString out = NewFolder();
+      const QStringList expected = GeneratedFiles(style, f.input, out + "album.html");
+      f.dialogs.queueFile(out + "album.html");
+      ASSERT_TRUE(f.Generate(style));
+      QStringList written;
+      for (const QString& name : QDir(out).entryList(QDir::Files)) written << out + name;
+      EXPECT_EQ(QSet<QString>(written.begin(), written.end()), QSet<QString>(expected.begin(), expected.end()));
+      EXPECT_EQ(expected.size(), written.size());
+    }
+  }
 }
