@@ -30,7 +30,8 @@ int Run(const Command& command, const std::function<bool(const SettingsStore&)>&
         ConsoleReport& report) {
   const QString& project = command.build.project;
   if (!QFileInfo(project).isFile()) {
-    report.line("albryn: the project file " + project + " does not exist");
+    report.line("albryn: the project file " + project +
+                (QFileInfo::exists(project) ? " is not a regular file" : " does not exist"));
     return kWrongArguments;
   }
   SettingsStore store;

@@ -310,6 +310,9 @@ class CliCommandTest : public QObject {
     const QString project = Project().file;
     QTest::newRow("missing project") << QStringList{"build", "/nowhere/gone.alb", "--style", "thumb"}
                                      << "/nowhere/gone.alb";
+    const QString folder = newFolder("folder.alb");
+    QTest::newRow("project is a folder") << QStringList{"build", folder, "--style", "thumb"}
+                                         << folder + " is not a regular file";
     QTest::newRow("unknown style") << QStringList{"build", project, "--style", "mosaic"} << "\"mosaic\"";
     QTest::newRow("bad flag") << QStringList{"build", project, "--style", "thumb", "--thumbs"} << "--thumbs";
     QTest::newRow("bad flag with a line break")
