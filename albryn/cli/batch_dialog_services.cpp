@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "file_filter.h"
+
 namespace albryn::cli {
 
 QString OneLine(const QString& text) {
@@ -17,11 +19,17 @@ void BatchDialogServices::refuse(const QString& why) {
 }
 
 ui::Answer BatchDialogServices::message(const ui::Message& m) {
+  const bool question = m.buttons == ui::MessageButtons::YesNo || m.buttons == ui::MessageButtons::YesNoCancel;
+  // Whether the page the save dialog was answered with may be replaced is settled already.
+  if (question && !savePath_.isEmpty() && m.text == ui::replaceQuestion(savePath_)) {
+    if (overwrite_) return ui::Answer::Yes;
+    refuse(savePath_ + " already exists (--overwrite replaces it)");
+    return ui::Answer::No;
+  }
   lastMessage_ = OneLine(m.text);
   report_(lastMessage_);
   if (firstAlarm_.isEmpty() && (m.icon == ui::MessageIcon::Warning || m.icon == ui::MessageIcon::Critical))
     firstAlarm_ = lastMessage_;
-  const bool question = m.buttons == ui::MessageButtons::YesNo || m.buttons == ui::MessageButtons::YesNoCancel;
   if (m.buttons == ui::MessageButtons::Ok) return ui::Answer::Ok;
   if (question && questionAnswer_) return *questionAnswer_;
   refuse("the question \"" + lastMessage_ + "\" needs a person to answer it");
@@ -29,6 +37,8 @@ ui::Answer BatchDialogServices::message(const ui::Message& m) {
 }
 
 std::optional<QString> BatchDialogServices::saveFile(const ui::FileRequest& r) {
+  // After a refusal the same answer would only be refused again.
+  if (!refusal_.isEmpty()) return std::nullopt;
   if (savePath_.isEmpty()) {
     refuse(QStringLiteral("no file name to save under"));
     return std::nullopt;

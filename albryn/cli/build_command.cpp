@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "album_thumbnail.h"
+#include "generated_files.h"
 #include "paths.h"
 #include "project_file.h"
 
@@ -38,6 +39,17 @@ int RunBuild(const BuildRequest& request, bool storedAutoSpace, BatchDialogServi
                   .autoSpaceReplacement = album.autoSpace},
   };
   const QString indexPage = IndexPageFor(request);
+  if (!request.overwrite) {
+    QStringList existing;
+    for (const QString& file : webgen::GeneratedFiles(request.style, input, indexPage))
+      if (QFileInfo::exists(file)) existing << file;
+    if (!existing.isEmpty()) {
+      report.line("albryn: build failed: " + NamedList(existing) +
+                  (existing.size() == 1 ? " already exists (--overwrite replaces it)"
+                                        : " already exist (--overwrite replaces them)"));
+      return kBuildFailed;
+    }
+  }
   dialogs.answerSaveWith(indexPage, request.overwrite);
   QString genhtml = indexPage;
   const webgen::ThumbnailProgress progress = [&report](int done, int total) {
@@ -49,8 +61,15 @@ int RunBuild(const BuildRequest& request, bool storedAutoSpace, BatchDialogServi
     report.line("albryn: build failed: " + (reason.isEmpty() ? QStringLiteral("nothing was written") : reason));
     return kBuildFailed;
   }
-  report.line("Built " + album.state.indexPagePath() + ": " + QString::number(album.state.records.size()) +
-              " pictures, style " + webgen::StyleWord(request.style) + ".");
+  const QString built = album.state.indexPagePath() + ": " + QString::number(album.state.records.size()) +
+                        " pictures, style " + webgen::StyleWord(request.style);
+  // The only warning a generation that wrote its pages gives lists the pictures without a
+  // thumbnail (shown above); the album is then not what was asked for.
+  if (!dialogs.firstAlarm().isEmpty()) {
+    report.line("albryn: built " + built + ", with pictures missing their thumbnails (listed above)");
+    return kThumbnailsMissing;
+  }
+  report.line("Built " + built + ".");
   return kSucceeded;
 }
 

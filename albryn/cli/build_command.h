@@ -9,7 +9,13 @@
 namespace albryn::cli {
 
 // The exit statuses of the command-line mode.
-enum ExitStatus : int { kSucceeded = 0, kBuildFailed = 1, kWrongArguments = 2, kUploadFailed = 3 };
+enum ExitStatus : int {
+  kSucceeded = 0,
+  kBuildFailed = 1,
+  kWrongArguments = 2,
+  kUploadFailed = 3,
+  kThumbnailsMissing = 4,  // the pages were written, but some pictures got no thumbnail
+};
 
 // What a successful build leaves for the upload.
 struct BuiltAlbum {
@@ -24,8 +30,8 @@ struct BuiltAlbum {
 QString IndexPageFor(const BuildRequest& request);
 
 // Loads the project and generates its album. storedAutoSpace is the window's option, used when
-// no flag sets it. Reports every message and a closing line; returns kSucceeded or
-// kBuildFailed.
+// no flag sets it. Reports every message and a closing line; returns kSucceeded, kBuildFailed,
+// or kThumbnailsMissing when the pages were written but some pictures got no thumbnail.
 int RunBuild(const BuildRequest& request, bool storedAutoSpace, BatchDialogServices& dialogs,
              ConsoleReport& report, BuiltAlbum& album);
 

@@ -164,7 +164,9 @@ QString UsageText() {
       "\n"
       "build makes the album of a saved project in one of the styles frame, linkthumb,\n"
       "framethumb, thumb, udscroll or lrscroll, into --out or beside the project\n"
-      "(PROJECT.html). An existing index page is replaced only with --overwrite.\n"
+      "(PROJECT.html). Without --overwrite nothing is written when a page or thumbnail\n"
+      "the build writes already exists (the index page, PAGEMain.html and PAGELink.html\n"
+      "of the frame styles, thumbNAME.jpg beside them).\n"
       "Automatic space replacement follows the window's option unless a flag sets it.\n"
       "\n"
       "publish builds the same way, then uploads the album to saved site N (1 to 15) or\n"
@@ -178,7 +180,8 @@ QString UsageText() {
       "when one cannot be created.\n"
       "\n"
       "Exit status: 0 everything was written or arrived, 1 the build failed, 2 wrong\n"
-      "arguments or a missing project or password, 3 the upload failed.\n");
+      "arguments or a missing project or password, 3 the upload failed, 4 the pages\n"
+      "were written but some pictures got no thumbnail (publish then uploads nothing).\n");
 }
 
 }  // namespace albryn::cli

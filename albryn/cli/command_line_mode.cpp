@@ -30,7 +30,8 @@ int Run(const Command& command, const std::function<bool(const SettingsStore&)>&
         ConsoleReport& report) {
   const QString& project = command.build.project;
   if (!QFileInfo(project).isFile()) {
-    report.line("albryn: the project file " + project + " does not exist");
+    report.line("albryn: the project file " + project +
+                (QFileInfo::exists(project) ? " is not a regular file" : " does not exist"));
     return kWrongArguments;
   }
   SettingsStore store;
@@ -47,8 +48,12 @@ int Run(const Command& command, const std::function<bool(const SettingsStore&)>&
   const ImageLibrary imageLibrary;
   BatchDialogServices dialogs([&report](const QString& line) { report.line(line); });
   BuiltAlbum album;
-  if (const int built = RunBuild(command.build, storedAutoSpace(store), dialogs, report, album); built != kSucceeded)
-    return built;
+  const int built = RunBuild(command.build, storedAutoSpace(store), dialogs, report, album);
+  // An album with pictures missing their thumbnails is not put on the site: it would replace
+  // whatever is there with pages that lack them (and a picture that moved cannot be sent).
+  if (target && built == kThumbnailsMissing)
+    report.line(QStringLiteral("albryn: nothing was uploaded, since the album lacks thumbnails"));
+  if (built != kSucceeded) return built;
   if (!target) return kSucceeded;
   return RunUpload(album, *target, command.publish, store, dialogs, report);
 }

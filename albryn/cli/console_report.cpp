@@ -54,4 +54,10 @@ void ConsoleReport::progress(const QString& name, qint64 done, qint64 total) {
   if (part >= whole) endBar();
 }
 
+QString NamedList(const QStringList& names, qsizetype named) {
+  QString text = names.mid(0, named).join(QStringLiteral(", "));
+  if (names.size() > named) text += " and " + QString::number(names.size() - named) + " more";
+  return text;
+}
+
 }  // namespace albryn::cli

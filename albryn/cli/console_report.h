@@ -2,6 +2,7 @@
 // What the command-line mode tells the user on standard error: lines, and progress as a bar
 // that redraws itself on a terminal or as plain lines when the output goes to a file or pipe.
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 
 namespace albryn::cli {
@@ -30,5 +31,8 @@ class ConsoleReport {
   bool barShown_ = false;
   QString lastShown_;
 };
+
+// The first `named` of names joined by ", ", then " and N more" for the rest.
+QString NamedList(const QStringList& names, qsizetype named = 5);
 
 }  // namespace albryn::cli

@@ -20,7 +20,6 @@ namespace albryn::cli {
 namespace {
 
 const char* const kPasswordVariable = "ALBRYN_FTP_PASSWORD";
-constexpr qsizetype kNamedRefusals = 5;  // refused files named in the closing line
 
 bool IsAnonymous(const QString& user) {
   return user.compare(QStringLiteral("anonymous"), Qt::CaseInsensitive) == 0 ||
@@ -40,13 +39,6 @@ upload::UploadInput UploadInputFor(const BuiltAlbum& album, const UploadTarget& 
   input.pagePath = album.state.indexPagePath();
   input.resizePercent = request.shrinkPercent;
   return input;
-}
-
-// "a, b, c and 4 more".
-QString NamedList(const QStringList& names) {
-  QString text = names.mid(0, kNamedRefusals).join(QStringLiteral(", "));
-  if (names.size() > kNamedRefusals) text += " and " + QString::number(names.size() - kNamedRefusals) + " more";
-  return text;
 }
 
 }  // namespace

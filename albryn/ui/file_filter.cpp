@@ -81,12 +81,16 @@ QString shownFileDialogTitle(const FileRequest& r, bool save) {
   return save ? QObject::tr("Save As") : QObject::tr("Open");
 }
 
+QString replaceQuestion(const QString& path) {
+  return QObject::tr("%1 already exists.\nDo you want to replace it?").arg(path);
+}
+
 std::optional<QString> finishSave(DialogServices& services, const FileRequest& r, const QString& typed,
                                   int selectedEntry, const QString& shownTitle) {
   const QString path = withDefaultExtension(typed, r.filter, r.defaultExtension, selectedEntry);
   if (!r.confirmOverwrite || !QFileInfo::exists(path)) return path;
   const Answer replace = services.message(Message{
-      QObject::tr("%1 already exists.\nDo you want to replace it?").arg(path), shownTitle,
+      replaceQuestion(path), shownTitle,
       MessageIcon::Warning, MessageButtons::YesNo});
   if (replace == Answer::Yes) return path;
   return std::nullopt;

@@ -33,6 +33,9 @@ QString withDefaultExtension(const QString& path, const QString& classicFilter,
 // The title a file dialog shows: the request's own, else "Open" or "Save As".
 QString shownFileDialogTitle(const FileRequest& r, bool save);
 
+// The question asked before an existing file at path is replaced.
+QString replaceQuestion(const QString& path);
+
 // What a save dialog returns for the typed path: the name with its default extension, after the
 // overwrite question when the request asks for it and the file exists. Nothing when the user
 // declines to replace the file; the dialog then asks again.

@@ -204,20 +204,95 @@ class CliCommandTest : public QObject {
     QCOMPARE(window.count(autoSpace ? "thumbBeach_Day_1.jpg" : "thumbBeach Day (1).jpg"), size_t(thumbnails));
   }
 
-  // Without --overwrite an existing page stays as it was and the run fails saying why.
-  void anExistingPageIsReplacedOnlyWhenAllowed() {
+  // Without --overwrite an existing page or thumbnail the build would write stays as it was,
+  // nothing is written and the run fails saying why; a file the build does not write is no
+  // hindrance.
+  void existingFilesAreReplacedOnlyWhenAllowed_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<bool>("written");  // whether the build writes that file
+    QTest::newRow("index page") << QStringList{"--style", "thumb"} << "album.html" << true;
+    QTest::newRow("display page") << QStringList{"--style", "frame"} << "albumMain.html" << true;
+    QTest::newRow("link page") << QStringList{"--style", "linkthumb"} << "albumLink.html" << true;
+    QTest::newRow("thumbnail") << QStringList{"--style", "thumb", "--thumbnails"} << "thumbhill.jpg" << true;
+    QTest::newRow("no thumbnails made") << QStringList{"--style", "thumb"} << "thumbhill.jpg" << false;
+  }
+  void existingFilesAreReplacedOnlyWhenAllowed() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, existing);
+    QFETCH(bool, written);
     const Project project;
-    const QString page = newFolder("out") + "/album.html";
-    writeFile(page, "mine");
-    const Run refused = runAlbryn({"build", project.file, "--style", "thumb", "--out", page});
+    const QString out = newFolder("out");
+    const QString page = out + "/album.html";
+    writeFile(out + "/" + existing, "mine");
+    const QStringList arguments = QStringList{"build", project.file, "--out", page} + options;
+    const Run refused = runAlbryn(arguments);
+    if (!written) {
+      QVERIFY2(refused.exitCode == 0, qPrintable(refused.err));
+      QCOMPARE(readFile(out + "/" + existing), QByteArray("mine"));
+      return;
+    }
     QCOMPARE(refused.exitCode, 1);
     QCOMPARE(refused.errLines().last(),
-             "albryn: build failed: " + page + " already exists (--overwrite replaces it)");
-    QCOMPARE(readFile(page), QByteArray("mine"));
+             "albryn: build failed: " + out + "/" + existing + " already exists (--overwrite replaces it)");
+    QCOMPARE(filesIn(out), (Files{{existing, "mine"}}));
 
-    const Run allowed = runAlbryn({"build", project.file, "--style", "thumb", "--out", page, "--overwrite"});
+    const Run allowed = runAlbryn(arguments + QStringList{"--overwrite"});
     QVERIFY2(allowed.exitCode == 0, qPrintable(allowed.err));
-    QVERIFY(readFile(page).contains("hill.jpg"));
+    QVERIFY(readFile(out + "/" + existing) != "mine");
+  }
+
+  // Every file in the way is named.
+  void everyFileInTheWayIsNamed() {
+    const Project project;
+    const QString out = newFolder("out");
+    for (const QString name : {"album.html", "albumMain.html", "albumLink.html"}) writeFile(out + "/" + name, "mine");
+    const Run run = runAlbryn({"build", project.file, "--style", "frame", "--out", out + "/album.html"});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.errLines().last(), "albryn: build failed: " + out + "/album.html, " + out + "/albumMain.html, " +
+                                        out + "/albumLink.html already exist (--overwrite replaces them)");
+  }
+
+  // A picture that got no thumbnail (cut short, or moved after the project was saved) leaves
+  // pages that are not what was asked for: status 4 with a closing line that says so, and
+  // publish sends nothing.
+  void missingThumbnailsAreNoSuccess_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("moved");  // else cut short
+    QTest::newRow("build, cut-short JPEG") << "build" << false;
+    QTest::newRow("build, moved picture") << "build" << true;
+    QTest::newRow("publish, moved picture") << "publish" << true;
+  }
+  void missingThumbnailsAreNoSuccess() {
+    QFETCH(QString, command);
+    QFETCH(bool, moved);
+    const Project project;
+    const QString hill = project.pictures + "/hill.jpg";
+    if (moved)
+      QVERIFY(QFile::remove(hill));
+    else
+      writeFile(hill, readFile(hill).left(100));
+    const QString root = newFolder("server");
+    PyFtpServer py(root, "ann", "s3cret");
+    QVERIFY2(py.running(), qPrintable(py.error()));
+    const QString page = newFolder("out") + "/album.html";
+    QStringList arguments{command, project.file, "--style", "thumb", "--thumbnails", "--out", page};
+    if (command == "publish") arguments << "--host" << py.address() << "--user" << "ann";
+    const Run run = runAlbryn(arguments, {{"ALBRYN_FTP_PASSWORD", "s3cret"}});
+    QCOMPARE(run.exitCode, 4);
+    QVERIFY(QFile::exists(page));
+    const QStringList lines = run.errLines();
+    QVERIFY2(lines.filter("No thumbnail could be made").value(0).contains(hill), qPrintable(run.err));
+    const QString built = "albryn: built " + page + ": 3 pictures, style thumb, with pictures missing their "
+                          "thumbnails (listed above)";
+    if (command == "build") {
+      QCOMPARE(lines.last(), built);
+    } else {
+      QCOMPARE(lines.mid(lines.size() - 2),
+               QStringList({built, "albryn: nothing was uploaded, since the album lacks thumbnails"}));
+      QVERIFY(py.commands().isEmpty());
+      QVERIFY(filesIn(root).empty());
+    }
   }
 
   // Without --out the page goes beside the project, named after it (also for a relative name).
@@ -235,6 +310,9 @@ class CliCommandTest : public QObject {
     const QString project = Project().file;
     QTest::newRow("missing project") << QStringList{"build", "/nowhere/gone.alb", "--style", "thumb"}
                                      << "/nowhere/gone.alb";
+    const QString folder = newFolder("folder.alb");
+    QTest::newRow("project is a folder") << QStringList{"build", folder, "--style", "thumb"}
+                                         << folder + " is not a regular file";
     QTest::newRow("unknown style") << QStringList{"build", project, "--style", "mosaic"} << "\"mosaic\"";
     QTest::newRow("bad flag") << QStringList{"build", project, "--style", "thumb", "--thumbs"} << "--thumbs";
     QTest::newRow("bad flag with a line break")

@@ -1,5 +1,6 @@
 #include "generation.h"
 
+#include "file_filter.h"
 #include "paths.h"
 
 namespace albryn::webgen {
@@ -46,17 +47,27 @@ std::optional<QString> ChooseOutputFile(ui::DialogServices& dialogs, QString& ge
   request.filter = QStringLiteral("HTML (*.html)|*.html|HTM (*.htm)|*.htm|All (*.*)|*.*");
   request.defaultExtension = QStringLiteral("HTML");
   request.initialName = genhtmlEntry;
-  request.confirmOverwrite = true;
-  const std::optional<QString> chosen = dialogs.saveFile(request);
-  if (!chosen || chosen->trimmed().isEmpty()) return std::nullopt;
-  QString name = *chosen;
-  const QString lower = name.toLower();
-  if (!lower.endsWith(QStringLiteral(".html")) && !lower.endsWith(QStringLiteral(".htm")))
-    name += QStringLiteral(".html");
-  state.outputBaseName = BaseNameOf(name);
-  state.outputFolder = FolderOf(name);
-  genhtmlEntry = state.indexPagePath();
-  return genhtmlEntry;
+  // The index page written is not always the name chosen (".htm" is written as ".html", and
+  // ".html" is added to other names), so the overwrite question is asked here, about the file
+  // really written; declining it opens the dialog again, as the dialog's own question would.
+  ui::FileRequest overwriteQuestion = request;
+  overwriteQuestion.defaultExtension.clear();
+  overwriteQuestion.confirmOverwrite = true;
+  const QString dialogTitle = ui::shownFileDialogTitle(request, true);
+  for (;;) {
+    const std::optional<QString> chosen = dialogs.saveFile(request);
+    if (!chosen || chosen->trimmed().isEmpty()) return std::nullopt;
+    QString name = *chosen;
+    const QString lower = name.toLower();
+    if (!lower.endsWith(QStringLiteral(".html")) && !lower.endsWith(QStringLiteral(".htm")))
+      name += QStringLiteral(".html");
+    const QString indexPage = FolderOf(name) + BaseNameOf(name) + QStringLiteral(".html");
+    if (!ui::finishSave(dialogs, overwriteQuestion, indexPage, 0, dialogTitle)) continue;
+    state.outputBaseName = BaseNameOf(name);
+    state.outputFolder = FolderOf(name);
+    genhtmlEntry = state.indexPagePath();
+    return genhtmlEntry;
+  }
 }
 
 bool GenerateAlbum(PageStyle style, const AlbumInput& input, GenerationState& state,

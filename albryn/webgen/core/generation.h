@@ -50,7 +50,8 @@ struct GenerationServices {
 // Asks where to save the index page (the save dialog starts at genhtmlEntry). Names that end in
 // neither ".html" nor ".htm" get ".html". The index page is always written as folder + base name
 // + ".html", and genhtmlEntry records that path, so preview, editing and upload open the page
-// that was written even when the name was chosen with ".htm". Nothing when cancelled.
+// that was written even when the name was chosen with ".htm". When that page exists, the user is
+// asked whether to replace it, and the dialog opens again on No. Nothing when cancelled.
 std::optional<QString> ChooseOutputFile(ui::DialogServices& dialogs, QString& genhtmlEntry,
                                         GenerationState& state);
 

@@ -71,10 +71,10 @@ QStringList IndexPage(const PageJob& job) {
   AppendHead(page, job);
   page << QStringLiteral("<FRAMESET COLS=150,*>")
        << QStringLiteral("<FRAME SCROLLING='AUTO' SRC='") +
-              UrlAttribute(job.baseName + QStringLiteral("Link.html")) +
+              UrlAttribute(LinkPageName(job.baseName)) +
               QStringLiteral("' NAME='linkframe'>")
        << QStringLiteral("<FRAME SCROLLING='AUTO' SRC='") +
-              UrlAttribute(job.baseName + QStringLiteral("Main.html")) +
+              UrlAttribute(DisplayPageName(job.baseName)) +
               QStringLiteral("' NAME='mainframe'>")
        << QStringLiteral("</FRAMESET>") << QStringLiteral("</HTML>");
   return page;
@@ -106,7 +106,7 @@ QStringList LinkPage(const PageJob& job, std::vector<ImageRecord>& records,
               QStringLiteral(" bgproperties='fixed'>")
        << job.tags.linkFontOpen << job.tags.linkStyleOpen
        << QStringLiteral("<CENTER><A HREF='") +
-              UrlAttribute(job.baseName + QStringLiteral("Main.html")) + QStringLiteral("'") +
+              UrlAttribute(DisplayPageName(job.baseName)) + QStringLiteral("'") +
               kMainTarget + QStringLiteral(">") + HtmlText(job.title) +
               QStringLiteral("</A></CENTER><BR>")
        << QStringLiteral("<HR>");
@@ -152,11 +152,11 @@ QString ImgRef(const ImageRecord& r, const PageJob& job) {
 
 WriteOutcome WriteFramePages(const PageJob& job, std::vector<ImageRecord>& records,
                              const ThumbnailStep& makeThumbnails) {
-  const QString stem = job.outputFolder + job.baseName;
   if (auto failure = WritePage(job.indexPagePath(), IndexPage(job))) return failure;
-  if (auto failure = WritePage(stem + QStringLiteral("Main.html"), DisplayPage(job, records, makeThumbnails)))
+  if (auto failure = WritePage(job.outputFolder + DisplayPageName(job.baseName),
+                               DisplayPage(job, records, makeThumbnails)))
     return failure;
-  return WritePage(stem + QStringLiteral("Link.html"), LinkPage(job, records, makeThumbnails));
+  return WritePage(job.outputFolder + LinkPageName(job.baseName), LinkPage(job, records, makeThumbnails));
 }
 
 WriteOutcome WriteThumbnailPage(const PageJob& job, std::vector<ImageRecord>& records,

@@ -18,6 +18,10 @@ namespace albryn::webgen {
 inline const QString kHomePage = QStringLiteral("https://albryn.org/");
 inline const QString kProductName = QStringLiteral("Albryn Web Page Generator");
 
+// The file names of the frame styles' display and link pages beside the index page.
+inline QString DisplayPageName(const QString& baseName) { return baseName + QStringLiteral("Main.html"); }
+inline QString LinkPageName(const QString& baseName) { return baseName + QStringLiteral("Link.html"); }
+
 // Everything a writer needs besides the records.
 struct PageJob {
   QString title;

@@ -1,9 +1,14 @@
 #include "project_file.h"
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QStringDecoder>
+#include <cerrno>
+#include <optional>
 #include <vector>
 
+#include "open_regular_file.h"
 #include "safe_file_writer.h"
 
 namespace albryn::webgen {
@@ -48,6 +53,34 @@ QStringList SplitLines(const QString& text) {
   }
   if (open) lines << line;
   return lines;
+}
+
+// A project file holds a few kilobytes per hundred pictures; anything larger than this is not
+// one, and is not read into memory.
+constexpr qint64 kMaxProjectBytes = 16 * 1024 * 1024;
+
+// Reads the whole of the regular file at path into bytes. A pipe or device is refused before it
+// is opened (it could block for ever), and so is a file larger than kMaxProjectBytes.
+std::optional<WriteFailure> ReadBoundedFile(const QString& path, QByteArray& bytes) {
+  const QString accessError = QStringLiteral("Path/File access error");
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) {
+    if (errno == ENOENT) return WriteFailure{53, QStringLiteral("File not found")};
+    if (errno == EINVAL) return WriteFailure{75, accessError + QStringLiteral(": not a regular file")};
+    return WriteFailure{75, accessError};
+  }
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return WriteFailure{75, accessError};
+  }
+  bytes = file.read(kMaxProjectBytes + 1);
+  if (file.error() != QFileDevice::NoError)
+    return WriteFailure{75, accessError + QStringLiteral(": ") + file.errorString()};
+  if (bytes.size() > kMaxProjectBytes)
+    return WriteFailure{75, accessError + QStringLiteral(": the file is larger than %1 MB, far larger than an "
+                                                         "Albryn File").arg(kMaxProjectBytes / (1024 * 1024))};
+  return std::nullopt;
 }
 
 struct LoadError {
@@ -200,13 +233,10 @@ QString DecodeProjectText(const QByteArray& bytes) {
 LoadResult ReadProjectFile(const QString& path, ProjectData& data) {
   data.paths.clear();
   data.displayNames.clear();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return {LoadOutcome::Failed,
-            file.exists() ? WriteFailure{75, QStringLiteral("Path/File access error")}
-                          : WriteFailure{53, QStringLiteral("File not found")}};
-  LineReader in(SplitLines(DecodeProjectText(file.readAll())));
-  file.close();
+  QByteArray bytes;
+  if (const std::optional<WriteFailure> failure = ReadBoundedFile(path, bytes))
+    return {LoadOutcome::Failed, *failure};
+  LineReader in(SplitLines(DecodeProjectText(bytes)));
   try {
     PageAttributes& a = data.attributes;
     a.title = in.next();

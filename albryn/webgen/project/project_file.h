@@ -48,7 +48,8 @@ struct LoadResult {
 
 // Reads the file into data line by line. The image lists are emptied first; on a failure every
 // value read before it stays set and the lists hold the rows read so far. Numbers may carry
-// spaces around them.
+// spaces around them. Anything but a regular file (a pipe would block), and a file larger than
+// 16 MB, fails without being read.
 LoadResult ReadProjectFile(const QString& path, ProjectData& data);
 
 }  // namespace albryn::webgen

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "generated_files.h"
 #include "generation.h"
 #include "golden.h"
 #include "sandbox.h"
@@ -14,6 +15,7 @@ using albryn::ui::Message;
 using albryn::ui::MessageButtons;
 using albryn::ui::MessageIcon;
 using albryn::webgen::testing::ReadBytes;
+using albryn::webgen::testing::WriteFile;
 
 namespace {
 
@@ -87,7 +89,8 @@ TEST(webgen_Generation, ThumbStyleEndToEnd) {
   EXPECT_EQ(dialog.request.filter, "HTML (*.html)|*.html|HTM (*.htm)|*.htm|All (*.*)|*.*");
   EXPECT_EQ(dialog.request.defaultExtension, "HTML");
   EXPECT_EQ(dialog.request.initialName, out + "previous.html");
-  EXPECT_TRUE(dialog.request.confirmOverwrite);
+  // The overwrite question is asked about the page really written, not by the dialog.
+  EXPECT_FALSE(dialog.request.confirmOverwrite);
   EXPECT_EQ(f.dialogs.messages(), QList<Message>{Info("Creation of Albryn Web Page Completed!")});
 
   EXPECT_EQ(f.state.outputFolder, out);
@@ -128,6 +131,38 @@ TEST(webgen_Generation, ChosenNamesAndTheIndexPage) {
   }
 }
 
+// A name whose index page is written under another name (".htm", or ".html" added) asks about
+// the page that would be replaced; No opens the dialog again and keeps the user's file.
+TEST(webgen_Generation, AsksBeforeReplacingTheIndexPageReallyWritten) {
+  struct Case {
+    QString typed, written;
+  } cases[] = {{"index.htm", "index.html"}, {"x.txt", "x.txt.html"}, {"album.html", "album.html"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    Fixture f;
+    const QString out = NewFolder();
+    WriteFile(out + c.written, "mine");
+    f.dialogs.queueFile(out + c.typed);
+    f.dialogs.queueAnswer(albryn::ui::Answer::No);
+    f.dialogs.queueFile(std::nullopt);
+    EXPECT_FALSE(f.Generate(PageStyle::Thumb));
+    EXPECT_EQ(f.dialogs.messages(),
+              (QList<Message>{{out + c.written + " already exists.\nDo you want to replace it?", "Save As",
+                               MessageIcon::Warning, MessageButtons::YesNo}}));
+    EXPECT_EQ(f.dialogs.fileDialogs().size(), 2);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{c.written});
+    EXPECT_EQ(ReadBytes(out + c.written), "mine");
+
+    f.dialogs.clearRecords();
+    f.dialogs.queueFile(out + c.typed);
+    f.dialogs.queueAnswer(albryn::ui::Answer::Yes);
+    ASSERT_TRUE(f.Generate(PageStyle::Thumb));
+    EXPECT_EQ(f.genhtml, out + c.written);
+    EXPECT_NE(ReadBytes(out + c.written), "mine");
+    EXPECT_TRUE(f.dialogs.unexpected().isEmpty());
+  }
+}
+
 TEST(webgen_Generation, UnwritableOutputFolder) {
   struct Case {
     PageStyle style;
@@ -161,4 +196,25 @@ TEST(webgen_Generation, ScrollStylesKeepTheLinkFlag) {
   ASSERT_TRUE(f.Generate(PageStyle::LRScroll));
   EXPECT_EQ(f.state.flags, (StyleFlags{false, true, false}));
   EXPECT_FALSE(f.state.records[0].hasThumbnail());  // scroll pages never make thumbnails
+}
+
+// The list of what a generation writes, made before it runs, is what it then writes, for every
+// style with and without thumbnails (a GIF gets none).
+TEST(webgen_Generation, GeneratedFilesAreTheFilesWritten) {
+  for (const PageStyle style : {PageStyle::Frame, PageStyle::LinkThumb, PageStyle::FrameThumb, PageStyle::Thumb,
+                                PageStyle::UDScroll, PageStyle::LRScroll}) {
+    for (const bool thumbnails : {false, true}) {
+      SCOPED_TRACE(StyleWord(style).toStdString() + (thumbnails ? " with thumbnails" : ""));
+      Fixture f;
+      f.input.options.thumbnails = thumbnails;
+      const QString out = NewFolder();
+      const QStringList expected = GeneratedFiles(style, f.input, out + "album.html");
+      f.dialogs.queueFile(out + "album.html");
+      ASSERT_TRUE(f.Generate(style));
+      QStringList written;
+      for (const QString& name : QDir(out).entryList(QDir::Files)) written << out + name;
+      EXPECT_EQ(QSet<QString>(written.begin(), written.end()), QSet<QString>(expected.begin(), expected.end()));
+      EXPECT_EQ(expected.size(), written.size());
+    }
+  }
 }

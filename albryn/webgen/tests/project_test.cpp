@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -174,6 +175,34 @@ TEST(webgen_Project, TruncatedAndBrokenFilesKeepWhatWasRead) {
   EXPECT_EQ(result.outcome, LoadOutcome::Failed);
   EXPECT_EQ(result.failure, (WriteFailure{13, "Type mismatch"}));
   EXPECT_EQ(d.attributes.display.backgroundText, "/pics/sky.jpg");
+}
+
+// What is not a project file of a sane size is refused before it is read: a pipe would block
+// the window for ever, and a huge file would be read into memory whole.
+TEST(webgen_Project, OnlyRegularFilesOfSaneSizeAreRead) {
+  const QString folder = NewFolder();
+  ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "pipe.alb").constData(), 0600), 0);
+  QFile huge(folder + "huge.alb");
+  ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(16 * 1024 * 1024 + 1));
+  huge.close();
+  ASSERT_TRUE(QDir(folder).mkdir("folder.alb"));
+  const QString notRegular = "75\r\nPath/File access error: not a regular file";
+  struct Case {
+    QString name, failure;
+  } cases[] = {
+      {"pipe.alb", notRegular},
+      {"folder.alb", notRegular},
+      {"huge.alb", "75\r\nPath/File access error: the file is larger than 16 MB, far larger than an Albryn File"},
+      {"gone.alb", "53\r\nFile not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    ProjectData d;
+    albryn::ui::ScriptedDialogServices dialogs;
+    OpenProjectFile(d, dialogs, folder + c.name);
+    EXPECT_EQ(dialogs.messages(), QList<Message>{Warning("Error Loading Albryn File!\r\n" + c.failure)});
+    EXPECT_TRUE(d.paths.isEmpty());
+  }
 }
 
 TEST(webgen_Project, GarbageNeverCrashes) {
