@@ -1,9 +1,7 @@
 #include "generated_files.h"
 
-#include <QDir>
-#include <QSet>
-
 #include "paths.h"
+#include "thumbnails.h"
 
 namespace albryn::webgen {
 
@@ -16,14 +14,12 @@ QStringList GeneratedFiles(PageStyle style, const AlbumInput& input, const QStri
   const bool showsThumbnails = flags.thumbsInMain || (flags.useFrames && flags.thumbsInLinks);
   if (!input.options.thumbnails || !showsThumbnails) return files;
 
-  // MakeThumbnails makes none for a GIF, nor one whose file would be a picture of the album.
   const bool autoSpace = input.options.autoSpaceReplacement;
-  QSet<QString> pictures;
-  for (const QString& path : input.paths) pictures.insert(QDir::cleanPath(path));
+  FileSet pictures;
+  for (const QString& path : input.paths) pictures.add(path);
   for (const ImageRecord& r : BuildImageRecords(input.paths, input.displayNames, autoSpace)) {
-    if (r.extension.toLower() == QStringLiteral(".gif")) continue;
-    const QString thumbnail = folder + ThumbnailBaseFor(r, autoSpace) + r.extension;
-    if (!pictures.contains(QDir::cleanPath(thumbnail)) && !files.contains(thumbnail)) files << thumbnail;
+    const QString thumbnail = ThumbnailFileFor(r, folder, autoSpace, pictures);
+    if (!thumbnail.isEmpty() && !files.contains(thumbnail)) files << thumbnail;
   }
   return files;
 }

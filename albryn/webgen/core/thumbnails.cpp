@@ -17,6 +17,9 @@ namespace albryn::webgen {
 
 namespace {
 
+// GIF pictures get no thumbnail.
+bool IsGif(const ImageRecord& record) { return record.extension.toLower() == QStringLiteral(".gif"); }
+
 // The pictures that write one thumbnail file, in list order.
 struct ThumbnailJob {
   QString destination;
@@ -33,10 +36,9 @@ std::vector<ThumbnailJob> PlanJobs(const std::vector<ImageRecord>& records,
   for (const ImageRecord& r : records) pictures.add(r.sourcePath());
   for (size_t i = 0; i < records.size(); ++i) {
     const ImageRecord& r = records[i];
-    if (r.extension.toLower() == QStringLiteral(".gif")) continue;
-    const QString destination = outputFolder + ThumbnailBaseFor(r, autoSpace) + r.extension;
-    // A thumbnail never replaces a picture of the album itself.
-    if (pictures.contains(destination)) {
+    if (IsGif(r)) continue;
+    const QString destination = ThumbnailFileFor(r, outputFolder, autoSpace, pictures);
+    if (destination.isEmpty()) {
       taken[i] = 1;
       continue;
     }
@@ -65,6 +67,13 @@ void WaitWithProgress(QFuture<void>& future, std::atomic<int>& done, int total,
 }
 
 }  // namespace
+
+QString ThumbnailFileFor(const ImageRecord& record, const QString& outputFolder, bool autoSpaceReplacement,
+                         const FileSet& albumPictures) {
+  if (IsGif(record)) return {};
+  const QString file = outputFolder + ThumbnailBaseFor(record, autoSpaceReplacement) + record.extension;
+  return albumPictures.contains(file) ? QString() : file;
+}
 
 QString ThumbnailBaseFor(const ImageRecord& record, bool autoSpaceReplacement) {
   return MakeWebName(QStringLiteral("thumb") + record.baseName, autoSpaceReplacement);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "file_set.h"
 #include "image_records.h"
 
 namespace albryn::webgen {
@@ -28,6 +29,12 @@ inline const QString kThumbnailNameTaken =
 
 // The thumbnail's name without extension: "thumb" + the base name, made web-safe.
 QString ThumbnailBaseFor(const ImageRecord& record, bool autoSpaceReplacement);
+
+// The file the record's thumbnail would be written to: outputFolder + thumbnail name + extension;
+// empty for a GIF, which gets no thumbnail, and for a thumbnail whose file would be one of
+// albumPictures (the album's own pictures, by device and inode), which is never made.
+QString ThumbnailFileFor(const ImageRecord& record, const QString& outputFolder, bool autoSpaceReplacement,
+                         const FileSet& albumPictures);
 
 // Writes outputFolder + thumbnail name + extension for every picture except GIFs, and sets the
 // thumbnail base of each record whose thumbnail was written. A record whose thumbnail failed keeps
