@@ -4,7 +4,9 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QTimer>
+#include <utility>
 
 #include "ftp_client.h"
 #include "ftp_features.h"
@@ -12,6 +14,7 @@
 #include "remote_paths.h"
 #include "shown_text.h"
 #include "string_library.h"
+#include "upload_session.h"
 
 namespace albryn::explorer {
 
@@ -238,12 +241,86 @@ void FtpExplorer::act(const QString& upper, bool showErrors, const QStringList& 
     const QStringList parts = twoParts();
     operate([&] { client_.GetFile(parts[0], parts[1]); });
   } else if (upper == "STOR") {
-    operate([&] { client_.PutFile(); });
+    storeWhole();
   } else if (upper == "CDUP") {
     CDUP(showErrors);
   } else {
     dialogs_.message("This FTP Command Does not exist in ExecuteFTPCmd");
   }
+}
+
+void FtpExplorer::storeWhole() {
+  const QString local = client_.LocalFile();
+  const QString remote = client_.RemoteFile().isEmpty() ? fileNameOf(local) : client_.RemoteFile();
+  const QString temporary = remote + upload::UploadSession::kTemporarySuffix;
+  const qint64 size = QFileInfo(local).size();
+  storeAnswered_ = false;
+  bool onlyCopy = false;  // the old copy is gone: the temporary file is the one left
+  client_.setRemoteFile(temporary);
+  try {
+    operate([&] { client_.PutFile(); });
+    confirmSize(temporary, size);
+    renameIntoPlace(temporary, remote, onlyCopy);
+  } catch (...) {  // a step's error, or the control's when a step could not start
+    client_.setRemoteFile(remote);
+    if (storeAnswered_ && !onlyCopy) removeTemporary(temporary);
+    throw;
+  }
+  client_.setRemoteFile(remote);
+}
+
+void FtpExplorer::confirmSize(const QString& temporary, qint64 size) {
+  QString reply;
+  // Servers without SIZE are trusted on their transfer reply.
+  if (client_.SendCommand("SIZE " + temporary, reply) != 213) return;
+  const qint64 stored = reply.trimmed().toLongLong();
+  if (stored != size)
+    throw StepError{upload::ftpErrDataConnection, "The server holds " + QString::number(stored) + " of " +
+                                                      QString::number(size) + " bytes of " + quot(shown(temporary)) + "."};
+}
+
+void FtpExplorer::renameIntoPlace(const QString& temporary, const QString& remote, bool& onlyCopy) {
+  renameFromCode_ = 0;
+  try {
+    operate([&] { client_.Rename(temporary, remote); });
+  } catch (const StepError&) {
+    if (renameFromCode_ != 350 || !client_.Connected()) throw;
+    // The server keeps the stored file but will not rename over the old one: the old copy
+    // goes only now that the new one is whole and waits beside it.
+    operate([&] { client_.DeleteFile(remote); });
+    onlyCopy = true;
+    try {
+      operate([&] { client_.Rename(temporary, remote); });
+    } catch (const StepError& e) {
+      throw StepError{e.number, e.description + kCrLf + "The file is kept as " + quot(shown(temporary)) + ".",
+                      e.shown};
+    }
+  }
+}
+
+void FtpExplorer::removeTemporary(const QString& temporary) {
+  if (!client_.Connected()) {
+    const QString folder = client_.CurrentDir();
+    if (folder.startsWith('/'))
+      staleParts_.append({client_.Host(), client_.UserName(), folder + (folder.endsWith('/') ? "" : "/") + temporary});
+    return;
+  }
+  try {
+    operate([&] { client_.DeleteFile(temporary); });
+  } catch (...) {
+    // The temporary file stays; the failure that led here is what the user is told.
+  }
+}
+
+void FtpExplorer::removeStaleParts() {
+  QVector<StalePart> others;
+  for (const StalePart& part : std::exchange(staleParts_, {})) {
+    if (part.host == client_.Host() && part.user == client_.UserName())
+      ExecuteFTPCmd("DELE", false, part.path);
+    else
+      others << part;
+  }
+  staleParts_ = others;
 }
 
 void FtpExplorer::help() {
@@ -308,6 +385,7 @@ void FtpExplorer::AfterConnect() {
   setRunning(true);
   readFeatures();
   setRunning(false);
+  removeStaleParts();
   if (ExecuteFTPCmd("HELP", true) == kCommandDone) ExecuteFTPCmd("LIST", true, QString());
 }
 
@@ -568,8 +646,10 @@ ui::Answer FtpExplorer::ShowError(const QString& procedure, int number, const QS
                           ui::MessageButtons::Ok, "Error");
 }
 
-void FtpExplorer::onResponse(int code, const QString&, const QString& text) {
+void FtpExplorer::onResponse(int code, const QString& command, const QString& text) {
   lastReply_ = QString::number(code) + " " + shown(text);
+  if (command == "STOR") storeAnswered_ = true;
+  if (command == "RNFR") renameFromCode_ = code;
   SetStatus(shown(text));
   if (code != 421) return;
   serverClosed_ = true;

@@ -97,6 +97,17 @@ class FtpExplorer : public QObject {
   void operate(Start start);
   void waitIdle();
   void help();
+  // STOR: the control's LocalFile reaches its RemoteFile name only once it arrived whole. It is
+  // stored under a temporary name, its size checked where the server answers SIZE, and renamed
+  // into place; a good copy under the name is never replaced by a cut one. After a failed step
+  // the temporary file is removed, or on the next connection when this one was lost.
+  void storeWhole();
+  void confirmSize(const QString& temporary, qint64 size);
+  // Servers that will not rename over an existing file get the old copy removed first; onlyCopy
+  // then tells that the temporary file must stay.
+  void renameIntoPlace(const QString& temporary, const QString& remote, bool& onlyCopy);
+  void removeTemporary(const QString& temporary);
+  void removeStaleParts();
   void readFeatures();
   // Waits, processing events, until done() holds or timeMs runs out; false on time out.
   template <class Done>
@@ -144,6 +155,14 @@ class FtpExplorer : public QObject {
   bool serverClosed_ = false;
   bool errorShown_ = false;  // the control's OnError already told the user
   int lastControlError_ = 0;
+  bool storeAnswered_ = false;  // the server answered the running STOR
+  int renameFromCode_ = 0;      // the reply to the last RNFR
+  // A temporary file of a cut upload that the lost connection kept from being removed, by its
+  // full path on the host and user it was stored with.
+  struct StalePart {
+    QString host, user, path;
+  };
+  QVector<StalePart> staleParts_;
   QString lastReply_;
   QString batchLabel_;
   QString status_;

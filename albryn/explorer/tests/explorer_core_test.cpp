@@ -187,7 +187,8 @@ class ExplorerCoreTest : public QObject {
     QVERIFY(e->listing().size() == 0);
   }
 
-  // Two dropped files: two STORs under their plain names, then one listing.
+  // Two dropped files: each stored under a temporary name, its size checked and renamed into
+  // place, then one listing; no temporary file is left.
   void uploadsDroppedFiles_data() { servers_data(); }
   void uploadsDroppedFiles() {
     QFETCH(QString, kind);
@@ -206,19 +207,121 @@ class ExplorerCoreTest : public QObject {
     e->dropFiles({local + "/one photo.jpg", local + "//zwei ß.txt"});
     QStringList sent = verbs(server.commands(), mark);
     sent.removeAll("TYPE"), sent.removeAll("EPSV"), sent.removeAll("PASV"), sent.removeAll("PWD");
-    QCOMPARE(sent, (QStringList{"STOR", "STOR", server.py ? "MLSD" : "LIST"}));
-    QVERIFY(server.commands().contains("STOR one photo.jpg"));
+    const QStringList perFile{"STOR", "SIZE", "RNFR", "RNTO"};
+    QCOMPARE(sent, perFile + perFile + QStringList{server.py ? "MLSD" : "LIST"});
+    const QStringList named = since(server.commands(), mark);
+    for (const char* line : {"STOR one photo.jpg.part", "SIZE one photo.jpg.part", "RNFR one photo.jpg.part",
+                                "RNTO one photo.jpg"})
+      QVERIFY2(named.contains(QString::fromUtf8(line)), line);
     QCOMPARE(readFile(server.disk + "/one photo.jpg"), one);
     QCOMPARE(readFile(server.disk + "/zwei ß.txt"), two);
+    QCOMPARE(QDir(server.disk).entryList({"*.part"}, QDir::Files), QStringList());
     QVERIFY(e.names().contains("zwei ß.txt"));
     QCOMPARE(e->status(), "Uploading: 2 of 2 done.");
   }
 
+  // A dropped file whose transfer breaks off never replaces the good copy under its name: the
+  // old file stays byte for byte, the cut temporary file is removed (at once while the
+  // connection works, else on the next connection), and the file is not counted as done.
+  void keepsTheOldFileWhenAnUploadBreaks_data() {
+    QTest::addColumn<QString>("how");  // how the server cuts the STOR
+    QTest::addColumn<bool>("keepsConnection");
+    QTest::newRow("server aborts the transfer") << "abort" << true;
+    QTest::newRow("connection closed") << "close" << false;
+    QTest::newRow("connection reset") << "reset" << false;
+  }
+  void keepsTheOldFileWhenAnUploadBreaks() {
+    QFETCH(QString, how);
+    QFETCH(bool, keepsConnection);
+    const QString disk = newFolder("server");
+    PyFtpServer server(disk, "ann", "s3cret", {"--cut", "1:" + how});
+    QVERIFY(server.running());
+    const QByteArray old = randomBytes(5000, 7);
+    make(disk, "photo.jpg", &old);
+    const QString local = newFolder("local");
+    writeFile(local + "/photo.jpg", randomBytes(300000, 8));
+
+    Explorer e;
+    e->connectClicked(server.address(), "ann", "s3cret");
+    QVERIFY(e->connected());
+    e->dropFiles({local + "/photo.jpg"});
+    QCOMPARE(e->status(), "Uploading: 0 of 1 done.");
+    QCOMPARE(e->connected(), keepsConnection);
+    QCOMPARE(readFile(disk + "/photo.jpg"), old);
+    if (!keepsConnection) {
+      e->connectClicked(server.address(), "ann", "s3cret");
+      QVERIFY(e->connected());
+    }
+    QVERIFY(server.commands().contains(keepsConnection ? "DELE photo.jpg.part" : "DELE /photo.jpg.part"));
+    QCOMPARE(QDir(disk).entryList(QDir::Files), QStringList{"photo.jpg"});
+    QCOMPARE(e.names(), QStringList{"photo.jpg"});
+    QCOMPARE(readFile(disk + "/photo.jpg"), old);
+  }
+
+  // What the server answers after the transfer decides whether the file is put in place: a
+  // short stored file is not, a refused rename is not, and a server that will not rename over
+  // the old copy gets it removed once the new one is whole. A temporary file left behind is
+  // removed.
+  void putsADroppedFileInPlaceOnlyWhole_data() {
+    QTest::addColumn<QByteArray>("size");      // the SIZE reply
+    QTest::addColumn<QByteArray>("rnfr");      // the RNFR reply
+    QTest::addColumn<QByteArrayList>("rnto");  // the RNTO replies in turn, then the default refusal
+    QTest::addColumn<QStringList>("steps");    // the commands from the STOR on, but the listing
+    QTest::addColumn<QString>("status");
+    const QStringList stored{"STOR a.jpg.part", "SIZE a.jpg.part"};
+    const QStringList overOld{"RNFR a.jpg.part", "RNTO a.jpg", "DELE a.jpg", "RNFR a.jpg.part", "RNTO a.jpg"};
+    const QByteArray ready("350 Ready.\r\n"), renamed("250 Renamed.\r\n"), exists("553 Exists.\r\n");
+    QTest::newRow("short") << QByteArray("213 5\r\n") << QByteArray() << QByteArrayList{}
+                           << stored + QStringList{"DELE a.jpg.part"} << "Uploading: 0 of 1 done.";
+    QTest::newRow("rename refused") << QByteArray("213 10\r\n") << QByteArray("550 No.\r\n") << QByteArrayList{}
+                                    << stored + QStringList{"RNFR a.jpg.part", "RNTO a.jpg", "DELE a.jpg.part"}
+                                    << "Uploading: 0 of 1 done.";
+    QTest::newRow("no rename over a file") << QByteArray("213 10\r\n") << ready << QByteArrayList{exists, renamed}
+                                           << stored + overOld << "Uploading: 1 of 1 done.";
+    // The old copy is gone: the new one stays under its temporary name rather than being lost.
+    QTest::newRow("no rename at all") << QByteArray("213 10\r\n") << ready << QByteArrayList{exists, exists}
+                                      << stored + overOld << "Uploading: 0 of 1 done.";
+    QTest::newRow("no SIZE") << QByteArray("502 No SIZE.\r\n") << ready << QByteArrayList{renamed}
+                             << stored + QStringList{"RNFR a.jpg.part", "RNTO a.jpg"} << "Uploading: 1 of 1 done.";
+  }
+  void putsADroppedFileInPlaceOnlyWhole() {
+    QFETCH(QByteArray, size);
+    QFETCH(QByteArray, rnfr);
+    QFETCH(QByteArrayList, rnto);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, status);
+    ScriptedFtpServer server(
+        "220 Hi\r\n",
+        [&](const QString& verb, const QString&) {
+          if (verb == "STOR") return QByteArray("150 Go.\r\n");
+          if (verb == "SIZE") return size;
+          if (verb == "RNFR") return rnfr;
+          if (verb == "RNTO") return rnto.isEmpty() ? QByteArray() : rnto.takeFirst();
+          if (verb == "DELE") return QByteArray("250 Deleted.\r\n");
+          return QByteArray();
+        },
+        [](QTcpSocket* data, QTcpSocket* control) {
+          QObject::connect(data, &QTcpSocket::readyRead, data, [data] { data->readAll(); });
+          QObject::connect(data, &QTcpSocket::disconnected, control, [control] { control->write("226 Stored.\r\n"); });
+        });
+    const QString local = newFolder("local");
+    writeFile(local + "/a.jpg", "0123456789");
+    Explorer e;
+    e->connectClicked(server.address(), "a", "b");
+    QVERIFY(e->connected());
+    const qsizetype mark = server.commands().size();
+    e->dropFiles({local + "/a.jpg"});
+    static const QRegularExpression step("^(STOR|SIZE|RNFR|RNTO|DELE) ");
+    QCOMPARE(since(server.commands(), mark).filter(step), steps);
+    QCOMPARE(e->status(), status);
+  }
+
   // A slow upload of several dropped files shows its progress; commands clicked meanwhile are
-  // refused, not interleaved; Stop aborts the running transfer, the files after it are not
-  // sent, and the folder is listed again.
+  // refused, not interleaved; Stop aborts the running transfer and its cut file is removed, the
+  // files after it are not sent, and the folder is listed again.
   void stopsABatchOfUploads() {
-    PyFtpServer server(newFolder("server"), "ann", "s3cret", {"--throttle", "40000"});
+    const QString disk = newFolder("server");
+    PyFtpServer server(disk, "ann", "s3cret", {"--throttle", "40000"});
     QVERIFY(server.running());
     const QString local = newFolder("local");
     QStringList dropped;
@@ -249,6 +352,7 @@ class ExplorerCoreTest : public QObject {
     QCOMPARE(verbs(server.commands(), mark).last(), "MLSD");
     QVERIFY(shown.contains("Uploading 1 of 3: " + dropped[0]));
     QCOMPARE(e->status(), "Uploading stopped: 0 of 3 done.");
+    QCOMPARE(QDir(disk).entryList(QDir::Files), QStringList());  // the cut file is not kept
     QVERIFY(!e->working());
     QVERIFY(working.first()[0].toBool() && !working.last()[0].toBool());
   }
