@@ -461,9 +461,13 @@ UploadSession::PutOutcome UploadSession::tryPut(const QString& local, const QStr
     if (storeAnswered_) removeRemote(temporary);  // a cut file, also after a cancel
     return PutOutcome::Failed;
   }
-  if (!confirmSize(temporary, size) || !renameIntoPlace(temporary, remote)) {
+  bool onlyCopy = false;
+  if (!confirmSize(temporary, size) || !renameIntoPlace(temporary, remote, onlyCopy)) {
     if (connectionLost()) return PutOutcome::Lost;
-    removeRemote(temporary);
+    if (onlyCopy)
+      problem_ += "; it is kept as " + temporary;  // the old copy is gone: this one stays
+    else
+      removeRemote(temporary);
     return PutOutcome::Failed;
   }
   return PutOutcome::Stored;
@@ -511,7 +515,7 @@ bool UploadSession::confirmSize(const QString& temporary, qint64 size) {
 
 // Servers that will not rename over an existing file get the old copy removed first; the old
 // copy is never removed unless the stored file is ready to take its place.
-bool UploadSession::renameIntoPlace(const QString& temporary, const QString& remote) {
+bool UploadSession::renameIntoPlace(const QString& temporary, const QString& remote, bool& onlyCopy) {
   if (cancelled_) {
     problem_ = ftpErrorText(ftpErrCancelled);
     return false;  // after a cancel nothing is put in place any more
@@ -520,7 +524,7 @@ bool UploadSession::renameIntoPlace(const QString& temporary, const QString& rem
   // The next file's data connection is asked for with the rename (unused after the last file).
   if (await([&] { client_.Rename(temporary, remote, true); })) return true;
   if (cancelled_ || renameFromCode_ != 350 || !client_.Connected()) return false;
-  await([&] { client_.DeleteFile(remote); });
+  onlyCopy = await([&] { client_.DeleteFile(remote); });
   return await([&] { client_.Rename(temporary, remote, true); });
 }
 

@@ -121,7 +121,9 @@ class UploadSession : public QObject {
   void giveUp(const QString& remote);
   bool store(const QString& local, const QString& temporary);
   bool confirmSize(const QString& temporary, qint64 size);
-  bool renameIntoPlace(const QString& temporary, const QString& remote);
+  // onlyCopy is set once the old copy was removed for the rename: the temporary file is then
+  // the only copy left on the site.
+  bool renameIntoPlace(const QString& temporary, const QString& remote, bool& onlyCopy);
   void removeRemote(const QString& name);
   void failed(const QString& remote, const QString& reason);
   // Runs one control call and waits for its end; false when it failed or could not start.

@@ -512,6 +512,33 @@ class UploadSessionTest : public QObject {
     QVERIFY(shortening.commands().contains("DELE tune.mid.part"));
   }
 
+  // A server that will not rename over the old copy, nor after the old copy was removed: the
+  // stored temporary file is then the only copy on the site, and it stays.
+  void temporaryFileStaysWhenItIsTheOnlyCopy() {
+    ScriptedFtpServer stubborn(
+        "220 Hi\r\n",
+        [](const QString& verb, const QString&) {
+          if (verb == "STOR") return QByteArray("150 Go.\r\n");
+          if (verb == "DELE") return QByteArray("250 Deleted.\r\n");
+          if (verb == "RNTO") return QByteArray("553 Not allowed.\r\n");
+          return verb == "RNFR" ? QByteArray("350 Ready.\r\n") : QByteArray();
+        },
+        [](QTcpSocket* data, QTcpSocket* control) {
+          QObject::connect(data, &QTcpSocket::readyRead, data, [data] { data->readAll(); });
+          QObject::connect(data, &QTcpSocket::disconnected, control,
+                           [control] { control->write("226 Stored.\r\n"); });
+        });
+    Album album(stubborn.address(), "ann", "x");
+    Window w;
+    w.session.begin(album.input);
+    QVERIFY(w.dialogs.messages().last().text.startsWith("FTP Upload Incomplete: 8 of 8 files failed."));
+    QVERIFY2(w.session.statusText().contains("Not uploaded: tune.mid - 553 Not allowed.; it is kept as tune.mid.part"),
+             qPrintable(w.session.statusText()));
+    const QStringList commands = stubborn.commands();
+    QVERIFY(commands.contains("DELE tune.mid"));
+    QVERIFY(!commands.contains("DELE tune.mid.part"));
+  }
+
   // A folder that can be neither made nor entered: nothing is stored anywhere, one message.
   void folderThatCannotBeMadeStopsBeforeStoring() {
     const QString root = newFolder("server");
