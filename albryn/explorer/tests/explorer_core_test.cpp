@@ -300,10 +300,7 @@ class ExplorerCoreTest : public QObject {
           if (verb == "DELE") return QByteArray("250 Deleted.\r\n");
           return QByteArray();
         },
-        [](QTcpSocket* data, QTcpSocket* control) {
-          QObject::connect(data, &QTcpSocket::readyRead, data, [data] { data->readAll(); });
-          QObject::connect(data, &QTcpSocket::disconnected, control, [control] { control->write("226 Stored.\r\n"); });
-        });
+        ScriptedFtpServer::storesWhatArrives());
     const QString local = newFolder("local");
     writeFile(local + "/a.jpg", "0123456789");
     Explorer e;

@@ -202,6 +202,13 @@ QStringList Vsftpd::commands() const { return readLog(log_, "FTP command: Client
 
 // ---- scripted server ------------------------------------------------------------------------
 
+ScriptedFtpServer::DataHandler ScriptedFtpServer::storesWhatArrives() {
+  return [](QTcpSocket* data, QTcpSocket* control) {
+    QObject::connect(data, &QTcpSocket::readyRead, data, [data] { data->readAll(); });
+    QObject::connect(data, &QTcpSocket::disconnected, control, [control] { control->write("226 Stored.\r\n"); });
+  };
+}
+
 ScriptedFtpServer::ScriptedFtpServer(QByteArray greeting, Script script, DataHandler onData,
                                      const QHostAddress& at)
     : greeting_(std::move(greeting)), script_(std::move(script)), onData_(std::move(onData)) {

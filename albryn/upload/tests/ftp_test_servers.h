@@ -114,6 +114,9 @@ class ScriptedFtpServer : public QObject {
   using DataHandler = std::function<void(QTcpSocket* data, QTcpSocket* control)>;
   ScriptedFtpServer(QByteArray greeting, Script script, DataHandler onData = {},
                     const QHostAddress& at = QHostAddress::LocalHost);
+  // A data side that takes a stored file: it reads every byte and answers "226 Stored." once the
+  // client has closed the data connection.
+  static DataHandler storesWhatArrives();
   quint16 port() const { return server_.serverPort(); }
   QString address() const { return server_.serverAddress().toString() + ":" + QString::number(port()); }
   QStringList commands() const { return commands_; }

@@ -498,11 +498,7 @@ class UploadSessionTest : public QObject {
           if (verb == "DELE") return QByteArray("250 Deleted.\r\n");
           return verb == "RNFR" ? QByteArray("350 Ready.\r\n") : QByteArray();
         },
-        [](QTcpSocket* data, QTcpSocket* control) {
-          QObject::connect(data, &QTcpSocket::readyRead, data, [data] { data->readAll(); });
-          QObject::connect(data, &QTcpSocket::disconnected, control,
-                           [control] { control->write("226 Stored.\r\n"); });
-        });
+        ScriptedFtpServer::storesWhatArrives());
     Album album(shortening.address(), "ann", "x");
     Window w;
     w.session.begin(album.input);
@@ -523,11 +519,7 @@ class UploadSessionTest : public QObject {
           if (verb == "RNTO") return QByteArray("553 Not allowed.\r\n");
           return verb == "RNFR" ? QByteArray("350 Ready.\r\n") : QByteArray();
         },
-        [](QTcpSocket* data, QTcpSocket* control) {
-          QObject::connect(data, &QTcpSocket::readyRead, data, [data] { data->readAll(); });
-          QObject::connect(data, &QTcpSocket::disconnected, control,
-                           [control] { control->write("226 Stored.\r\n"); });
-        });
+        ScriptedFtpServer::storesWhatArrives());
     Album album(stubborn.address(), "ann", "x");
     Window w;
     w.session.begin(album.input);
