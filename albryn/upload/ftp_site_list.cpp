@@ -34,13 +34,20 @@ bool FtpSiteList::keepInKeyring(const FtpSite& site) {
     return back.status == Status::Done && back.secret == site.password;
   }();
   if (!kept) keyringTakesPasswords_ = false;
+  if (kept && !site.password.isEmpty()) held_.insert(key, site.password);
+  if (kept && site.password.isEmpty()) held_.remove(key);
   return kept;
+}
+
+bool FtpSiteList::heldByKeyring(const FtpSite& site) const {
+  return !site.password.isEmpty() && held_.value(KeyringKey(site)) == site.password;
 }
 
 SettingsStore::KeyTexts FtpSiteList::slotTexts(int n, const FtpSite& site) {
   const QString slot = QString::number(n);
-  // The file keeps the password only when the keyring cannot.
-  const bool inKeyring = !site.host.isEmpty() && passwordsInKeyring() && keepInKeyring(site);
+  // The file keeps the password only when the keyring cannot, and never one the keyring holds.
+  const bool inKeyring =
+      !site.host.isEmpty() && ((passwordsInKeyring() && keepInKeyring(site)) || heldByKeyring(site));
   return {{"FtpUrl" + slot, site.host},
           {"FtpUserName" + slot, site.userName},
           {kPasswordKey + slot, inKeyring ? QString() : site.password},
@@ -65,7 +72,10 @@ FtpSite FtpSiteList::LoadFtpSlot(int n) {
     if (passwordsInKeyring() && keepInKeyring(site)) store_.write(kSection, kPasswordKey + slot, {});
   } else if (keyring_->available()) {
     const secrets::Keyring::Answer held = keyring_->read(KeyringKey(site));
-    if (held.status == secrets::Keyring::Status::Done) site.password = held.secret;
+    if (held.status == secrets::Keyring::Status::Done) {
+      site.password = held.secret;
+      if (!held.secret.isEmpty()) held_.insert(KeyringKey(site), held.secret);
+    }
     if (held.status == secrets::Keyring::Status::Failed) unreadable_.insert(KeyringKey(site));
   }
   return site;

@@ -12,6 +12,7 @@
 //
 // Beside them "FtpSecurity" n holds the site's encryption as a word (see ftp_security.h); a
 // missing or unknown word reads as the default, "TLS if available".
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -70,6 +71,8 @@ class FtpSiteList {
   // Keeps the site's password in the keyring (an empty one removes the entry) and reads it
   // back; false, and no more keyring for this run, when the keyring does not take it.
   bool keepInKeyring(const FtpSite& site);
+  // Whether the keyring was seen to hold this site's password as it is now.
+  bool heldByKeyring(const FtpSite& site) const;
   // Removes the entries of sites that the table no longer lists.
   void forgetDroppedSites(const std::array<FtpSite, kSlots>& before);
 
@@ -78,6 +81,9 @@ class FtpSiteList {
   bool keyringTakesPasswords_ = true;
   // The keyring keys (user@host) whose password could not be read this run.
   QSet<QString> unreadable_;
+  // The passwords the keyring was seen to hold this run, by keyring key: they never go to the
+  // file, even once the keyring stops answering (locked, or too slow).
+  QHash<QString, QString> held_;
   std::array<FtpSite, kSlots> table_;
 };
 

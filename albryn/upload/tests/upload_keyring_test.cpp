@@ -124,6 +124,23 @@ TEST_F(KeyringTest, FirstLoadMovesPasswordsFromTheFileToTheKeyring) {
   EXPECT_EQ(panel.passwordTip(), kKeyringTip);
 }
 
+// Passwords the keyring held stay out of the file when it locks later in the run: saving the
+// list moves the rows down, and the moved rows are written again.
+TEST_F(KeyringTest, PasswordsItHeldStayOutOfTheFileWhenItLocks) {
+  secrets::Keyring keyring(kKeyringService);
+  FtpSiteList sites(store_, &keyring);
+  sites.LoadUrlList({});
+  sites.SaveUrlList({"ftp.a.test", "ann", "pass-A", "/a/", ""});
+  sites.SaveUrlList({"ftp.b.test", "bob", "pass-B", "/b/", ""});
+  ASSERT_FALSE(settingsFile().contains("pass-"));
+  ASSERT_TRUE(keyring_->lockDefaultCollection()) << keyring_->problem().toStdString();
+  sites.SaveUrlList({"ftp.c.test", "cid", "pass-C", "/c/", ""});
+  EXPECT_EQ(slot("FtpUrl", 3), "ftp.a.test");
+  EXPECT_FALSE(settingsFile().contains("pass-A"));
+  EXPECT_FALSE(settingsFile().contains("pass-B"));
+  EXPECT_EQ(slot("FtpPassword", 1), "pass-C");  // the keyring refused it: the file keeps it
+}
+
 TEST_F(KeyringTest, LockedKeyringLeavesPasswordsInTheFile) {
   ASSERT_TRUE(keyring_->lockDefaultCollection()) << keyring_->problem().toStdString();
   writeSlot(1, {"ftp.a.test", "ann", "old-A", "/a/", ""});
