@@ -65,19 +65,22 @@ class HelpWindowsTest : public QObject {
 
  private Q_SLOTS:
   void splashOpensTheMainWindowOnce() {
-    int idleOpened = 0, keyOpened = 0, clickOpened = 0;
+    int idleOpened = 0, keyOpened = 0, clickOpened = 0, closedOpened = 0;
     QElapsedTimer clock;
     clock.start();
     FrmSplash idle([&] { ++idleOpened; });
     FrmSplash keyed([&] { ++keyOpened; });
     FrmSplash clicked([&] { ++clickOpened; });
-    for (FrmSplash* s : {&idle, &keyed, &clicked}) s->show();
+    FrmSplash closed([&] { ++closedOpened; });
+    for (FrmSplash* s : {&idle, &keyed, &clicked, &closed}) s->show();
     QCOMPARE(idle.findChild<QLabel*>("lblVersion")->text(), QString("Version 5.0.3"));
 
     QTest::keyClick(&keyed, Qt::Key_A);
     QTest::mouseClick(clicked.picture(), Qt::LeftButton);
+    QVERIFY(closed.close());  // as the window manager closes it
     QCOMPARE(keyOpened, 1);
     QCOMPARE(clickOpened, 1);
+    QCOMPARE(closedOpened, 1);
     QVERIFY(!keyed.isVisible() && !clicked.isVisible());
     QTest::keyClick(&clicked, Qt::Key_B);  // closed already: nothing more
     QTest::mouseClick(keyed.picture(), Qt::LeftButton);
@@ -86,7 +89,7 @@ class HelpWindowsTest : public QObject {
     QVERIFY2(clock.elapsed() >= FrmSplash::kShowMs, "the splash closed before its time");
     QVERIFY(!idle.isVisible());
     QTest::qWait(300);  // the time is past for all three: none opens the main window again
-    QCOMPARE(idleOpened + keyOpened + clickOpened, 3);
+    QCOMPARE(idleOpened + keyOpened + clickOpened + closedOpened, 4);
   }
 
   void aboutWindowAndItsButtons() {

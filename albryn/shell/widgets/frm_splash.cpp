@@ -1,5 +1,6 @@
 #include "frm_splash.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,6 +72,11 @@ FrmSplash::FrmSplash(std::function<void()> openMainWindow, QWidget* parent)
 
 void FrmSplash::keyPressEvent(QKeyEvent* event) {
   event->accept();
+  finish();
+}
+
+void FrmSplash::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
   finish();
 }
 

@@ -21,6 +21,9 @@ class FrmSplash : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // Closed by the window manager (Alt+F4, the taskbar): the main window opens all the same,
+  // or the program would go on running with no window at all.
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
