@@ -80,9 +80,10 @@ bool SettingsStore::write(const QString& section, const KeyTexts& values) {
   QSettings settings(fileName_, QSettings::IniFormat);
   for (const auto& [key, text] : values) settings.setValue(keyPath(section, key), text);
   // QSettings writes through a temporary file and reports a failed write (a full disk among
-  // them) as an access error, keeping the old file.
+  // them) as an access error, keeping the old file. A format error only says that the file as
+  // read held a line it dropped: the file was written all the same.
   settings.sync();
-  const bool saved = settings.status() == QSettings::NoError;
+  const bool saved = settings.status() != QSettings::AccessError;
   if (!saved && !lastWriteFailed_) reportFailure();
   lastWriteFailed_ = !saved;
   return saved;

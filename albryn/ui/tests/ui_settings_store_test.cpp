@@ -134,6 +134,21 @@ class UiSettingsStoreTest : public QObject {
     QVERIFY(!store.write("Options", "sounds", "False"));
     QCOMPARE(dialogs.messages(), (QList<Message>{shown, shown}));
     QDir(root).removeRecursively();
+
+    // A hand-edited file with a line Qt cannot read is no failed write: the value is saved.
+    const QString edited = QDir::tempPath() + "/settings-edited.conf";
+    QFile::remove(edited);
+    QFile text(edited);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("[Options]\nsounds=True\na line without an equals sign\n");
+    text.close();
+    albryn::ui::ScriptedDialogServices quiet;
+    SettingsStore handEdited(edited);
+    handEdited.reportFailuresTo(quiet);
+    QVERIFY(handEdited.write("Options", "voice", "False"));
+    QCOMPARE(quiet.messages(), QList<Message>());
+    QCOMPARE(handEdited.find("Options", "voice"), std::optional<QString>("False"));
+    QFile::remove(edited);
   }
 };
 
