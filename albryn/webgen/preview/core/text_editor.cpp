@@ -1,6 +1,7 @@
 #include "text_editor.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -40,26 +41,46 @@ QString DefaultTextApplication() {
   return QString::fromUtf8(query.readAllStandardOutput()).trimmed().section('\n', 0, 0);
 }
 
-std::optional<EditorCommand> FromDesktopFile(const QString& desktopId) {
-  if (desktopId.isEmpty() || desktopId.contains('/')) return std::nullopt;
-  const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopId);
-  QFile file(path);
-  if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
-  QTextStream in(&file);
+struct DesktopEntry {
+  QString path;
   QString exec;
-  bool inEntry = false, terminal = false;
+  bool terminal = false;
+};
+
+// The application's desktop entry (such as "gedit.desktop") from the desktop's folders.
+std::optional<DesktopEntry> ReadDesktopEntry(const QString& desktopId) {
+  if (desktopId.isEmpty() || desktopId.contains('/')) return std::nullopt;
+  DesktopEntry entry{QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopId), {}, false};
+  QFile file(entry.path);
+  if (entry.path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
+  QTextStream in(&file);
+  bool inEntry = false;
   // Bounded: a desktop file is a few lines long.
   for (int line = 0; line < 2000 && !in.atEnd(); ++line) {
     const QString text = in.readLine().trimmed();
     if (text.startsWith('[')) inEntry = text == "[Desktop Entry]";
-    else if (inEntry && text.startsWith("Exec=")) exec = text.mid(5);
-    else if (inEntry && text.startsWith("Terminal=")) terminal = text.mid(9).compare("true", Qt::CaseInsensitive) == 0;
+    else if (inEntry && text.startsWith("Exec=")) entry.exec = text.mid(5);
+    else if (inEntry && text.startsWith("Terminal="))
+      entry.terminal = text.mid(9).compare("true", Qt::CaseInsensitive) == 0;
   }
+  return entry;
+}
+
+std::optional<EditorCommand> FromDesktopFile(const QString& desktopId) {
+  const std::optional<DesktopEntry> entry = ReadDesktopEntry(desktopId);
   // A terminal editor started without a terminal would never be seen.
-  if (terminal) return std::nullopt;
-  auto editor = FromCommandText(exec, path);
+  if (!entry || entry->terminal) return std::nullopt;
+  auto editor = FromCommandText(entry->exec, entry->path);
   if (!editor || QStandardPaths::findExecutable(editor->program).isEmpty()) return std::nullopt;
   return editor;
+}
+
+// VISUAL often names an editor for programs started in a terminal (vi, nano), which started
+// from here would never be seen; the desktop entry of the command's program says so.
+bool RunsInTerminal(const QString& command) {
+  const QString program = QFileInfo(QProcess::splitCommand(command).value(0)).fileName();
+  const std::optional<DesktopEntry> entry = ReadDesktopEntry(program + ".desktop");
+  return entry && entry->terminal;
 }
 
 }  // namespace
@@ -68,7 +89,8 @@ std::optional<EditorCommand> FindTextEditor() {
   const QString visual = qEnvironmentVariable("VISUAL").trimmed();
   // The shell reads VISUAL as other programs that start it do (quotes, arguments); exec keeps
   // the editor in the started process.
-  if (!visual.isEmpty()) return EditorCommand{"/bin/sh", {"-c", "exec " + visual + " \"$@\"", "sh"}, "VISUAL"};
+  if (!visual.isEmpty() && !RunsInTerminal(visual))
+    return EditorCommand{"/bin/sh", {"-c", "exec " + visual + " \"$@\"", "sh"}, "VISUAL"};
   if (auto editor = FromDesktopFile(DefaultTextApplication())) return editor;
   for (const QString& name : kCommonEditors)
     if (!QStandardPaths::findExecutable(name).isEmpty()) return EditorCommand{name, {}, "PATH"};

@@ -138,6 +138,10 @@ class HtmlEditingTest : public QObject {
     // VISUAL comes first (startsOneEditorPerPageInOrder runs it).
     qputenv("VISUAL", "kate -n");
     QCOMPARE(FindTextEditor()->origin, QString("VISUAL"));
+    // ... unless the desktop says it runs in a terminal, where it would never be seen.
+    WriteFile(applications + "vim.desktop", "[Desktop Entry]\nExec=vim %F\nTerminal=true\n");
+    qputenv("VISUAL", "/usr/bin/vim -p");
+    QCOMPARE(FindTextEditor()->origin, QString("PATH"));
 
     // No editor at all: a message, no process.
     qputenv("VISUAL", "");
