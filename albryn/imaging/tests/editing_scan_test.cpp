@@ -12,6 +12,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QtTest>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -55,10 +56,20 @@ bool HasColour(const QImage& picture) {
   return false;
 }
 
+// A child's report is complete once printed. The scan it timed out or cancelled may still be
+// stopping the device on a thread of its own (the scan allows that); the child then ends at
+// once, without the destructors and exit handlers that might wait for that thread or unload
+// the libraries it is still in (seen once: a child that had printed its whole report was
+// still running 60 s later).
+[[noreturn]] void EndChild(int status) {
+  std::cout.flush();
+  std::_Exit(status);
+}
+
 // The child's part: one "Ac&quire" within the limits with a preview already showing a picture,
 // the scan's "Cancel" pressed after cancelAfterMs when that is not 0; prints what the clipboard
 // and the preview hold afterwards and every message shown.
-int AcquireOnce(int cancelAfterMs, ScanLimits limits) {
+[[noreturn]] void AcquireOnce(int cancelAfterMs, ScanLimits limits) {
   Commands c(limits);
   // Cancel is pressed once the scan's dialog exists: on a busy machine it may come only after
   // cancelAfterMs, so the timer looks again until it has pressed it.
@@ -86,15 +97,15 @@ int AcquireOnce(int cancelAfterMs, ScanLimits limits) {
   std::cout << "clipboard " << copied.width() << "x" << copied.height() << (HasColour(copied) ? " colour" : "")
             << "\npreview " << preview.width() << "x" << preview.height() << "\n";
   for (const ui::Message& m : c.dialogs.messages()) std::cout << "message " << m.text.toStdString() << "\n";
-  return 0;
+  EndChild(0);
 }
 
 // The child's part: one scan without windows within the limits; prints how it ended.
-int ScanJobOnce(ScanLimits limits) {
+[[noreturn]] void ScanJobOnce(ScanLimits limits) {
   ScanJob job(limits);
   const ScanOutcome outcome = job.run(QString());
   std::cout << "kind " << int(outcome.kind) << "\n" << outcome.error.description.toStdString() << "\n";
-  return 0;
+  EndChild(0);
 }
 
 ScanLimits LimitsFrom(char** argv) {
@@ -250,8 +261,8 @@ class EditingScanTest : public QObject {
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  if (argc == 5 && QByteArray(argv[1]) == "--acquire") return AcquireOnce(QByteArray(argv[2]).toInt(), LimitsFrom(argv + 3));
-  if (argc == 4 && QByteArray(argv[1]) == "--scan-job") return ScanJobOnce(LimitsFrom(argv + 2));
+  if (argc == 5 && QByteArray(argv[1]) == "--acquire") AcquireOnce(QByteArray(argv[2]).toInt(), LimitsFrom(argv + 3));
+  if (argc == 4 && QByteArray(argv[1]) == "--scan-job") ScanJobOnce(LimitsFrom(argv + 2));
   EditingScanTest test;
   return QTest::qExec(&test, argc, argv);
 }
