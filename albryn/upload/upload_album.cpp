@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "page_writers.h"
 #include "paths.h"
 #include "thumbnails.h"
 
@@ -19,7 +20,7 @@ QStringList GeneratedPages(const QString& indexPage, const QString& baseName) {
   if (!index.open(QIODevice::ReadOnly)) return {};
   const QStringList pages{FileNameOf(indexPage)};
   if (!index.read(kIndexHeadBytes).toUpper().contains("<FRAMESET")) return pages;
-  return pages + QStringList{baseName + "Link.html", baseName + "Main.html"};
+  return pages + QStringList{webgen::LinkPageName(baseName), webgen::DisplayPageName(baseName)};
 }
 
 std::vector<webgen::ImageRecord> RecordsForUpload(const std::vector<webgen::ImageRecord>& generated,

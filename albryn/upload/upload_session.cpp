@@ -9,6 +9,7 @@
 
 #include "file_set.h"
 #include "ftp_client.h"
+#include "page_writers.h"
 #include "paths.h"
 #include "shown_text.h"
 #include "upload_album.h"
@@ -578,7 +579,7 @@ void UploadSession::deleteGenerated(const UploadInput& input) {
   };
   const QString d = FolderOf(input.pagePath);
   const QString n = input.outputBaseName;
-  for (const QString& page : {n + ".html", n + "Link.html", n + "Main.html"}) remove(d + page);
+  for (const QString& page : {n + ".html", webgen::LinkPageName(n), webgen::DisplayPageName(n)}) remove(d + page);
   // The generation's copies of the backgrounds and the sound under their web names, and the
   // thumbnails; the pictures are the user's own.
   using Kind = webgen::AlbumFile::Kind;

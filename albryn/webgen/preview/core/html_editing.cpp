@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "page_writers.h"
 #include "text_editor.h"
 
 namespace albryn::webgen {
@@ -31,7 +32,7 @@ QList<qint64> EditHtmlPages(const QString& genhtml, bool nothingGenerated, ui::D
   }
   const QString p = genhtml.chopped(qMin<qsizetype>(5, genhtml.size()));
   QStringList pages;
-  for (const QString& page : {p + "Main.html", p + "Link.html"})
+  for (const QString& page : {DisplayPageName(p), LinkPageName(p)})
     if (QFileInfo(page).isFile()) pages << page;
   pages << genhtml;
 
