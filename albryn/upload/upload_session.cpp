@@ -579,7 +579,8 @@ void UploadSession::deleteGenerated(const UploadInput& input) {
   };
   const QString d = FolderOf(input.pagePath);
   const QString n = input.outputBaseName;
-  for (const QString& page : {n + ".html", webgen::LinkPageName(n), webgen::DisplayPageName(n)}) remove(d + page);
+  for (const QString& page : {n + ".html", webgen::LinkPageName(n), webgen::DisplayPageName(n)})
+    remove(d + page);
   // The generation's copies of the backgrounds and the sound under their web names, and the
   // thumbnails; the pictures are the user's own.
   using Kind = webgen::AlbumFile::Kind;
