@@ -270,12 +270,10 @@ void FtpExplorer::storeWhole() {
 }
 
 void FtpExplorer::confirmSize(const QString& temporary, qint64 size) {
-  QString reply;
   // Servers without SIZE are trusted on their transfer reply.
-  if (client_.SendCommand("SIZE " + temporary, reply) != 213) return;
-  const qint64 stored = reply.trimmed().toLongLong();
-  if (stored != size)
-    throw StepError{upload::ftpErrDataConnection, "The server holds " + QString::number(stored) + " of " +
+  const std::optional<qint64> stored = client_.StoredSize(temporary);
+  if (stored && *stored != size)
+    throw StepError{upload::ftpErrDataConnection, "The server holds " + QString::number(*stored) + " of " +
                                                       QString::number(size) + " bytes of " + quot(shown(temporary)) + "."};
 }
 

@@ -198,6 +198,12 @@ int FtpClient::SendCommand(const QString& command, QString& reply) {
   return code;
 }
 
+std::optional<qint64> FtpClient::StoredSize(const QString& name) {
+  QString reply;
+  if (SendCommand("SIZE " + name, reply) != 213) return std::nullopt;
+  return reply.trimmed().toLongLong();
+}
+
 void FtpClient::refuseLocalFile(const QString& path) {
   lastOk_ = false;
   emit OnError(ftpErrLocalFile, ftpErrorText(ftpErrLocalFile) + " " + path);

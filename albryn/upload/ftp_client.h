@@ -115,6 +115,9 @@ class FtpClient : public QObject {
   // Sends one command and waits (running the event loop) for its final reply: returns the code
   // and puts the reply text into reply. A time limit that runs out raises ftpErrTimedOut.
   int SendCommand(const QString& command, QString& reply);
+  // The server's own count of the bytes it holds under name (SIZE); nothing from a server that
+  // does not answer SIZE. Raises as SendCommand does.
+  std::optional<qint64> StoredSize(const QString& name);
   // Stops the running transfer: the data connection is reset and ABOR is sent.
   void AbortTransfer();
   // Cancels what is pending: a connection being made, a transfer, or the wait for a reply.

@@ -499,18 +499,15 @@ bool UploadSession::store(const QString& local, const QString& temporary) {
 // The server's own count of what it stored must be the file's size; servers without SIZE are
 // trusted on their transfer reply.
 bool UploadSession::confirmSize(const QString& temporary, qint64 size) {
-  QString reply;
-  int code = 0;
+  std::optional<qint64> stored;
   try {
-    code = client_.SendCommand("SIZE " + temporary, reply);
+    stored = client_.StoredSize(temporary);
   } catch (const FtpError& e) {
     problem_ = e.description();
     return false;
   }
-  if (code != 213) return true;
-  const qint64 stored = reply.trimmed().toLongLong();
-  if (stored == size) return true;
-  problem_ = "the server holds " + QString::number(stored) + " of " + QString::number(size) + " bytes";
+  if (!stored || *stored == size) return true;
+  problem_ = "the server holds " + QString::number(*stored) + " of " + QString::number(size) + " bytes";
   return false;
 }
 
