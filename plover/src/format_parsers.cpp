@@ -154,9 +154,11 @@ class UnixLineReader {
     return nameAt(k);
   }
 
-  // "YYYY-MM-DD" or "MM-DD", then a time (with a zone after a full ISO time) unless the name follows.
+  // A numeric date, then a time (with a zone after a full ISO time) unless the name follows. A
+  // date without its year ("MM-DD") is followed by the year or the time, as "Mon DD" is.
   std::size_t readNumericDateTime(const NumericDate& date, std::size_t k, ListingEntry& e) {
     ++k;
+    if (date.year.empty() && has(k + 1) && isYear(columns_[k])) return readYearOrTime({date.month, 2}, {date.day, 2}, k, e);
     if (has(k + 1) && hasColon(columns_[k])) {
       const std::u16string_view time = columns_[k++];
       e.sTime = time.substr(0, time.find(u'.'));  // seconds' fractions left out
@@ -222,17 +224,25 @@ bool isClockTime(std::u16string_view text) {
          allDigits(text.substr(colon + 1));
 }
 
-// An IIS line: "MM-DD-YY  HH:MMAM  <DIR>  name" or "MM-DD-YY  HH:MMAM  1234  name".
+// An IIS line: "MM-DD-YY  HH:MMAM  <DIR>  name" or "MM-DD-YY  HH:MMAM  1,234  name", the date
+// also as "MM-DD-YYYY" or with the year first, "YYYY-MM-DD".
 bool isIisLine(const Columns& columns) {
-  return columns.size() >= 4 && isDashedDate(columns[0]) && isClockTime(columns[1]) &&
-         (equalsIgnoringCase(columns[2], u"<dir>") || isNumeric(columns[2]));
+  NumericDate date;
+  return columns.size() >= 4 && (isDashedDate(columns[0]) || readYearFirstDate(columns[0], date)) &&
+         isClockTime(columns[1]) && (equalsIgnoringCase(columns[2], u"<dir>") || isNumeric(columns[2]));
 }
 
 ListingEntry iisEntry(std::u16string_view line, const Columns& columns, EntryTexts& texts) {
   ListingEntry e;
-  texts.date.assign(columns[0]);
-  std::replace(texts.date.begin(), texts.date.end(), u'-', u'/');
-  e.sDate = texts.date;
+  // A date with the year first is turned to the month-first order of the other IIS dates; those
+  // keep their own digits.
+  if (NumericDate date; readYearFirstDate(columns[0], date)) {
+    e.sDate = writeDate(texts.date, {date.month, 2}, {date.day, 2}, date.year);
+  } else {
+    texts.date.assign(columns[0]);
+    std::replace(texts.date.begin(), texts.date.end(), u'-', u'/');
+    e.sDate = texts.date;
+  }
   e.sTime = columns[1];
   e.name = nameFrom(line, columns[3]);
   if (equalsIgnoringCase(columns[2], u"<dir>")) {

@@ -89,6 +89,27 @@ void twoDigits(int n, char16_t out[2]) {
   out[1] = static_cast<char16_t>(u'0' + n % 10);
 }
 
+bool isYearNumber(std::u16string_view text) {
+  return text.size() == 4 && isDigit(text[0]) && isDigit(text[1]) && isDigit(text[2]) && isDigit(text[3]);
+}
+
+// "A<separator>B", each a number of one or two digits from 1 to 31.
+bool readNumberPair(std::u16string_view text, char16_t separator, int& first, int& second) {
+  const std::size_t at = text.find(separator);
+  if (at == std::u16string_view::npos) return false;
+  first = smallNumber(text.substr(0, at), 31);
+  second = smallNumber(text.substr(at + 1), 31);
+  return first && second;
+}
+
+// Month and day into date as two digits each; false when month is no month.
+bool setMonthAndDay(NumericDate& date, int month, int day) {
+  if (month > 12) return false;
+  twoDigits(month, date.month);
+  twoDigits(day, date.day);
+  return true;
+}
+
 // Days from 1970-01-01 to a date of the Gregorian calendar (a day past its month's end runs on
 // into the next month, as timegm takes it), without timegm's cost for every entry.
 std::int64_t daysSinceEpoch(int year, int month, int day) {
@@ -177,21 +198,27 @@ std::u16string_view dayDigits(std::u16string_view text) {
   return smallNumber(text, 31) ? text : std::u16string_view();
 }
 
-bool readNumericDate(std::u16string_view text, NumericDate& date) {
-  date.year = {};
-  if (text.size() > 5 && text[4] == u'-' && isDigit(text[0]) && isDigit(text[1]) && isDigit(text[2]) &&
-      isDigit(text[3])) {
-    date.year = text.substr(0, 4);
-    text.remove_prefix(5);
-  }
-  const std::size_t dash = text.find(u'-');
-  if (dash == std::u16string_view::npos) return false;
-  const int month = smallNumber(text.substr(0, dash), 12);
-  const int day = smallNumber(text.substr(dash + 1), 31);
-  if (!month || !day) return false;
-  twoDigits(month, date.month);
-  twoDigits(day, date.day);
+bool readYearFirstDate(std::u16string_view text, NumericDate& date) {
+  if (text.size() < 8 || !isYearNumber(text.substr(0, 4))) return false;
+  const char16_t separator = text[4];
+  if (separator != u'-' && separator != u'/' && separator != u'.') return false;
+  int month, day;
+  if (!readNumberPair(text.substr(5), separator, month, day) || !setMonthAndDay(date, month, day)) return false;
+  date.year = text.substr(0, 4);
   return true;
+}
+
+bool readNumericDate(std::u16string_view text, NumericDate& date) {
+  if (readYearFirstDate(text, date)) return true;
+  date.year = {};
+  int first, second;
+  if (text.size() > 5 && text[text.size() - 5] == u'-' && isYearNumber(text.substr(text.size() - 4))) {
+    if (!readNumberPair(text.substr(0, text.size() - 5), u'-', first, second)) return false;
+    if (!setMonthAndDay(date, second, first) && !setMonthAndDay(date, first, second)) return false;
+    date.year = text.substr(text.size() - 4);
+    return true;
+  }
+  return readNumberPair(text, u'-', first, second) && setMonthAndDay(date, first, second);
 }
 
 bool LocalClock::read(std::u16string_view text) {

@@ -24,12 +24,21 @@ std::u16string_view foreignMonthNumber(std::u16string_view name);
 // A day as listings write it: "5", "05", "5." or "5日" / "5일"; the digits, or empty.
 std::u16string_view dayDigits(std::u16string_view text);
 
-// Numeric dates: "YYYY-MM-DD" (year filled) or "MM-DD" (year left empty). Writes month and
-// day as two digits; false when text is not such a date.
+// A numeric date: the year as written (empty when the text has none), month and day as two
+// digits.
 struct NumericDate {
   std::u16string_view year;
   char16_t month[2], day[2];
 };
+
+// "YYYY-MM-DD", "YYYY/MM/DD" or "YYYY.MM.DD" (one separator throughout); false for any other text.
+bool readYearFirstDate(std::u16string_view text, NumericDate& date);
+
+// The numeric dates of Unix listings: readYearFirstDate's, "DD-MM-YYYY", or "MM-DD" with the
+// year left empty. "DD-MM-YYYY" is read day first unless only the month first makes a date
+// ("09-26-2000"); where both numbers could be the month ("03-04-2019") the day stays first: a
+// listing says nothing of its order, and servers that write the year last mostly put the day
+// first. False when text is no such date.
 bool readNumericDate(std::u16string_view text, NumericDate& date);
 
 // Reads the UTC times of a machine listing in local time. The zone's offset is looked up once

@@ -101,6 +101,49 @@ TEST_F(ListingVariants, UnixDatesBeyondEnglishMonthNames) {
   for (const auto& f : failures) EXPECT_EQ(parseError(kUnix, f.line).number(), f.number) << utf8(f.line);
 }
 
+// Numeric dates, each line read on its own: the date's numbers in whatever order the form
+// writes them, the rest of the line as with a month name.
+TEST_F(ListingVariants, NumericUnixDates) {
+  const std::u16string file = u"rwxdrw-rr--rr--r", folder = u"rwxdrwxrr-xrr-xr";
+  struct Case {
+    std::u16string line;
+    std::u16string name;
+    std::int32_t size;
+    bool isFolder;
+    std::u16string sDate, sTime, ext;
+  } cases[] = {
+      // "MM-DD YYYY": the year is the year, as after "Mon DD", and the name starts after it.
+      {u"-rw-r--r-- 1 ann ann 531 09-26 2000 my notes.txt", u"my notes.txt", 531, false, u"09/26/2000", u"", u"txt"},
+      {u"-rw-r--r-- 1 ann ann 531 9-26 2000 10:15 notes.txt", u"notes.txt", 531, false, u"09/26/2000", u"10:15", u"txt"},
+      // Year first: "YYYY/MM/DD" and "YYYY.MM.DD".
+      {u"drwxr-xr-x 2 ann ann 4096 2021/03/15 09:30 Summer 2021", u"Summer 2021", 4096, true, u"03/15/2021", u"09:30", u""},
+      {u"-rw-r--r-- 1 ann ann 77 2019.12.31 23:59 last day.txt", u"last day.txt", 77, false, u"12/31/2019", u"23:59", u"txt"},
+      {u"-rw-r--r-- 1 ann ann 77 2019.12.31 an old file", u"an old file", 77, false, u"12/31/2019", u"", u""},
+      // "DD-MM-YYYY": the day first, also when both numbers could be the month; the month first
+      // only when the second number cannot be one.
+      {u"-rw-r--r-- 1 ann ann 1200 26-09-2000 14:05 old photo.jpg", u"old photo.jpg", 1200, false, u"09/26/2000", u"14:05", u"jpg"},
+      {u"drwxr-xr-x 2 ann ann 4096 03-04-2019 08:00 spring trip", u"spring trip", 4096, true, u"04/03/2019", u"08:00", u""},
+      {u"-rw-r--r-- 1 ann ann 1200 09-26-2000 14:05 us photo.jpg", u"us photo.jpg", 1200, false, u"09/26/2000", u"14:05", u"jpg"},
+  };
+  for (const auto& c : cases) {
+    parse(kUnix, c.line);
+    const auto got = files();
+    ASSERT_EQ(got.size(), 1u) << utf8(c.line);
+    const std::int32_t attrib = c.isFolder ? acIsFolder : acIsFile;
+    const std::int32_t links = c.isFolder ? 2 : 1;
+    expectEntry(got[0], {{u"", c.name, c.sDate, c.sTime, c.ext, u"ann", u"ann", u"", c.size, links, attrib},
+                         c.isFolder ? folder : file},
+                utf8(c.line));
+  }
+
+  // Numbers that are no date, and separators mixed in one date.
+  for (const std::u16string& line : std::initializer_list<std::u16string>{
+           u"-rw-r--r-- 1 a b 10 13-13-2000 10:15 not a date", u"-rw-r--r-- 1 a b 10 2021/13/01 10:15 not a date",
+           u"-rw-r--r-- 1 a b 10 2021-03/15 10:15 not a date"}) {
+    EXPECT_EQ(parseError(kUnix, line).number(), ecBadDateFormat) << utf8(line);
+  }
+}
+
 // Size stops at 2 147 483 647 as published; Size64 holds the real size, also for an entry whose
 // taken key was renamed, and for a DOS size.
 TEST_F(ListingVariants, SizesPastTwoGigabytes) {
@@ -156,6 +199,25 @@ TEST_F(ListingVariants, IisListings) {
   EXPECT_EQ(mixed[0].name, u"readme");
   EXPECT_EQ(mixed[1].name, u"iis.txt");
   EXPECT_EQ(mixed[1].size, 1786);
+}
+
+// IIS with the year first and thousands separators in the size, beside a line in the older order.
+TEST_F(ListingVariants, IisListingsWithTheYearFirst) {
+  const std::u16string text =
+      u"2024-07-04  23:05       <DIR>          Holiday Photos\r\n"
+      u"2024-07-04  09:15AM             9,730 index.html\r\n"
+      u"2023-12-31  11:59PM         1,234,567 big  file.zip\r\n"
+      u"01-16-02  11:14AM       <DIR>          epsgroup\r\n";
+  parse(kDos, text, u"C:\\WEB");
+  const auto got = files();
+  const Expected expected[] = {
+      {{u"hostúC:\\WEB\\Holiday Photos", u"Holiday Photos", u"07/04/2024", u"23:05", u"", u"", u"", u"", 0, 0, acIsFolder}, u""},
+      {{u"", u"index.html", u"07/04/2024", u"09:15AM", u"html", u"", u"", u"", 9730, 0, acIsFile}, u""},
+      {{u"", u"big  file.zip", u"12/31/2023", u"11:59PM", u"zip", u"", u"", u"", 1234567, 0, acIsFile}, u""},
+      {{u"", u"epsgroup", u"01/16/02", u"11:14AM", u"", u"", u"", u"", 0, 0, acIsFolder}, u""},
+  };
+  ASSERT_EQ(got.size(), std::size(expected));
+  for (std::size_t i = 0; i < got.size(); ++i) expectEntry(got[i], expected[i], "IIS line " + std::to_string(i));
 }
 
 TEST_F(ListingVariants, MachineListings) {
