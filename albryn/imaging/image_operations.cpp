@@ -7,13 +7,16 @@
 #include <vips/vips8>
 
 #include "atomic_file.h"
+#include "decode_deadline.h"
 #include "image_failure.h"
 #include "jpeg_source.h"
 #include "library_started.h"
+#include "regular_file.h"
 
 namespace albryn {
 namespace {
 
+using imaging::DecodeDeadline;
 using imaging::fail;
 using imaging::failInLibrary;
 using imaging::ImageFailure;
@@ -39,19 +42,23 @@ QString Failed(const ImageFailure& failure) {
   return ErrorText(failure.error);
 }
 
-// Runs an operation's body and turns any failure into the result text and the reason.
+// Runs an operation's body with the deadline of its decoding and turns any failure into the
+// result text and the reason. Past the deadline, whatever libvips made of the refused reads is
+// left aside: the time is the reason.
 template <typename Body>
 QString Run(Body&& body) {
   lastFailureReason.clear();
   if (!imaging::LibraryStarted()) return Failed({ImageError::NotInitialised});
+  const DecodeDeadline deadline;
   try {
-    body();
+    body(deadline);
     return QString();
   } catch (const ImageFailure& failure) {
-    return Failed(failure);
+    return Failed(deadline.passed() ? deadline.failure() : failure);
   } catch (const std::exception& thrown) {  // libvips failed while decoding or processing
     vips_error_clear();
-    return Failed({ImageError::DecodeFailed, 0, QString::fromUtf8(thrown.what())});
+    return Failed(deadline.passed() ? deadline.failure()
+                                    : ImageFailure{ImageError::DecodeFailed, 0, QString::fromUtf8(thrown.what())});
   }
 }
 
@@ -76,9 +83,9 @@ void CheckResultSize(double width, double height) {
 
 QString ResizeImageFile(const QString& source, const QString& destination, double fraction,
                         int width, int height) {
-  return Run([&] {
+  return Run([&](const DecodeDeadline& deadline) {
     if (std::isnan(fraction) || fraction < 0) fail(ImageError::BadArgument);
-    const JpegSource picture(source);
+    const JpegSource picture(source, deadline);
     // Halves go to the even neighbour under the default rounding mode.
     const double newWidth = fraction == 0 ? width : std::nearbyint(picture.width() * fraction);
     const double newHeight = fraction == 0 ? height : std::nearbyint(picture.height() * fraction);
@@ -93,7 +100,7 @@ QString ThumbnailImageFile(const QString& source, const QString& destination, in
   const QString result = ResizeImageFile(source, destination, 0, width, height);
   if (result != ErrorText(ImageError::NotJpeg)) return result;
   // Only a regular file that was read and found not to be a JPEG gets here.
-  return Run([&] {
+  return Run([&](const DecodeDeadline& deadline) {
     CheckResultSize(width, height);
     const QByteArray path = QFile::encodeName(source);
     const auto load = VImage::option()->set("fail_on", VIPS_FAIL_ON_ERROR);
@@ -104,11 +111,11 @@ QString ThumbnailImageFile(const QString& source, const QString& destination, in
       failInLibrary(ImageError::NotJpeg, thrown);
     }
     CheckResultSize(picture.width(), picture.height());
-    VImage thumbnail = VImage::thumbnail(path.constData(), width,
-                                         VImage::option()
-                                             ->set("height", height)
-                                             ->set("size", VIPS_SIZE_FORCE)
-                                             ->set("fail_on", VIPS_FAIL_ON_ERROR));
+    VImage thumbnail = VImage::thumbnail_source(deadline.source(imaging::RegularFile(source)), width,
+                                                VImage::option()
+                                                    ->set("height", height)
+                                                    ->set("size", VIPS_SIZE_FORCE)
+                                                    ->set("fail_on", VIPS_FAIL_ON_ERROR));
     if (thumbnail.has_alpha())
       thumbnail = thumbnail.flatten(VImage::option()->set("background", std::vector<double>{255}));
     WriteJpeg(thumbnail.colourspace(VIPS_INTERPRETATION_sRGB), destination);
@@ -117,25 +124,25 @@ QString ThumbnailImageFile(const QString& source, const QString& destination, in
 
 QString RotateImageFile(const QString& source, const QString& destination, int code) {
   static constexpr VipsAngle kAngles[] = {VIPS_ANGLE_D90, VIPS_ANGLE_D180, VIPS_ANGLE_D270};
-  return Run([&] {
+  return Run([&](const DecodeDeadline& deadline) {
     if (code < 0 || code > 2) fail(ImageError::BadArgument);
-    const JpegSource picture(source);
+    const JpegSource picture(source, deadline);
     WriteJpeg(picture.upright(true).rot(kAngles[code]), destination);
   });
 }
 
 QString GrayscaleImageFile(const QString& source, const QString& destination) {
-  return Run([&] {
-    const JpegSource picture(source);
+  return Run([&](const DecodeDeadline& deadline) {
+    const JpegSource picture(source, deadline);
     const VImage gray = picture.upright(false).colourspace(VIPS_INTERPRETATION_B_W);
     WriteJpeg(gray.colourspace(VIPS_INTERPRETATION_sRGB), destination);
   });
 }
 
 QString SharpenImageFile(const QString& source, const QString& destination, int amount) {
-  return Run([&] {
+  return Run([&](const DecodeDeadline& deadline) {
     if (amount < 0 || amount > kMaxSharpenAmount) fail(ImageError::BadArgument);
-    const JpegSource picture(source);
+    const JpegSource picture(source, deadline);
     VImage image = picture.upright(false);
     if (amount > 0) {
       image = image.sharpen(VImage::option()
@@ -148,8 +155,8 @@ QString SharpenImageFile(const QString& source, const QString& destination, int 
 }
 
 QString GammaCorrectImageFile(const QString& source, const QString& destination) {
-  return Run([&] {
-    const JpegSource picture(source);
+  return Run([&](const DecodeDeadline& deadline) {
+    const JpegSource picture(source, deadline);
     WriteJpeg(picture.upright(false).gamma(VImage::option()->set("exponent", kGamma)),
               destination);
   });
@@ -157,8 +164,8 @@ QString GammaCorrectImageFile(const QString& source, const QString& destination)
 
 QString DrawTextOnImageFile(const QString& source, const QString& destination,
                             const QString& text) {
-  return Run([&] {
-    const JpegSource picture(source);
+  return Run([&](const DecodeDeadline& deadline) {
+    const JpegSource picture(source, deadline);
     VImage image = picture.upright(false);
     if (!text.trimmed().isEmpty()) {
       // The text is rendered as markup: escaping keeps "<" and "&" plain characters.
@@ -179,8 +186,8 @@ QString LastImageFailureReason() { return lastFailureReason; }
 QString GetImageFileSize(const QString& source, int& width, int& height) {
   width = 0;
   height = 0;
-  return Run([&] {
-    const JpegSource picture(source);
+  return Run([&](const DecodeDeadline& deadline) {
+    const JpegSource picture(source, deadline);
     width = picture.width();
     height = picture.height();
   });

@@ -5,7 +5,9 @@
 // Every operation returns "" on success and "Error: " followed by an ImageError number on
 // failure; none throws. All of them:
 //  - read a JPEG only (known by its content, not its name), check that the file is whole, and
-//    refuse pictures of more than kMaxImagePixels pixels, all before anything is decoded;
+//    refuse pictures of more than kMaxImagePixels pixels or split into more scans than any
+//    encoder writes, all before anything is decoded;
+//  - stop decoding a picture that takes longer than a minute (TooLarge);
 //  - turn the picture upright by its EXIF orientation first, so sizes, rotations and the text
 //    position are those the user sees; the result carries no orientation tag, while the other
 //    metadata (camera, date, colour profile) is kept;
@@ -25,11 +27,13 @@ enum class ImageError {
   NotInitialised = 1,    // no ImageLibrary is alive
   SourceUnreadable = 2,  // the source is missing, a folder, or cannot be opened
   NotJpeg = 3,           // the source is empty or not a JPEG (a GIF, a PNG, a text file, ...)
-  TooLarge = 4,          // the picture or the requested result exceeds the size limits below
+  TooLarge = 4,          // the picture or the requested result exceeds the size limits below,
+                         // or decoding the picture takes longer than the time limit
   BadArgument = 5,       // a rotation code other than 0, 1, 2, a sharpen amount outside 0 to
                          // 1000, a resize fraction that is negative or not a number, or a
                          // result size below 1
-  DecodeFailed = 6,      // the JPEG is damaged or truncated, or processing it failed
+  DecodeFailed = 6,      // the JPEG is damaged or truncated, is split into more scans than any
+                         // encoder writes, or processing it failed
   WriteFailed = 7,       // the destination cannot be written (missing or read-only folder,
                          // a read-only file, a folder in its place, disk full)
 };

@@ -1,7 +1,5 @@
 #include "jpeg_source.h"
 
-#include <QFile>
-
 #include "image_failure.h"
 #include "jpeg_structure.h"
 
@@ -26,15 +24,16 @@ VImage AsRgb(VImage image) {
 
 }  // namespace
 
-JpegSource::JpegSource(const QString& path) : path_(QFile::encodeName(path).toStdString()) {
-  CheckJpegFile(path);
+JpegSource::JpegSource(const QString& path, const DecodeDeadline& deadline)
+    : file_(path), deadline_(deadline) {
+  CheckJpegFile(file_);
 }
 
 const JpegSource::Header& JpegSource::header() const {
   if (header_) return *header_;
   VImage image;
   try {
-    image = VImage::jpegload(path_.c_str(), LoadOptions(VIPS_ACCESS_SEQUENTIAL));
+    image = VImage::jpegload_source(deadline_.source(file_), LoadOptions(VIPS_ACCESS_SEQUENTIAL));
   } catch (const vips::VError& thrown) {
     failInLibrary(ImageError::DecodeFailed, thrown);
   }
@@ -46,11 +45,11 @@ const JpegSource::Header& JpegSource::header() const {
 VImage JpegSource::upright(bool willTurn) const {
   const VipsAccess access =
       willTurn || !header().upright ? VIPS_ACCESS_RANDOM : VIPS_ACCESS_SEQUENTIAL;
-  return AsRgb(VImage::jpegload(path_.c_str(), LoadOptions(access)).autorot());
+  return AsRgb(VImage::jpegload_source(deadline_.source(file_), LoadOptions(access)).autorot());
 }
 
 VImage JpegSource::thumbnail(int width, int height) const {
-  return AsRgb(VImage::thumbnail(path_.c_str(), width,
+  return AsRgb(VImage::thumbnail_source(deadline_.source(file_), width,
                                  VImage::option()
                                      ->set("height", height)
                                      ->set("size", VIPS_SIZE_FORCE)

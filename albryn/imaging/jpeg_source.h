@@ -3,17 +3,20 @@
 // checked before any pixel is decoded.
 #include <QString>
 #include <optional>
-#include <string>
 #include <vips/vips8>
+
+#include "decode_deadline.h"
+#include "regular_file.h"
 
 namespace albryn::imaging {
 
 class JpegSource {
  public:
-  // Throws ImageFailure: SourceUnreadable, NotJpeg, DecodeFailed (a broken or truncated file)
-  // or TooLarge. The header is read by the first call that needs it (and a header the library
-  // cannot read throws DecodeFailed there): a thumbnail reads its own and needs none.
-  explicit JpegSource(const QString& path);
+  // Throws ImageFailure: SourceUnreadable, NotJpeg, DecodeFailed (a broken or truncated file, or
+  // one of too many scans) or TooLarge. The header is read by the first call that needs it (and a
+  // header the library cannot read throws DecodeFailed there): a thumbnail reads its own and
+  // needs none. Every decoding reads the file opened and checked here, and stops at the deadline.
+  JpegSource(const QString& path, const DecodeDeadline& deadline);
 
   // The size as the user sees it, after the EXIF orientation.
   int width() const { return header().swapsSides ? header().image.height() : header().image.width(); }
@@ -34,7 +37,8 @@ class JpegSource {
   };
   const Header& header() const;
 
-  std::string path_;
+  RegularFile file_;
+  DecodeDeadline deadline_;
   mutable std::optional<Header> header_;
 };
 

@@ -18,6 +18,9 @@ constexpr unsigned char kStartOfScan = 0xDA;
 const QString kCutShort = QStringLiteral("the file ends inside the picture's data (it is cut short)");
 const QString kBroken = QStringLiteral("the file's structure is broken or cut short");
 const QString kNoFrame = QStringLiteral("the file holds no picture frame");
+const QString kTooManyScans =
+    QStringLiteral("its data is split into more than %1 scans, more than any camera or program writes")
+        .arg(kMaxJpegScans);
 
 // Markers that carry no length: TEM and the restart markers.
 bool IsStandalone(unsigned char marker) {
@@ -41,6 +44,7 @@ class MarkerWalker {
     at_ = data_ + 2;
     JpegFrameSize frame;
     bool hasFrame = false;
+    int scans = 0;
     for (;;) {
       const unsigned char marker = nextMarker();
       if (marker == kEndOfImage) break;
@@ -52,9 +56,8 @@ class MarkerWalker {
         hasFrame = true;
       }
       if (marker == kStartOfScan) {
-        // Compressed data holds no end-of-image marker, so a file ending in one is whole. Only
-        // other files (truncated ones, or ones with a trailer) have their data walked.
-        if (endsWithEndOfImage()) break;
+        // Every scan costs the decoder a pass over the whole frame, however few bytes it takes.
+        if (++scans > kMaxJpegScans) failBecause(ImageError::DecodeFailed, kTooManyScans);
         skipCompressedData();
       }
     }
@@ -63,10 +66,6 @@ class MarkerWalker {
   }
 
  private:
-  bool endsWithEndOfImage() const {
-    return end_ - at_ >= 2 && end_[-2] == kMarker && end_[-1] == kEndOfImage;
-  }
-
   // Reads the marker at the current position (after any fill bytes).
   unsigned char nextMarker() {
     if (at_ >= end_ || *at_ != kMarker) failBecause(ImageError::DecodeFailed, kBroken);
@@ -124,8 +123,7 @@ struct Mapping {
 
 }  // namespace
 
-JpegFrameSize CheckJpegFile(const QString& path) {
-  const RegularFile file(path);
+JpegFrameSize CheckJpegFile(const RegularFile& file) {
   if (file.size() < 3) fail(ImageError::NotJpeg);
   void* mapped = ::mmap(nullptr, file.size(), PROT_READ, MAP_PRIVATE, file.descriptor(), 0);
   if (mapped == MAP_FAILED) fail(ImageError::SourceUnreadable, errno);

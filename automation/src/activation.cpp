@@ -1,10 +1,16 @@
 #include "automation/activation.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <vector>
 
+#include "trusted_file.h"
 
 namespace automation {
 
@@ -28,6 +34,21 @@ bool resolve(void* handle, const char* name, F& out) {
   return out != nullptr;
 }
 
+// Why the library at its resolved path must not be loaded; empty when it may. The file and every
+// folder above it must be changeable by no one but the user and root: then no one else can
+// replace the library between this check and the load, so the library loaded is the one checked.
+std::string untrustedLibrary(const std::filesystem::path& resolved) {
+  for (std::filesystem::path at = resolved;; at = at.parent_path()) {
+    struct stat info {};
+    if (::stat(at.c_str(), &info) != 0) return std::strerror(errno);
+    if (at == resolved && !S_ISREG(info.st_mode)) return "it is not a regular file";
+    if (const std::string why = untrustedBecause(info); !why.empty()) {
+      return at == resolved ? why : "its folder " + at.string() + " is not safe: " + why;
+    }
+    if (at == at.parent_path()) return {};
+  }
+}
+
 }  // namespace
 
 HRESULT loadServerLibrary(const std::string& path, ServerLibrary& out, std::string& problem) {
@@ -37,7 +58,18 @@ HRESULT loadServerLibrary(const std::string& path, ServerLibrary& out, std::stri
     out = it->second;
     return S_OK;
   }
-  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::error_code ec;
+  const std::filesystem::path resolved = std::filesystem::canonical(path, ec);
+  if (ec) {
+    problem = "cannot load the component library " + path + ": " + ec.message();
+    return CO_E_DLLNOTFOUND;
+  }
+  if (const std::string why = untrustedLibrary(resolved); !why.empty()) {
+    problem = "not loading the component library " + path + ": " + why;
+    warnOnce(problem);
+    return E_ACCESSDENIED;
+  }
+  void* handle = ::dlopen(resolved.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* why = ::dlerror();
     problem = "cannot load the component library " + path + (why ? std::string(": ") + why : std::string());
@@ -60,7 +92,9 @@ HRESULT loadServerLibrary(const std::string& path, ServerLibrary& out, std::stri
 }
 
 HRESULT findRegisteredClass(const std::string& classIdOrProgId, ClassRegistration& out, std::string& problem) {
-  const ClassRegistry registries[] = {ClassRegistry(), ClassRegistry(ClassRegistry::installedLocation())};
+  std::vector<ClassRegistry> registries;
+  if (const auto user = ClassRegistry::defaultLocation(); !user.empty()) registries.emplace_back(user);
+  registries.emplace_back(ClassRegistry::installedLocation());
   return findClass(registries, classIdOrProgId, out, problem);
 }
 

@@ -4,9 +4,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
+
+#include "trusted_file.h"
 
 namespace automation {
 
@@ -15,6 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kHeader = "# Albryn class registry: class id, programmatic id, library path";
+// A registry holds a few lines per library; anything far larger is not one.
+constexpr off_t kMaxRegistrySize = 1 << 20;
 
 // Holds an exclusive advisory lock on "<registry>.lock" while registrations change.
 class RegistryLock {
@@ -55,18 +60,20 @@ HRESULT writeAll(const fs::path& file, const std::vector<ClassRegistration>& all
   fs::create_directories(file.parent_path(), ec);
   const fs::path folder = fs::weakly_canonical(file.parent_path(), ec);
   const fs::path temp = file.string() + ".new";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << kHeader << '\n';
-    for (const auto& r : all) {
-      out << r.clsid.toString() << '\t' << r.progId << '\t' << storedPath(r.libraryPath, folder) << '\n';
-    }
-    out.flush();
-    if (!out) {
-      problem = "cannot write the class registry " + temp.string();
-      fs::remove(temp, ec);
-      return SELFREG_E_CLASS;
-    }
+  std::string text = std::string(kHeader) + '\n';
+  for (const auto& r : all) {
+    text += r.clsid.toString() + '\t' + r.progId + '\t' + storedPath(r.libraryPath, folder) + '\n';
+  }
+  // Never writable by group or others, whatever the umask: readers would ignore such a registry.
+  // A new file, so that a temporary file left over keeps no mode of its own.
+  fs::remove(temp, ec);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  if (fd >= 0 && ::close(fd) != 0) written = false;
+  if (!written) {
+    problem = "cannot write the class registry " + temp.string();
+    fs::remove(temp, ec);
+    return SELFREG_E_CLASS;
   }
   fs::rename(temp, file, ec);
   if (ec) {
@@ -86,7 +93,7 @@ fs::path ClassRegistry::defaultLocation() {
   fs::path data;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) data = xdg;
   else if (const char* home = std::getenv("HOME"); home && *home) data = fs::path(home) / ".local/share";
-  else data = "/tmp";
+  else return {};  // a shared folder such as /tmp would let any user plant registrations
   return data / "albryn" / "classes.reg";
 }
 
@@ -99,8 +106,9 @@ fs::path ClassRegistry::installedLocation() {
 
 HRESULT ClassRegistry::readAll(std::vector<ClassRegistration>& out, std::string& problem) const {
   out.clear();
-  std::ifstream in(file_);
-  if (!in) return S_OK;  // no registry yet: nothing is registered
+  std::string text;
+  if (const HRESULT s = readTrusted(text, problem); failed(s)) return s;
+  std::istringstream in(text);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -118,6 +126,35 @@ HRESULT ClassRegistry::readAll(std::vector<ClassRegistration>& out, std::string&
     if (library.is_relative()) library = file_.parent_path() / library;
     out.push_back({*clsid, line.substr(tab1 + 1, tab2 - tab1 - 1), library.string()});
   }
+  return S_OK;
+}
+
+HRESULT ClassRegistry::readTrusted(std::string& text, std::string& problem) const {
+  text.clear();
+  if (file_.empty()) return S_OK;
+  // Non-blocking, so that a pipe in the registry's place is refused rather than waited on.
+  const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return S_OK;  // no registry yet: nothing is registered
+  struct stat info {};
+  std::string distrust;
+  if (::fstat(fd, &info) != 0) distrust = std::strerror(errno);
+  else if (!S_ISREG(info.st_mode)) distrust = "it is not a regular file";
+  else distrust = untrustedBecause(info);
+  if (distrust.empty() && info.st_size > kMaxRegistrySize) {
+    ::close(fd);
+    problem = "the class registry " + file_.string() + " is damaged: it is larger than any registry";
+    return REGDB_E_INVALIDVALUE;
+  }
+  if (!distrust.empty()) {
+    ::close(fd);
+    warnOnce("ignoring the class registry " + file_.string() + ": " + distrust);
+    return S_OK;
+  }
+  // Read from the descriptor that was checked, so that the file cannot be swapped in between.
+  text.resize(static_cast<std::size_t>(info.st_size));
+  const ssize_t got = ::pread(fd, text.data(), text.size(), 0);
+  ::close(fd);
+  text.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
   return S_OK;
 }
 
@@ -147,6 +184,10 @@ HRESULT ClassRegistry::find(const std::string& name, ClassRegistration& out, std
 }
 
 HRESULT ClassRegistry::add(const ClassRegistration& r, std::string& problem) {
+  if (file_.empty()) {
+    problem = kNoUserRegistry;
+    return SELFREG_E_CLASS;
+  }
   std::error_code ec;
   fs::create_directories(file_.parent_path(), ec);
   RegistryLock lock(file_);
@@ -161,6 +202,10 @@ HRESULT ClassRegistry::add(const ClassRegistration& r, std::string& problem) {
 }
 
 HRESULT ClassRegistry::remove(const Guid& clsid, std::string& problem) {
+  if (file_.empty()) {
+    problem = kNoUserRegistry;
+    return SELFREG_E_CLASS;
+  }
   if (!fs::exists(file_)) return S_FALSE;
   RegistryLock lock(file_);
   std::vector<ClassRegistration> all;

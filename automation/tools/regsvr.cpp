@@ -8,6 +8,10 @@
 #include "automation/registry.h"
 
 int main(int argc, char** argv) {
+  if (automation::ClassRegistry::defaultLocation().empty()) {
+    std::fprintf(stderr, "albryn-regsvr: %s\n", automation::kNoUserRegistry);
+    return 1;
+  }
   bool unregister = false;
   int status = 0, libraries = 0;
   for (int i = 1; i < argc; ++i) {

@@ -21,6 +21,7 @@
 #include <unistd.h>
 #include <vips/vips8>
 
+#include "decode_deadline.h"
 #include "image_operations.h"
 #include "sandbox.h"
 #include "test_pictures.h"
@@ -405,6 +406,54 @@ TEST_F(imaging_Operations, WholeJpegsOfOtherShapesAreAccepted) {
     EXPECT_EQ(RotateImageFile(source, qpath("turned.jpg"), 0), "");
     EXPECT_EQ(Load(qpath("turned.jpg")).width(), 48);
   }
+}
+
+// A picture split into more scans than any encoder writes costs a pass over the whole frame per
+// scan: it is refused before anything is decoded, by every operation. Up to the limit it is taken.
+TEST_F(imaging_Operations, PicturesOfTooManyScansAreRefused) {
+  const VImage picture = Quarters(640, 480);  // libvips writes it in 10 scans
+  WriteBytes(path("many-scans.jpg"), WithExtraScans(picture, 140));
+  WriteBytes(path("most-scans.jpg"), WithExtraScans(picture, 90));
+  const std::string kept =
+      ReadBytes(SaveJpeg(Flat(20, 20, {9, 9, 9}), path("keep.jpg")).toStdString());
+  for (const auto& operation : AllOperations()) {
+    SCOPED_TRACE(operation.name);
+    EXPECT_EQ(operation.run(qpath("many-scans.jpg"), qpath("keep.jpg")), ErrorOf(ImageError::DecodeFailed));
+    EXPECT_EQ(LastImageFailureReason(),
+              "The picture is damaged: its data is split into more than 100 scans, more than any camera or "
+              "program writes");
+    EXPECT_TRUE(ReadBytes(path("keep.jpg")) == kept);
+    EXPECT_EQ(operation.run(qpath("most-scans.jpg"), qpath("out.jpg")), "");
+  }
+  EXPECT_TRUE(Near(ColourAt(Load(qpath("out.jpg")), 5, 5), kTopLeft));  // the same picture
+}
+
+// Decoding stops at the time limit, in every operation that decodes and for every kind of
+// picture, so that a file that passes every check before decoding still cannot hold a core. A
+// limit far below these pictures' decoding time stands for a file built to be slow.
+TEST_F(imaging_Operations, DecodingStopsAtTheTimeLimit) {
+  const QString jpeg = SaveJpeg(Noise(1600, 1200), path("grain.jpg"));  // megabytes, read in steps
+  Noise(1600, 1200).pngsave(path("grain-png.jpg").c_str());
+  const std::string kept =
+      ReadBytes(SaveJpeg(Flat(20, 20, {9, 9, 9}), path("keep.jpg")).toStdString());
+  const QString reason = "The picture is too large: decoding it takes longer than 0.001 seconds";
+
+  imaging::SetDecodeTimeLimit(std::chrono::milliseconds(1));
+  for (const auto& operation : AllOperations()) {
+    if (!operation.writes) continue;  // the size is read from the header alone
+    SCOPED_TRACE(operation.name);
+    EXPECT_EQ(operation.run(jpeg, qpath("keep.jpg")), ErrorOf(ImageError::TooLarge));
+    EXPECT_EQ(LastImageFailureReason(), reason);
+    EXPECT_TRUE(ReadBytes(path("keep.jpg")) == kept);
+  }
+  EXPECT_EQ(ThumbnailImageFile(qpath("grain-png.jpg"), qpath("keep.jpg"), 100, 75), ErrorOf(ImageError::TooLarge));
+  EXPECT_EQ(LastImageFailureReason(), reason);
+
+  imaging::SetDecodeTimeLimit(imaging::kDecodeTimeLimit);
+  for (const auto& operation : AllOperations()) {
+    EXPECT_EQ(operation.run(jpeg, qpath("out.jpg")), "") << operation.name;
+  }
+  EXPECT_EQ(ThumbnailImageFile(qpath("grain-png.jpg"), qpath("out.jpg"), 100, 75), "");
 }
 
 TEST_F(imaging_Operations, BadArgumentsAreRefused) {

@@ -39,6 +39,26 @@ VImage Noise(int width, int height) {
       VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
+std::string WithExtraScans(const VImage& picture, int extra) {
+  void* saved = nullptr;
+  size_t size = 0;
+  picture.write_to_buffer(".jpg", &saved, &size, VImage::option()->set("interlace", true));
+  std::string jpeg(static_cast<const char*>(saved), size - 2);  // without its end-of-image marker
+  g_free(saved);
+  // AC table 3: one code, "0", for an end-of-band run of 2^14 blocks (followed by 14 bits, here 0).
+  jpeg += std::string("\xFF\xC4\x00\x14\x13\x01", 6) + std::string(15, '\0') + '\xE0';
+  // One component (id 1) with AC table 3, coefficients 1 to 63, no successive approximation:
+  // repeating the scan needs no refinement, so the decoder takes every copy without a warning.
+  std::string scan("\xFF\xDA\x00\x08\x01\x01\x03\x01\x3F\x00", 10);
+  const int blocks = ((picture.width() + 7) / 8) * ((picture.height() + 7) / 8);
+  const int bits = (blocks + 16383) / 16384 * 15;
+  std::string data((bits + 7) / 8, '\0');
+  data.back() = static_cast<char>((1 << ((8 - bits % 8) % 8)) - 1);  // padded with 1 bits
+  scan += data;
+  for (int i = 0; i < extra; ++i) jpeg += scan;
+  return jpeg + "\xFF\xD9";
+}
+
 QString SaveJpeg(const VImage& picture, const std::string& path) {
   picture.jpegsave(path.c_str(), VImage::option()->set("Q", 95));
   return QString::fromStdString(path);

@@ -24,6 +24,11 @@ vips::VImage SoftEdge(int width, int height);
 // Grain in every pixel, which makes a JPEG with plenty of data.
 vips::VImage Noise(int width, int height);
 
+// The bytes of a progressive JPEG of the picture with `extra` scans added before its end, as a
+// file built to be slow to decode repeats them: each a pass over the first component's AC
+// coefficients that changes nothing, so the file stays valid and shows the same picture.
+std::string WithExtraScans(const vips::VImage& picture, int extra);
+
 // Writes the picture as a JPEG at high quality and returns its path as a QString.
 QString SaveJpeg(const vips::VImage& picture, const std::string& path);
 

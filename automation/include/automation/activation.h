@@ -19,7 +19,10 @@ struct ServerLibrary {
 };
 
 // Loads the library at path; CO_E_DLLNOTFOUND when it cannot be loaded, CO_E_ERRORINDLL when it
-// lacks an entry point. `problem` says what went wrong.
+// lacks an entry point, E_ACCESSDENIED (with a warning on standard error) when someone other than
+// the user or root could have written it: it belongs to another user, or it or a folder above it
+// is writable by its group or others (a folder with the sticky bit excepted). `problem` says
+// what went wrong.
 HRESULT loadServerLibrary(const std::string& path, ServerLibrary& out, std::string& problem);
 
 // Finds the registration createInstance uses: the user's registry first, then the one installed
@@ -28,7 +31,7 @@ HRESULT findRegisteredClass(const std::string& classIdOrProgId, ClassRegistratio
 
 // Creates an object of the class named by a class id ("{...}") or a programmatic id and asks it
 // for iid. Fails with REGDB_E_CLASSNOTREG, CO_E_DLLNOTFOUND, CO_E_ERRORINDLL,
-// REGDB_E_INVALIDVALUE (damaged registry) or the factory's own status.
+// E_ACCESSDENIED, REGDB_E_INVALIDVALUE (damaged registry) or the factory's own status.
 HRESULT createInstance(const std::string& classIdOrProgId, const Guid& iid, void** object, std::string& problem);
 
 // The same for a client that wants an exception: throws AutomationError whose description
