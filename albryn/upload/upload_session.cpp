@@ -11,6 +11,7 @@
 #include "ftp_client.h"
 #include "page_writers.h"
 #include "paths.h"
+#include "remote_folder.h"
 #include "shown_text.h"
 #include "upload_album.h"
 
@@ -153,6 +154,7 @@ void UploadSession::run(UploadInput& input) {
   sending_ = false;
   wasEncrypted_ = false;
   staleParts_.clear();
+  folderSegments_.clear();
   unshrunk_.clear();
   if (input.host.isEmpty()) {
     hooks_.dialogs.message("An FTP URL must be entered.", MessageIcon::Critical);
@@ -248,8 +250,7 @@ bool UploadSession::reconnect(int retry) {
     if (connectResult_ == ftpErrLoginRefused || connectResult_ == ftpErrSecurity) ftpFatal_ = true;
     return false;
   }
-  const QString folder = input_->remoteFolder;
-  if (!folder.isEmpty() && !await([&] { client_.ChangeDir(folder); })) {
+  if (!walkFolder(false)) {
     client_.Disconnect();  // never store anything outside the remote folder
     return false;
   }
@@ -264,10 +265,10 @@ void UploadSession::pause(int ms) {
   while (timer.isActive() && !cancelled_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// The folder counts as ready only once the CWD into its full path succeeded.
+// The folder counts as ready only once the CWD into each of its segments succeeded.
 bool UploadSession::enterFolder(const QString& folder) {
-  if (!createFolder(folder)) return false;
-  dirReady_ = await([&] { client_.ChangeDir(folder); });
+  folderSegments_ = RemoteFolderSegments(folder, client_.CurrentDir());
+  dirReady_ = walkFolder(true);
   if (!checkpoint(false)) return false;
   if (dirReady_) return true;
   endSession("Create Directory " + folder + " Failed!\r\n" + seeLog(), ui::MessageIcon::Critical,
@@ -544,20 +545,19 @@ void UploadSession::waitWhileBusy() {
   while (client_.Busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// Makes and enters each segment of the folder in turn, starting from the login folder. A
-// segment that exists already makes MKD fail; the CWD still enters it.
-bool UploadSession::createFolder(const QString& folder) {
-  QString segment;
-  for (qsizetype i = 1; i < folder.size(); ++i) {
-    if (folder[i] != '/') {
-      segment += folder[i];
-      continue;
+// Enters each segment of the remote folder in turn, starting from the login folder, and makes it
+// first when asked (a segment that exists already makes MKD fail; the CWD still enters it). The
+// walk stops at the first segment it cannot enter, so that nothing is made in the wrong place.
+// The segments are relative, so the walk works whatever the login folder is, also on a fresh
+// connection after a lost one.
+bool UploadSession::walkFolder(bool make) {
+  for (const QString& segment : folderSegments_) {
+    if (make) {
+      await([&] { client_.MakeDir(segment); });
+      if (!checkpoint(false)) return false;
     }
-    await([&] { client_.MakeDir(segment); });
-    if (!checkpoint(false)) return false;
-    await([&] { client_.ChangeDir(segment); });
-    if (!checkpoint(false)) return false;
-    segment.clear();
+    const bool entered = await([&] { client_.ChangeDir(segment); });
+    if (!checkpoint(false) || !entered) return false;
   }
   return true;
 }

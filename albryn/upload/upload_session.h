@@ -76,7 +76,7 @@ class UploadSession : public QObject {
   bool ftpFatal() const { return ftpFatal_; }
   // Whether the last session ended with every file on the server ("FTP Upload Complete.").
   bool allArrived() const { return allArrived_; }
-  // Whether the CWD into the whole remote folder succeeded.
+  // Whether the CWD into every segment of the remote folder succeeded.
   bool dirReady() const { return dirReady_; }
 
   // The remote folder in its normal form: "/" in front and at the end, empty stays empty.
@@ -129,7 +129,9 @@ class UploadSession : public QObject {
   // Runs one control call and waits for its end; false when it failed or could not start.
   bool await(const std::function<void()>& call);
   void waitWhileBusy();
-  bool createFolder(const QString& folder);
+  // Enters the remote folder's segments from the login folder, making each first when make is
+  // set; false as soon as one cannot be entered.
+  bool walkFolder(bool make);
   // Sends the picture, shrunk first when the input asks for it.
   void sendPicture(const UploadInput& input, const webgen::AlbumFile& picture);
   void deleteGenerated(const UploadInput& input);
@@ -155,6 +157,7 @@ class UploadSession : public QObject {
   int connectResult_ = 0;  // OnConnect's last result
   bool wasEncrypted_ = false;  // the session's connection was encrypted: a new one must be too
   int reconnects_ = 0;  // fresh connections since the last file that arrived whole
+  QStringList folderSegments_;  // the remote folder, relative to the login folder
   QStringList staleParts_;  // temporary copies of given-up files, removed on the next connection
   int attempts_ = 0;
   int failures_ = 0;

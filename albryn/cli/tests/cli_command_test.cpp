@@ -480,6 +480,59 @@ class CliCommandTest : public QObject {
   }
 
   // Nobody listens on the port: the upload fails after a complete build.
+  // A login folder that is not "/": a saved site's folder and a --folder written with the login
+  // folder in front both land inside it, made where missing.
+  void publishesBelowAHomeLoginFolder_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("folder");  // "~" stands for the login folder
+    QTest::addColumn<QString>("lands");
+    QTest::newRow("vsftpd, saved site, new nested folder") << "vsftpd" << "" << "albums/trip";
+    QTest::newRow("vsftpd, login folder in front") << "vsftpd" << "~/albums/trip" << "albums/trip";
+    QTest::newRow("pyftpdlib, login folder in front") << "pyftpdlib" << "~/pics" << "pics";
+  }
+  void publishesBelowAHomeLoginFolder() {
+    QFETCH(QString, kind);
+    QFETCH(QString, folder);
+    QFETCH(QString, lands);
+    const QString root = newFolder("server");
+    std::unique_ptr<PyFtpServer> py;
+    std::unique_ptr<LocalFtpUser> account;
+    std::unique_ptr<Vsftpd> vs;
+    QString address, user = "ann", password = "s3cret", home, loginFolder;
+    if (kind == "vsftpd") {
+      account = std::make_unique<LocalFtpUser>(root + "/home/ann");
+      vs = std::make_unique<Vsftpd>(root, 0, QString(), 0, account.get());
+      if (!vs->running()) QSKIP(qPrintable("vsftpd cannot start here: " + vs->error()));
+      address = vs->address();
+      user = account->name;
+      password = account->password;
+      home = loginFolder = account->home;
+    } else {
+      QVERIFY(QDir().mkpath(root + "/home/ann"));
+      py = std::make_unique<PyFtpServer>(root, "ann", "s3cret", QStringList{"--login-folder", "/home/ann"});
+      QVERIFY2(py->running(), qPrintable(py->error()));
+      address = py->address();
+      home = root + "/home/ann";
+      loginFolder = "/home/ann";
+    }
+    const Project project;
+    const QString out = newFolder("out");
+    QStringList arguments{"publish", project.file, "--style", "thumb", "--thumbnails", "--out", out + "/album.html"};
+    QMap<QString, QString> environment;
+    if (folder.isEmpty()) {
+      SettingsStore store;
+      upload::FtpSiteList(store).SaveFtpSlot(2, {address, user, password, lands, ""});
+      arguments << "--site" << "2";
+    } else {
+      arguments << "--host" << address << "--user" << user << "--folder" << QString(folder).replace("~", loginFolder);
+      environment["ALBRYN_FTP_PASSWORD"] = password;
+    }
+    const Run run = runAlbryn(arguments, environment);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(holdsTheAlbum(home + "/" + lands, filesIn(out), project));
+    QCOMPARE(QDir(home).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{lands.section('/', 0, 0)});
+  }
+
   void anUnreachableServerFailsTheUpload() {
     const Project project;
     const QString out = newFolder("out");

@@ -54,6 +54,8 @@ def main():
                              "connections) once its first data arrived; HOW is close, reset (both "
                              "connections) or stall (the data is no longer read, no reply comes)")
     parser.add_argument("--logins", type=int, default=0, help="refuse every login after this many")
+    parser.add_argument("--login-folder", default="",
+                        help="the folder (below the root, as /home/ann) a login starts in instead of /")
     args = parser.parse_args()
     cuts = dict((int(n), how) for n, how in (cut.split(":") for cut in args.cut.split(",") if cut))
     stores = [0]
@@ -98,6 +100,10 @@ def main():
                 self.ioloop.call_later(args.late_226, super().respond, resp, *rest, **named)
             else:
                 super().respond(resp, *rest, **named)
+
+        def on_login(self, username):
+            if args.login_folder:
+                self.fs.cwd = args.login_folder
 
         def ftp_SYST(self, line):
             if args.syst:

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <net/if.h>
+#include <pwd.h>
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/ioctl.h>
@@ -13,6 +14,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSslCertificate>
 #include <QThread>
@@ -128,15 +130,65 @@ bool certificateIs(const QSslCertificate& certificate, const QString& path) {
   return !certificate.isNull() && own.size() == 1 && own.first() == certificate;
 }
 
-Vsftpd::Vsftpd(const QString& folder, int maxRate, const QString& certificate, quint16 listenPort) {
+namespace {
+
+bool run(const QString& program, const QStringList& args, const QByteArray& input = {}) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(program, args);
+  if (!process.waitForStarted(5000)) return false;
+  process.write(input);
+  process.closeWriteChannel();
+  const bool ok = process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+                  process.exitCode() == 0;
+  if (!ok) qWarning("%s failed: %s", qPrintable(program), process.readAll().constData());
+  return ok;
+}
+
+// The folder that holds path.
+QString FolderOfPath(const QString& path) { return QFileInfo(path).absolutePath(); }
+
+}  // namespace
+
+LocalFtpUser::LocalFtpUser(const QString& homeFolder)
+    : name("albryn-t" + QString::number(::getpid())),
+      password(QString::number(QRandomGenerator::system()->generate64(), 36)),
+      home(QDir::cleanPath(QDir(homeFolder).absolutePath())) {
+  if (::geteuid() != 0 || !QFile::exists("/usr/sbin/useradd")) return;
+  if (::getpwnam(qPrintable(name))) run("/usr/sbin/userdel", {"--force", name});  // left by a killed test
+  // A shell that /etc/shells lists: vsftpd's login checks it.
+  if (!run("/usr/sbin/useradd", {"--no-create-home", "--home-dir", home, "--shell", "/bin/sh",
+                                 "--no-user-group", "--gid", "nogroup", name}))
+    return;
+  made_ = run("/usr/sbin/chpasswd", {}, (name + ":" + password + "\n").toUtf8());
+  QDir().mkpath(home);
+  // The account must reach its home: the test's own folders on the way (made owner-only) let
+  // others pass through, without listing them.
+  for (QString folder = FolderOfPath(home); folder.size() > 1; folder = FolderOfPath(folder))
+    if (!(QFile::permissions(folder) & QFile::ExeOther))  // others may pass /tmp already
+      QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ExeOther);
+  made_ = made_ && run("/usr/bin/chown", {name, home});
+}
+
+LocalFtpUser::~LocalFtpUser() {
+  // Forced: vsftpd's session for the account may still be ending.
+  if (made_) run("/usr/sbin/userdel", {"--force", name});
+}
+
+Vsftpd::Vsftpd(const QString& folder, int maxRate, const QString& certificate, quint16 listenPort,
+               const LocalFtpUser* localUser) {
   if (::geteuid() != 0) {
     error_ = "vsftpd needs root here (chroot of the anonymous user)";
+    return;
+  }
+  if (localUser && !localUser->made()) {
+    error_ = "no local account for vsftpd's login (needs root and useradd)";
     return;
   }
   QDir dir(folder);
   dir.mkpath("anon/pub");
   dir.mkpath("empty");
-  upload_ = dir.absoluteFilePath("anon/pub");
+  upload_ = localUser ? localUser->home : dir.absoluteFilePath("anon/pub");
   log_ = dir.absoluteFilePath("vsftpd.log");
   // The anonymous root must not be writable by the anonymous user; its "pub" folder is.
   QFile::setPermissions(dir.absoluteFilePath("anon"),
@@ -146,7 +198,8 @@ Vsftpd::Vsftpd(const QString& folder, int maxRate, const QString& certificate, q
   id.start("id", {"-u", "ftp"});
   id.waitForFinished(3000);
   const uint ftpUid = id.readAll().trimmed().toUInt();
-  if (ftpUid == 0 || ::chown(qPrintable(upload_), ftpUid, uint(-1)) != 0) {
+  // The anonymous login writes as the ftp user; a local account owns its home already.
+  if (!localUser && (ftpUid == 0 || ::chown(qPrintable(upload_), ftpUid, uint(-1)) != 0)) {
     error_ = "no ftp user for vsftpd's anonymous login";
     return;
   }
@@ -155,7 +208,7 @@ Vsftpd::Vsftpd(const QString& folder, int maxRate, const QString& certificate, q
   const QString config = dir.absoluteFilePath("vsftpd.conf");
   writeFile(config, QString("listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\n"
                             "listen_port=%1\nbackground=NO\nseccomp_sandbox=NO\n"
-                            "anonymous_enable=YES\nlocal_enable=NO\nno_anon_password=YES\n"
+                            "%8"
                             "write_enable=YES\nanon_upload_enable=YES\n"
                             "anon_mkdir_write_enable=YES\nanon_other_write_enable=YES\n"
                             "anon_umask=022\nanon_root=%2\nsecure_chroot_dir=%3\n"
@@ -170,6 +223,9 @@ Vsftpd::Vsftpd(const QString& folder, int maxRate, const QString& certificate, q
                         .arg(qMin(65535, pasvBase + 20))
                         .arg(log_)
                         .arg(maxRate)
+                        .arg(localUser ? "anonymous_enable=NO\nlocal_enable=YES\nchroot_local_user=NO\n"
+                                         "local_umask=022\npam_service_name=vsftpd\n"
+                                       : "anonymous_enable=YES\nlocal_enable=NO\nno_anon_password=YES\n")
                         .toUtf8() +
                     (certificate.isEmpty()
                          ? QByteArray()

@@ -49,15 +49,34 @@ QString makeCertificate(const QString& folder, const QString& fileName, const QS
 // Whether certificate is the one in the PEM file at path.
 bool certificateIs(const QSslCertificate& certificate, const QString& path);
 
-// vsftpd with anonymous login that may write in "/pub" (folder upload() on disk), throttled to
+// vsftpd with anonymous login that may write in "/pub" (folder upload() on disk), or with the
+// login of localUser in its home folder (then upload()) when one is given, throttled to
 // maxRate bytes per second when that is not 0. With a certificate (see makeCertificate) it
 // requires explicit TLS for the login and every data connection, and data connections that
 // resume the control connection's TLS session. It listens on port, or on a free port when that
 // is 0. Needs root; running() is false, with error() saying why, when vsftpd cannot start on
 // this machine.
+// A local account made for a test, with a password and a home folder of the test's own, that
+// vsftpd logs in without a chroot: the login folder is then the home folder's real path, not
+// "/", as on most hosts that give each user a home. Removed again when the object goes. Needs
+// root and useradd; made() is false otherwise.
+class LocalFtpUser {
+ public:
+  explicit LocalFtpUser(const QString& home);
+  ~LocalFtpUser();
+  LocalFtpUser(const LocalFtpUser&) = delete;
+  LocalFtpUser& operator=(const LocalFtpUser&) = delete;
+  bool made() const { return made_; }
+  QString name, password, home;
+
+ private:
+  bool made_ = false;
+};
+
 class Vsftpd {
  public:
-  explicit Vsftpd(const QString& folder, int maxRate = 0, const QString& certificate = {}, quint16 port = 0);
+  explicit Vsftpd(const QString& folder, int maxRate = 0, const QString& certificate = {}, quint16 port = 0,
+                  const LocalFtpUser* localUser = nullptr);
   ~Vsftpd();
   bool running() const { return port_ != 0; }
   QString error() const { return error_; }

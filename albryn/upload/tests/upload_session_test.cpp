@@ -274,7 +274,7 @@ class UploadSessionTest : public QObject {
     QCOMPARE(w.session.statusText().contains("this connection is NOT encrypted"), !vs);
     QStringList expected;
     if (vs) expected << "MKD pub" << "CWD pub";
-    expected << "MKD pics" << "CWD pics" << "MKD 2000" << "CWD 2000" << "CWD /" + top + "pics/2000/";
+    expected << "MKD pics" << "CWD pics" << "MKD 2000" << "CWD 2000";
     for (const char* name : {"Sky_Back.jpg", "tune.mid", "My_Pic_1.jpg", "thumbMy_Pic_1.jpg",
                              "second.jpg", "album.html", "albumLink.html", "albumMain.html"})
       expected << stored(name);
@@ -290,6 +290,64 @@ class UploadSessionTest : public QObject {
     for (qsizetype i = steps.indexOf("> RNTO"); i >= 0; i = steps.indexOf("> RNTO", i + 1))
       QCOMPARE(steps.mid(i + 1, 2), QStringList({"> EPSV", "< 350"}));
     QTRY_COMPARE((vs ? vs->commands() : py->commands()).last(), "QUIT");
+  }
+
+  // A login folder that is not "/" (a home such as /home/ann): the folder box names a folder
+  // inside it, made one segment at a time where missing, also when written with the login folder
+  // in front; nothing is made outside it.
+  void foldersBelowAHomeLoginFolder_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("folder");  // "~" stands for the login folder
+    QTest::addColumn<QString>("lands");   // where the files land, inside the home folder
+    for (const char* kind : {"pyftpdlib", "vsftpd"}) {
+      const QString k = kind;
+      QTest::newRow(qPrintable(k + ", existing folder")) << k << "pics" << "pics";
+      QTest::newRow(qPrintable(k + ", new folder")) << k << "ftps" << "ftps";
+      QTest::newRow(qPrintable(k + ", nested new folder")) << k << "/pics/2000/summer/" << "pics/2000/summer";
+      QTest::newRow(qPrintable(k + ", login folder in front")) << k << "~/new/trip" << "new/trip";
+    }
+  }
+  void foldersBelowAHomeLoginFolder() {
+    QFETCH(QString, kind);
+    QFETCH(QString, folder);
+    QFETCH(QString, lands);
+    const QString root = newFolder("server");
+    std::unique_ptr<PyFtpServer> py;
+    std::unique_ptr<LocalFtpUser> account;
+    std::unique_ptr<Vsftpd> vs;
+    QString address, user = "ann", password = "s3cret", home, loginFolder;
+    if (kind == "vsftpd") {
+      account = std::make_unique<LocalFtpUser>(root + "/home/ann");
+      vs = std::make_unique<Vsftpd>(root, 0, QString(), 0, account.get());
+      if (!vs->running()) QSKIP(qPrintable("vsftpd cannot start here: " + vs->error()));
+      address = vs->address();
+      user = account->name;
+      password = account->password;
+      home = loginFolder = account->home;
+    } else {
+      QVERIFY(QDir().mkpath(root + "/home/ann"));
+      py = std::make_unique<PyFtpServer>(root, "ann", "s3cret", QStringList{"--login-folder", "/home/ann"});
+      QVERIFY2(py->running(), qPrintable(py->error()));
+      address = py->address();
+      home = root + "/home/ann";
+      loginFolder = "/home/ann";
+    }
+    QVERIFY(QDir().mkpath(home + "/pics"));
+    if (account) QCOMPARE(QProcess::execute("/usr/bin/chown", {account->name, home + "/pics"}), 0);
+    Album album(address, user, password);
+    album.input.remoteFolder = QString(folder).replace("~", loginFolder);
+    Window w;
+    w.session.begin(album.input);
+
+    QCOMPARE(w.dialogs.messages().size(), 1);
+    QVERIFY2(w.dialogs.messages()[0].text.startsWith("FTP Upload Complete.\r\n"),
+             qPrintable(w.dialogs.messages()[0].text));
+    for (const auto& [name, bytes] : album.expected)
+      QVERIFY2(readFile(home + "/" + lands + "/" + name) == bytes, qPrintable(name));
+    // Nothing but the folder asked for was made in the login folder.
+    QStringList made = QDir(home).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    made.removeOne("pics");
+    QCOMPARE(made, lands.startsWith("pics") ? QStringList() : QStringList{lands.section('/', 0, 0)});
   }
 
   // A site that requires TLS on a server without it: the connect fails with the reason and
@@ -622,7 +680,8 @@ class UploadSessionTest : public QObject {
     QCOMPARE(readFile(w.client.settings().logFile).count("* Connection lost; reconnecting (attempt 1 of 3)...\n"), 3);
     const QStringList commands = server.commands();
     QCOMPARE(commands.filter(QRegularExpression("^USER ")).size(), 4);
-    QCOMPARE(commands.filter("CWD /" + folder + "/").size(), 4);
+    // Each new connection enters the folder again from the login folder.
+    QCOMPARE(commands.filter("CWD album").size(), 4);
     const QStringList stores = commands.filter(QRegularExpression("^STOR "));
     QCOMPARE(stores.size(), int(album.expected.size()) + 3);
     for (const int cut : cuts) QCOMPARE(stores[cut], stores[cut - 1]);  // again, at once
