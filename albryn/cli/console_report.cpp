@@ -2,19 +2,13 @@
 
 #include <algorithm>
 
+#include "shown_text.h"
+
 namespace albryn::cli {
 
 namespace {
 
 constexpr int kBarWidth = 30;
-
-// text with control characters (line breaks, escape sequences a server or a file name could
-// carry) shown as '?', so that nothing from outside can steer the terminal or split a line.
-QString Printable(QString text) {
-  for (QChar& c : text)
-    if (c.category() == QChar::Other_Control) c = '?';
-  return text;
-}
 
 }  // namespace
 
@@ -32,14 +26,16 @@ void ConsoleReport::endBar() {
 
 void ConsoleReport::line(const QString& text) {
   endBar();
-  write(Printable(text) + '\n');
+  // Text from outside (escape sequences a server or a file name could carry) cannot steer the
+  // terminal or split the line.
+  write(upload::printable(text) + '\n');
 }
 
 void ConsoleReport::progress(const QString& name, qint64 done, qint64 total) {
   const qint64 whole = std::max<qint64>(total, 1);
   const qint64 part = std::clamp<qint64>(done, 0, whole);
   const QString count = QString::number(part) + " of " + QString::number(total);
-  const QString label = Printable(name);
+  const QString label = upload::printable(name);
   // The same count again (a repeated report) is not shown twice.
   if (label + count == lastShown_) return;
   lastShown_ = label + count;

@@ -17,7 +17,7 @@ class ConsoleReport {
 
   bool terminal() const { return terminal_; }
 
-  // One line of text. Control characters in text are shown as '?'.
+  // One line of text. Control and format characters in text are shown as '?'.
   void line(const QString& text);
   // done of total steps of what name names; a count equal to the last one shown is skipped.
   void progress(const QString& name, qint64 done, qint64 total);

@@ -1,8 +1,6 @@
 #include "publish_command.h"
 
-#include <QStandardPaths>
-#include <algorithm>
-
+#include "cache_folder.h"
 #include "ftp_certificate_trust.h"
 #include "ftp_client.h"
 #include "ftp_settings_store.h"
@@ -79,17 +77,9 @@ std::optional<UploadTarget> ResolveTarget(const PublishRequest& request, Setting
   return std::nullopt;
 }
 
-QStringList NewStatusLines(const QString& previous, const QString& current) {
-  if (current.size() <= previous.size()) return {};
-  const QString added = current.endsWith(previous) ? current.left(current.size() - previous.size()) : current;
-  QStringList lines = added.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-  std::reverse(lines.begin(), lines.end());
-  return lines;
-}
-
 int RunUpload(const BuiltAlbum& album, const UploadTarget& target, const PublishRequest& request,
               SettingsStore& store, BatchDialogServices& dialogs, ConsoleReport& report) {
-  const QString scratch = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/Albryn";
+  const QString scratch = CacheFolder();
   // The window's advanced FTP settings and the certificates its user trusted; nobody is asked
   // about any other certificate.
   const upload::FtpCertificateTrust trust(store, dialogs);
@@ -103,17 +93,15 @@ int RunUpload(const BuiltAlbum& album, const UploadTarget& target, const Publish
   if (request.deleteAfter) dialogs.answerQuestionsWith(ui::Answer::Yes);
   upload::UploadSession session(client, upload::UploadHooks{dialogs, ResizeImageFile, scratch});
 
-  QString shown;
   QString serverError;  // the last error reply or control error, for the closing line
-  QObject::connect(&session, &upload::UploadSession::statusChanged, [&](const QString& text) {
-    for (const QString& line : NewStatusLines(shown, text)) {
+  QObject::connect(&session, &upload::UploadSession::statusAdded, [&](const QString& added) {
+    for (const QString& line : added.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
       if (line.startsWith(QStringLiteral("Code:4")) || line.startsWith(QStringLiteral("Code:5")) ||
           line.startsWith(QStringLiteral("FTP Error: ")))
         serverError = line;
       // The byte counts are shown by the progress below.
       if (!line.startsWith(QStringLiteral("FileSize: "))) report.line(line);
     }
-    shown = text;
   });
   QObject::connect(&client, &upload::FtpClient::OnProgress, [&](qint64 size, qint64 bytes, const QString&) {
     if (report.terminal() || bytes >= size)

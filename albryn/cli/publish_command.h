@@ -23,10 +23,6 @@ struct UploadTarget {
 std::optional<UploadTarget> ResolveTarget(const PublishRequest& request, SettingsStore& store,
                                           QString& error);
 
-// The new lines of a status text that grows at its front (newest line first), oldest first.
-// A text that got shorter (cleared, or cut at its limit) adds none.
-QStringList NewStatusLines(const QString& previous, const QString& current);
-
 // Sends the built album with the FTP settings and trusted certificates kept in store; returns
 // kSucceeded only when every file arrived, else kUploadFailed with the failure named.
 int RunUpload(const BuiltAlbum& album, const UploadTarget& target, const PublishRequest& request,

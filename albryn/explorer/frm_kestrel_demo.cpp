@@ -15,13 +15,13 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeView>
 
 #include "automation/dispatch.h"
+#include "cache_folder.h"
 #include "ftp_client.h"
 #include "ftp_explorer.h"
 #include "ftp_security_box.h"
@@ -47,7 +47,7 @@ FrmKestrelDemo::FrmKestrelDemo(ui::DialogServices& dialogs, const upload::FtpSit
   setObjectName("frmKestrelDemo");
   setWindowTitle("FTP Explorer");
   upload::FtpSettings settings = client_->settings();
-  settings.logFile = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/Albryn/TernLog.log";
+  settings.logFile = CacheFolder() + "/TernLog.log";
   client_->setSettings(settings);
   client_->setCertificateCheck(trust_.check());
   explorer_ = std::make_unique<FtpExplorer>(*client_, dialogs_);

@@ -10,9 +10,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTimer>
 
+#include "cache_folder.h"
 #include "frm_ftp_session.h"
 #include "ftp_client.h"
 #include "ftp_security_box.h"
@@ -50,8 +50,7 @@ FrameFtpUpload::FrameFtpUpload(FtpClient& client, SettingsStore& store,
       dialogs_(dialogs),
       resize_(std::move(resize)),
       album_(std::move(album)),
-      scratch_(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-               "/Albryn"),
+      scratch_(CacheFolder()),
       sites_(store, &keyring_),
       trust_(store, dialogs) {
   setObjectName("FrameFtpUpload");
@@ -74,7 +73,7 @@ FrameFtpUpload::FrameFtpUpload(FtpClient& client, SettingsStore& store,
   statusRefresh_->setSingleShot(true);
   statusRefresh_->setInterval(kStatusRefreshMs);
   connect(statusRefresh_, &QTimer::timeout, this, &FrameFtpUpload::showStatus);
-  connect(session_.get(), &UploadSession::statusChanged, this, [this] {
+  connect(session_.get(), &UploadSession::statusAdded, this, [this] {
     if (!statusRefresh_->isActive()) statusRefresh_->start();
   });
 }

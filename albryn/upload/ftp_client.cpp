@@ -15,6 +15,12 @@ namespace {
 
 QString verbOf(const QString& command) { return command.section(' ', 0, 0).toUpper(); }
 
+// Real servers send one or two preliminary replies to a command ("150 Opening data
+// connection"); many more is a server that talks to hold the client.
+constexpr int kMaxPreliminaryReplies = 20;
+// The bytes of the control connection read in one turn of the event loop.
+constexpr qint64 kControlReadBytes = 64 * 1024;
+
 }  // namespace
 
 FtpClient::FtpClient(QObject* parent) : QObject(parent) {
@@ -334,25 +340,27 @@ void FtpClient::onControlReadyRead() {
   if (delivering_) return;  // the delivery on the stack reads these bytes in their turn
   const quint64 epoch = epoch_;
   delivering_ = true;
-  // The socket does not signal bytes that come while a handler runs the event loop, so the
-  // delivery reads on until nothing is left.
-  do {
-    const auto replies = reader_.feed(control_.readAll());
-    // The time limit is for a complete reply: only a reply that is complete starts a fresh
-    // limit for the next one (see handleReply), so a server that trickles its bytes cannot
-    // hold the control.
-    for (const FtpReply& reply : replies) {
-      handleReply(reply);
-      if (epoch != epoch_) return;  // the connection was closed meanwhile
-    }
-  } while (control_.bytesAvailable() > 0 && !reader_.broken());
+  // The time limit is for a complete reply: only a reply that is complete starts a fresh limit
+  // for the next one (see handleReply), so a server that trickles its bytes cannot hold the
+  // control.
+  for (const FtpReply& reply : reader_.feed(control_.read(kControlReadBytes))) {
+    handleReply(reply);
+    if (epoch != epoch_) return;  // the connection was closed meanwhile
+  }
   delivering_ = false;
-  if (reader_.broken())
+  if (reader_.broken()) {
     loseConnection(lostNumber(), "The server sent text that is not an FTP reply.");
-  else if (closedWhileDelivering_)
+  } else if (control_.bytesAvailable() > 0) {
+    // The rest in the next turn: the socket does not signal again for bytes it already holds
+    // (also those that came while a handler ran the event loop).
+    QMetaObject::invokeMethod(this, [this, epoch] {
+      if (epoch == epoch_) onControlReadyRead();
+    }, Qt::QueuedConnection);
+  } else if (closedWhileDelivering_) {
     onControlClosed();
-  else
+  } else {
     updateTimers();
+  }
 }
 
 void FtpClient::handleReply(const FtpReply& reply) {
@@ -361,6 +369,12 @@ void FtpClient::handleReply(const FtpReply& reply) {
   emit OnResponse(reply.code, verb, reply.text);
   if (epoch != epoch_ || pending_.empty()) return;  // closed, or a reply nobody asked for
   if (reply.preliminary()) {
+    if (++pending_.front().preliminaries > kMaxPreliminaryReplies) {
+      const QString limit = QString::number(kMaxPreliminaryReplies);
+      loseConnection(ftpErrProtocol, "The server sent more than " + limit + " preliminary replies " +
+                                         (verb.isEmpty() ? QString("before its greeting.") : "to " + verb + "."));
+      return;
+    }
     // The first preliminary reply to a transfer command starts the data flow, which its own
     // stall limit then covers. Any other is no answer yet: the limit for the final reply runs
     // on, so that a server repeating "150 still working" cannot hold the control for ever.
@@ -383,8 +397,14 @@ void FtpClient::onControlClosed() {
     closedWhileDelivering_ = true;
     return;
   }
+  if (control_.bytesAvailable() > 0) {
+    // The replies the server sent before it closed are read first; the delivery comes back
+    // here once none is left.
+    closedWhileDelivering_ = true;
+    onControlReadyRead();
+    return;
+  }
   closedWhileDelivering_ = false;
-  if (control_.bytesAvailable()) onControlReadyRead();
   if (phase_ == Phase::Quitting) {
     closeControl();
     return;

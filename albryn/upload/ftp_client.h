@@ -6,7 +6,10 @@
 // out the control reports OnError, fails the operation, closes what must be closed and can be
 // used again. The reply limit is a deadline for a whole reply, however slowly its bytes come
 // and however many preliminary replies come before it (a transfer's data has its own limit);
-// memory is bounded too (see ListDir). With a security other than Plain the connection is
+// more than 20 preliminary replies to one command end the connection with ftpErrProtocol. The
+// control reads what the server sends in bounded pieces, one per turn of the event loop, so
+// that a server that floods the connection cannot keep the limits or Cancel from running.
+// Memory is bounded too (see ListDir). With a security other than Plain the connection is
 // encrypted (explicit TLS, see ftp_security.h) under the same time limits.
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -147,6 +150,7 @@ class FtpClient : public QObject {
     QString verb;
     ReplyHandler handler;
     bool transferCommand = false;  // its preliminary replies open the data flow
+    int preliminaries = 0;         // preliminary replies so far
   };
   struct Transfer;
   struct InDataSignal;

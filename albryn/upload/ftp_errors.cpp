@@ -16,6 +16,7 @@ QString ftpErrorText(int number) {
     case ftpErrBadArgument: return "A name or command for the FTP server holds a line break.";
     case ftpErrTooLarge: return "The FTP listing is larger than the control accepts.";
     case ftpErrSecurity: return "The connection to the FTP server could not be encrypted.";
+    case ftpErrProtocol: return "The FTP server broke the protocol.";
     case ftpErrBusy: return "The FTP control is still busy with the previous operation.";
     default: return "FTP error.";
   }

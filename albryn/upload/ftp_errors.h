@@ -35,6 +35,9 @@ enum FtpErrorNumber : int {
   // The connection could not be encrypted as the site asks: the server does not offer TLS, the
   // handshake failed, or its certificate was not accepted.
   ftpErrSecurity = 35761,
+  // The server broke the protocol: it sent more preliminary replies (1xx) to one command than
+  // any server needs.
+  ftpErrProtocol = 35762,
   // Raised by a call made while the previous operation is still running: the connection is
   // slow, the caller may wait and go on.
   ftpErrBusy = 35764,

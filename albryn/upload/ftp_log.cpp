@@ -1,8 +1,10 @@
 #include "ftp_log.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
+
+#include "cache_folder.h"
+#include "shown_text.h"
 
 namespace albryn::upload {
 namespace {
@@ -32,7 +34,7 @@ void FtpLog::write(const QString& line) {
   if (path_.isEmpty()) return;
   if (file_.isOpen() && written_ > kMaxLogBytes) file_.close();  // reopened afresh below
   if (!file_.isOpen()) {
-    QDir().mkpath(QFileInfo(path_).absolutePath());
+    MakeOwnerOnlyFolder(QFileInfo(path_).absolutePath());
     if (QFileInfo(path_).size() > kMaxLogBytes) {
       QFile::remove(path_ + ".old");
       QFile::rename(path_, path_ + ".old");
@@ -40,12 +42,15 @@ void FtpLog::write(const QString& line) {
     file_.setFileName(path_);
     // Unbuffered, so that a write the disk refuses fails here, where it is checked.
     if (!file_.open(QIODevice::Append | QIODevice::Unbuffered)) return;
+    // Owner-only, also a log an older version left readable to all.
+    file_.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     written_ = file_.size();
   }
-  // Reply texts may span lines; each logged line stays one line.
+  // Reply texts may span lines; each logged line stays one line, and what a server sent cannot
+  // steer the terminal of whoever reads the log.
   QString flat = line;
   flat.replace("\r\n", " | ").replace('\n', " | ").replace('\r', ' ');
-  const QByteArray entry = timeStamp() + ' ' + flat.toUtf8() + '\n';
+  const QByteArray entry = timeStamp() + ' ' + printable(flat).toUtf8() + '\n';
   const qint64 done = file_.write(entry);
   written_ += qMax<qint64>(done, 0);
   // A line the disk took only in part is cut off again, so the log holds whole lines only.

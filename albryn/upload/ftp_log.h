@@ -1,7 +1,8 @@
 #pragma once
 // The protocol log of one FTP client control: each command sent (passwords and accounts
 // hidden), each reply and each error, one time-stamped line each, appended to the file the
-// control's settings name. A log past 1 MB is moved aside to "<file>.old" and begun afresh, so
+// control's settings name. The log and its folder are owner-only, and server text is written
+// with control characters shown as "?", as standard error shows it. A log past 1 MB is moved aside to "<file>.old" and begun afresh, so
 // it never grows without bound. Writing the log never disturbs the transfer: a log
 // that cannot be written is simply not written, and a line the disk cannot take whole is left
 // out whole.

@@ -2,14 +2,16 @@
 
 namespace albryn::upload {
 
-QString shown(const QString& text) {
-  constexpr qsizetype kLimit = 200;
-  QString line = text.simplified();
-  // Control and format characters (escape sequences, direction overrides) could reorder or hide
-  // what the user reads, as in a certificate's names.
-  for (QChar& c : line) {
+QString printable(QString text) {
+  for (QChar& c : text) {
     if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) c = u'?';
   }
+  return text;
+}
+
+QString shown(const QString& text) {
+  constexpr qsizetype kLimit = 200;
+  const QString line = printable(text.simplified());
   return line.size() > kLimit ? line.left(kLimit) + "..." : line;
 }
 

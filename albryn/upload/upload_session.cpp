@@ -68,10 +68,6 @@ UploadSession::UploadSession(FtpClient& client, UploadHooks hooks, QObject* pare
   });
   connect(&client_, &FtpClient::OnProgress, this, [this](qint64 size, qint64 bytes, const QString&) {
     addStatus("FileSize: " + QString::number(size) + "  Bytes Transferred: " + QString::number(bytes));
-    if (status_.size() > kStatusLimit) {
-      status_.truncate(kStatusLimit);
-      emit statusChanged(status_);
-    }
   });
 }
 
@@ -111,9 +107,23 @@ void UploadSession::onResponse(int code, const QString& command, const QString& 
     ftpFatal_ = true;
 }
 
+// Each line costs the same however long the session has run, and the text stays bounded: a
+// server that sends reply after reply cannot slow the session down or fill the memory.
 void UploadSession::addStatus(const QString& line) {
-  status_ = line + "\r\n" + status_;
-  emit statusChanged(status_);
+  status_.push_front(line.left(kStatusLimit));
+  statusSize_ += status_.front().size() + 2;
+  while (statusSize_ > kStatusLimit && status_.size() > 1) {
+    statusSize_ -= status_.back().size() + 2;
+    status_.pop_back();
+  }
+  emit statusAdded(status_.front());
+}
+
+QString UploadSession::statusText() const {
+  QString text;
+  text.reserve(statusSize_);
+  for (const QString& line : status_) text += line + "\r\n";
+  return text;
 }
 
 void UploadSession::announce(const QString& line) {
@@ -138,6 +148,7 @@ void UploadSession::begin(UploadInput& input) {
   }
   running_ = true;
   run(input);
+  workFolder_.reset();  // the shrunk copies go with it
   running_ = false;
 }
 
@@ -175,7 +186,7 @@ void UploadSession::run(UploadInput& input) {
   }
   hooks_.enableControls(false);
   status_.clear();
-  emit statusChanged(status_);
+  statusSize_ = 0;
   input.remoteFolder = normalizeRemoteFolder(input.remoteFolder);
   hooks_.showRemoteFolder(input.remoteFolder);
   hooks_.saveSites();
@@ -346,22 +357,33 @@ void UploadSession::sendPicture(const UploadInput& input, const webgen::AlbumFil
   if (input.resizePercent == "100") return putFile(local, remote);
   bool isNumber = false;
   const double percent = input.resizePercent.trimmed().toDouble(&isNumber);
-  const QString shrunk =
-      QDir(hooks_.scratchFolder).absoluteFilePath("Rsize" + record.baseName + record.extension);
   QString result = "the image size \"" + input.resizePercent + "\" is not a number";
+  QString shrunk;
   if (isNumber) {
-    QDir().mkpath(hooks_.scratchFolder);
-    result = hooks_.resize(local, shrunk, percent / 100.0, 0, 0);
+    const QString folder = workFolder();
+    shrunk = folder + "/Rsize" + record.baseName + record.extension;
+    result = folder.isEmpty() ? "no work folder can be made in " + hooks_.scratchFolder
+                              : hooks_.resize(local, shrunk, percent / 100.0, 0, 0);
   }
   if (!result.isEmpty()) {
     addStatus("Resize Failed: " + local + " (" + result + "); the full-size picture is sent.");
     unshrunk_ << local;
-    QFile::remove(shrunk);
+    if (!shrunk.isEmpty()) QFile::remove(shrunk);
     return putFile(local, remote);
   }
   addStatus("Resize OK: " + local);
   putFile(shrunk, remote);
   QFile::remove(shrunk);
+}
+
+// A folder of the session's own (unique name, owner-only), so that sessions at the same time,
+// in the window and on the command line, never write or send each other's copies.
+QString UploadSession::workFolder() {
+  if (!workFolder_) {
+    QDir().mkpath(hooks_.scratchFolder);
+    workFolder_ = std::make_unique<QTemporaryDir>(hooks_.scratchFolder + "/upload-XXXXXX");
+  }
+  return workFolder_->isValid() ? workFolder_->path() : QString();
 }
 
 bool UploadSession::checkpoint(bool firstForm) {

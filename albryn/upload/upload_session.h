@@ -8,7 +8,10 @@
 // session runs on the caller's thread and waits for the control in loops that process pending
 // events, so that Cancel (and the control's events) run while it waits.
 #include <QObject>
+#include <QTemporaryDir>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "album_files.h"
@@ -41,7 +44,8 @@ struct UploadInput {
 struct UploadHooks {
   ui::DialogServices& dialogs;
   webgen::ResizeFunction resize;
-  // Where the shrunk copies are written (the per-user cache folder).
+  // Where each session makes its own work folder for the shrunk copies (the per-user cache
+  // folder); the work folder is removed when the session ends.
   QString scratchFolder;
   // Enables the window for idle (true) or for a running transfer (false).
   std::function<void(bool)> enableControls = [](bool) {};
@@ -70,8 +74,9 @@ class UploadSession : public QObject {
   bool running() const { return running_; }
   // The suffix of the temporary name a file is stored under before it is renamed into place.
   static inline const QString kTemporarySuffix = QStringLiteral(".part");
-  // The status box: the newest line first, lines ended by CR LF.
-  QString statusText() const { return status_; }
+  // The status box: the newest line first, lines ended by CR LF. The oldest lines give way once
+  // the text passes 30 000 characters.
+  QString statusText() const;
   int connectState() const { return connectState_; }
   bool ftpFatal() const { return ftpFatal_; }
   // Whether the last session ended with every file on the server ("FTP Upload Complete.").
@@ -85,7 +90,8 @@ class UploadSession : public QObject {
   static bool isFatalReply(int code, const QString& command);
 
  Q_SIGNALS:
-  void statusChanged(const QString& text);
+  // A line was added at the front of the status text.
+  void statusAdded(const QString& line);
 
  private:
   enum class PutOutcome { Stored, Failed, Lost };
@@ -134,12 +140,17 @@ class UploadSession : public QObject {
   bool walkFolder(bool make);
   // Sends the picture, shrunk first when the input asks for it.
   void sendPicture(const UploadInput& input, const webgen::AlbumFile& picture);
+  // The session's own folder for shrunk copies, made at the first use; empty when it cannot be
+  // made.
+  QString workFolder();
   void deleteGenerated(const UploadInput& input);
   void showBusy(bool on);
 
   FtpClient& client_;
   UploadHooks hooks_;
-  QString status_;
+  std::deque<QString> status_;  // newest first
+  qsizetype statusSize_ = 0;    // the characters of statusText()
+  std::unique_ptr<QTemporaryDir> workFolder_;
   int connectState_ = 0;
   bool dirReady_ = false;
   bool ftpFatal_ = false;

@@ -2,6 +2,7 @@
 // compared byte for byte with the window's generation of the same project, publishes to real
 // servers on loopback, and the failures a script must be able to tell apart.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
 #include <QProcess>
@@ -9,7 +10,10 @@
 #include <QSslCertificate>
 #include <QTimer>
 #include <QtTest>
+#include <csignal>
 #include <map>
+
+#include <sys/stat.h>
 
 #include "ftp_certificate_trust.h"
 #include "ftp_settings_store.h"
@@ -52,10 +56,10 @@ struct Run {
   QStringList errLines() const { return err.split('\n', Qt::SkipEmptyParts); }
 };
 
-// Runs albryn with arguments and no display, keeping this thread's event loop going (for the
+// Runs program with arguments and no display, keeping this thread's event loop going (for the
 // in-process FTP server); extra environment variables are added to the test's own.
-Run runAlbryn(const QStringList& arguments, const QMap<QString, QString>& environment = {},
-              const QString& workingFolder = {}) {
+Run runProgram(const QString& program, const QStringList& arguments, const QMap<QString, QString>& environment = {},
+               const QString& workingFolder = {}) {
   QProcess process;
   process.setWorkingDirectory(workingFolder);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -70,18 +74,29 @@ Run runAlbryn(const QStringList& arguments, const QMap<QString, QString>& enviro
   QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
   QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
   QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-  process.start(ALBRYN_EXECUTABLE, arguments);
+  process.start(program, arguments);
   loop.exec();
   if (process.state() != QProcess::NotRunning) {
     process.kill();
     process.waitForFinished();
-    qWarning("albryn did not finish in time");
+    qWarning("%s did not finish in time", qPrintable(program));
     return {};
   }
   Run run{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
           QString::fromLocal8Bit(process.readAllStandardOutput()),
           QString::fromLocal8Bit(process.readAllStandardError())};
   return run;
+}
+
+Run runAlbryn(const QStringList& arguments, const QMap<QString, QString>& environment = {},
+              const QString& workingFolder = {}) {
+  return runProgram(ALBRYN_EXECUTABLE, arguments, environment, workingFolder);
+}
+
+// The permission bits of a file or folder (0600, 0755, ...).
+int modeOf(const QString& path) {
+  struct stat status {};
+  return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
 
 // A saved project: three pictures (one with a space and brackets in its name, one a PNG named
@@ -477,6 +492,100 @@ class CliCommandTest : public QObject {
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY(py.commands().contains("PROT P"));
     QVERIFY(QFile::exists(folder + "/root/album.html"));
+  }
+
+  // A server that answers the login with 300 000 preliminary replies (2 MB) fails the publish at
+  // once with a protocol error: it neither reads them all nor shows them all.
+  void aChattyServerFailsThePublishAtOnce() {
+    const QByteArray flood = QByteArray("150 x\r\n").repeated(300000);
+    ScriptedFtpServer chatty("220 Hi\r\n", [&](const QString& verb, const QString&) {
+      return verb == "USER" ? flood : QByteArray();
+    });
+    const Project project;
+    const QString out = newFolder("out");
+    QElapsedTimer clock;
+    clock.start();
+    const Run run = runAlbryn({"publish", project.file, "--style", "thumb", "--out", out + "/album.html",
+                               "--host", chatty.address(), "--user", "ann"},
+                              {{"ALBRYN_FTP_PASSWORD", "x"}});
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.errLines().last().startsWith("albryn: upload failed: FTP Connect Failed! / The server sent more "
+                                              "than 20 preliminary replies to USER."),
+             qPrintable(run.errLines().last()));
+    QVERIFY2(run.errLines().filter("Code:150 Command:USER").size() == 21, qPrintable(run.err.left(4000)));
+  }
+
+  // Runs at the same time never share a work copy: a copy that another run keeps in the cache
+  // folder under the name this run's shrunk picture once had is neither replaced, removed nor
+  // sent, and the run leaves no work folder behind.
+  void shrunkCopiesStayInTheRunsOwnFolder() {
+    const QString root = newFolder("server");
+    PyFtpServer py(root, "ann", "s3cret");
+    QVERIFY2(py.running(), qPrintable(py.error()));
+    const Project project;
+    const QString out = newFolder("out");
+    const QString cacheHome = newFolder("cache");
+    const QString cache = cacheHome + "/Albryn";
+    QVERIFY(QDir().mkpath(cache));
+    writeFile(cache + "/Rsizehill.jpg", "another run's copy");
+    const Run run = runAlbryn({"publish", project.file, "--style", "thumb", "--out", out + "/album.html", "--host",
+                               py.address(), "--user", "ann", "--shrink", "50"},
+                              {{"ALBRYN_FTP_PASSWORD", "s3cret"}, {"XDG_CACHE_HOME", cacheHome}});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(readFile(cache + "/Rsizehill.jpg"), QByteArray("another run's copy"));
+    QCOMPARE(QImage(root + "/hill.jpg").size(), QSize(150, 200));
+    QCOMPARE(QDir(cache).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList({"FtpLog.log", "Rsizehill.jpg"}));
+  }
+
+  // The protocol log shows what a server sent as standard error shows it (no escape sequence
+  // reaches whoever reads the log on a terminal), and only its owner can read the log and its
+  // folder, also when an earlier run left them open to all.
+  void theProtocolLogIsCleanAndOwnerOnly() {
+    ScriptedFtpServer hostile("220 Hi\x1b]0;owned\x07\x1b[2J there\r\n", [](const QString& verb, const QString&) {
+      return verb == "USER" ? QByteArray("530 No\x1b[31m way\x9b\r\n") : QByteArray();
+    });
+    const Project project;
+    const QString out = newFolder("out");
+    const QString cacheHome = newFolder("cache");
+    const QString cache = cacheHome + "/Albryn";
+    const QString log = cache + "/FtpLog.log";
+    QVERIFY(QDir().mkpath(cache));
+    writeFile(log, "an earlier line\n");
+    QVERIFY(::chmod(QFile::encodeName(cache).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(log).constData(), 0644) == 0);
+    const Run run = runAlbryn({"publish", project.file, "--style", "thumb", "--out", out + "/album.html", "--host",
+                               hostile.address(), "--user", "ann"},
+                              {{"ALBRYN_FTP_PASSWORD", "x"}, {"XDG_CACHE_HOME", cacheHome}});
+    QCOMPARE(run.exitCode, 3);
+    const QByteArray text = readFile(log);
+    QVERIFY2(text.startsWith("an earlier line\n"), text.constData());
+    QVERIFY2(text.contains(" < 220 Hi?]0;owned??[2J there\n") && text.contains(" < 530 No?[31m way?\n"),
+             text.constData());
+    for (const char* raw : {"\x1b", "\x07", "\xc2\x9b"}) QVERIFY2(!text.contains(raw), text.constData());
+    QVERIFY2(run.err.contains("Response:No?[31m way?"), qPrintable(run.err));
+    QCOMPARE(modeOf(log), 0600);
+    QCOMPARE(modeOf(cache), 0700);
+  }
+
+  // Ctrl-C (or a hang-up, or a kill) at the password prompt gives the terminal its echo back
+  // before the program ends as the signal would end it: a shell such as dash does not restore it.
+  void aSignalAtThePasswordPromptRestoresTheTerminal_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("signal");
+    QTest::newRow("Ctrl-C") << "ctrl-c" << int(SIGINT);
+    QTest::newRow("SIGTERM") << "TERM" << int(SIGTERM);
+    QTest::newRow("SIGHUP") << "HUP" << int(SIGHUP);
+  }
+  void aSignalAtThePasswordPromptRestoresTheTerminal() {
+    QFETCH(QString, how);
+    QFETCH(int, signal);
+    const Project project;
+    const Run run = runProgram("/usr/bin/python3", {ALBRYN_PTY_SCRIPT, how, ALBRYN_EXECUTABLE, "publish", project.file,
+                                                    "--style", "thumb", "--host", "127.0.0.1:1", "--user", "ann"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts), QStringList({"echo on", "signal " + QString::number(signal)}));
   }
 
   // Nobody listens on the port: the upload fails after a complete build.

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
+#include "cache_folder.h"
 #include "file_copy.h"
 #include "image_operations.h"
 #include "paths.h"
@@ -23,9 +23,7 @@ bool IsInside(const QString& path, const QString& folder) {
 
 }  // namespace
 
-QString WorkCopyRoot() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Albryn");
-}
+QString WorkCopyRoot() { return CacheFolder(); }
 
 ImageEditSession::ImageEditSession(ui::DialogServices& dialogs,
                                    std::function<void(const QString&)> openWithDefaultProgram, QString workRoot)

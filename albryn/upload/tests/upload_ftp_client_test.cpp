@@ -613,6 +613,37 @@ class FtpClientTest : public QObject {
     }
   }
 
+  // A server that answers with preliminary replies by the hundred thousand (2 MB of "150 x"),
+  // at login and to a command: the control stops reading at once with a protocol error instead
+  // of taking them all in or waiting for its time limit.
+  void aFloodOfPreliminaryRepliesIsAProtocolError_data() {
+    QTest::addColumn<QString>("verb");
+    QTest::newRow("login") << "USER";
+    QTest::newRow("command") << "DELE";
+  }
+  void aFloodOfPreliminaryRepliesIsAProtocolError() {
+    QFETCH(QString, verb);
+    const QByteArray flood = QByteArray("150 x\r\n").repeated(300000);
+    ScriptedFtpServer chatty("220 Hello\r\n", [&](const QString& received, const QString&) {
+      return received == verb ? flood : QByteArray();
+    });
+    Harness h;
+    QElapsedTimer clock;
+    clock.start();
+    if (verb == "USER") {
+      QVERIFY(!h.connectTo(chatty.address(), "a", "b"));
+      QCOMPARE(h.connects[0][0].toInt(), int(ftpErrProtocol));
+    } else {
+      QVERIFY(h.connectTo(chatty.address(), "a", "b"));
+      QVERIFY(!h.run([&] { h.client.DeleteFile("x.jpg"); }));
+    }
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(h.lastError(), int(ftpErrProtocol));
+    QCOMPARE(h.errors.last()[1].toString(), "The server sent more than 20 preliminary replies to " + verb + ".");
+    QCOMPARE(h.replies().filter(verb + " 150").size(), 21);
+    QVERIFY(!h.client.Connected());
+  }
+
   // A listing larger than the limit is cut off: a clear error, no text kept, and the replies
   // stay in step.
   void listingOverTheLimitFails() {

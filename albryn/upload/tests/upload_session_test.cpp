@@ -368,7 +368,7 @@ class UploadSessionTest : public QObject {
     QVERIFY(QDir(root).entryList(QDir::Files).isEmpty());
   }
 
-  // Percentage 50: half-size copies in the cache folder, sent and deleted; an empty remote
+  // Percentage 50: half-size copies in the session's own work folder, sent and deleted; an empty remote
   // folder sends everything to the login folder.
   void halfSizePicturesIntoTheLoginFolder() {
     const QString root = newFolder("server");
@@ -386,6 +386,7 @@ class UploadSessionTest : public QObject {
     QCOMPARE(readFile(root + "/thumbMy_Pic_1.jpg"), album.expected["thumbMy_Pic_1.jpg"]);
     QVERIFY(w.session.statusText().contains("Resize OK: " + album.pictures + "/second.jpg\r\n"));
     QVERIFY(QDir(w.scratch).entryList({"Rsize*"}, QDir::Files).isEmpty());
+    QCOMPARE(QDir(w.scratch).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());  // its work folder is gone
     QVERIFY(album.snapshot() == before);
     QVERIFY(!server.commands().filter(QRegularExpression("^(MKD|CWD)")).size());
   }
@@ -721,8 +722,8 @@ class UploadSessionTest : public QObject {
     Album album(server.address(), "ann", "s3cret");
     Window w;
     if (stopOnRetry)
-      connect(&w.session, &UploadSession::statusChanged, &w.session, [&](const QString& status) {
-        if (status.startsWith("Connection lost; reconnecting")) w.session.cancel();
+      connect(&w.session, &UploadSession::statusAdded, &w.session, [&](const QString& line) {
+        if (line.startsWith("Connection lost; reconnecting")) w.session.cancel();
       });
     w.session.begin(album.input);
 
