@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -55,7 +56,8 @@ FrmKestrelDemo::FrmKestrelDemo(ui::DialogServices& dialogs, const upload::FtpSit
   buildControls();
   loadUrlList(panelSite);
   connect(explorer_.get(), &FtpExplorer::statusChanged, this, [this](const QString& text) {
-    statusBar1_->showMessage(text);
+    status_ = text;
+    showStatus();
     statusBar1_->repaint();
   });
   connect(explorer_.get(), &FtpExplorer::listChanged, this, &FrmKestrelDemo::showList);
@@ -163,6 +165,7 @@ void FrmKestrelDemo::buildControls() {
             [this, view](const QPoint& at) { mnuFTPCommands_->popup(view->viewport()->mapToGlobal(at)); });
   }
   detailsMode_->setSelectionModel(listMode_->selectionModel());
+  connect(listMode_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &FrmKestrelDemo::offerCommands);
   listViews_->setMinimumSize(560, 300);
   grid->addWidget(listViews_, 4, 0, 1, 3);
   buildPopupMenu();
@@ -206,11 +209,14 @@ void FrmKestrelDemo::buildToolbar() {
 void FrmKestrelDemo::buildPopupMenu() {
   mnuFTPCommands_ = new QMenu("FTPCommands", this);
   mnuFTPCommands_->setObjectName("mnuFTPCommands");
-  mnuFTPCommands_->addAction("Delete File", this, [this] { explorer_->deleteFiles(selectedNames()); });
-  mnuFTPCommands_->addAction("Rename File", this, [this] { explorer_->renameFiles(selectedNames()); });
+  deleteFile_ = mnuFTPCommands_->addAction("Delete File", this, [this] { explorer_->deleteFiles(selectedNames(false)); });
+  mnuFTPCommands_->addAction("Rename File", this,
+                             [this] { explorer_->renameFiles(selectedNames(std::nullopt)); });
   mnuFTPCommands_->addSeparator();
-  mnuFTPCommands_->addAction("Remove Directory", this, [this] { explorer_->removeFolders(selectedNames()); });
+  removeDirectory_ =
+      mnuFTPCommands_->addAction("Remove Directory", this, [this] { explorer_->removeFolders(selectedNames(true)); });
   mnuFTPCommands_->addAction("Refresh Directory", this, [this] { explorer_->refresh(); });
+  offerCommands();
 }
 
 void FrmKestrelDemo::loadUrlList(const upload::FtpSite& panelSite) {
@@ -242,12 +248,29 @@ void FrmKestrelDemo::showConnection(bool connected) {
     box->setEnabled(!connected);
 }
 
-QStringList FrmKestrelDemo::selectedNames() const {
+QStringList FrmKestrelDemo::selectedNames(std::optional<bool> folders) const {
   QModelIndexList selected = listMode_->selectionModel()->selectedRows(0);
   std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
   QStringList names;
-  for (const QModelIndex& index : selected) names << index.data().toString();
+  for (const QModelIndex& index : selected)
+    if (!folders || index.data(ListingTable::kFolderRole).toBool() == *folders) names << index.data().toString();
   return names;
+}
+
+void FrmKestrelDemo::offerCommands() {
+  deleteFile_->setEnabled(!selectedNames(false).isEmpty());
+  removeDirectory_->setEnabled(!selectedNames(true).isEmpty());
+}
+
+void FrmKestrelDemo::showStatus() {
+  constexpr int kMargins = 12;  // the status bar's own margins around its message
+  const int width = statusBar1_->contentsRect().width() - kMargins;
+  statusBar1_->showMessage(statusBar1_->fontMetrics().elidedText(status_, Qt::ElideRight, std::max(width, 0)));
+}
+
+void FrmKestrelDemo::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  showStatus();
 }
 
 void FrmKestrelDemo::openSelected() {

@@ -4,6 +4,7 @@
 // of FtpExplorer, which does the work.
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 #include "dialog_services.h"
 #include "ftp_certificate_trust.h"
@@ -50,6 +51,7 @@ class FrmKestrelDemo : public QDialog {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void reject() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -60,8 +62,13 @@ class FrmKestrelDemo : public QDialog {
   void loadUrlList(const upload::FtpSite& panelSite);
   void showList();
   void showConnection(bool connected);
-  // The texts of the selected entries, in list order.
-  QStringList selectedNames() const;
+  // The names of the selected entries in list order: the folders (true), the files (false), or
+  // all of them (nothing).
+  QStringList selectedNames(std::optional<bool> folders) const;
+  // The menu offers Delete File only with files selected and Remove Directory only with folders.
+  void offerCommands();
+  // The status text, cut at its end to the status bar's width.
+  void showStatus();
   void openSelected();
 
   ui::DialogServices& dialogs_;
@@ -84,6 +91,9 @@ class FrmKestrelDemo : public QDialog {
   QPushButton* cmdStop_;
   QPushButton* cmdQuit_;
   QMenu* mnuFTPCommands_;
+  QAction* deleteFile_;
+  QAction* removeDirectory_;
+  QString status_;
 };
 
 }  // namespace albryn::explorer

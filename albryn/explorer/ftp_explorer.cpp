@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 #include <utility>
 
@@ -54,6 +55,28 @@ QStringList commandWords(const QStringList& tokens) {
 }
 
 QString fileNameOf(const QString& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+// The names of a question or a failure message: up to ten lines, then how many more.
+QString boundedLines(const QStringList& lines) {
+  constexpr qsizetype kShown = 10;
+  QStringList out = lines.mid(0, kShown);
+  if (lines.size() > kShown) out << "and " + QString::number(lines.size() - kShown) + " more";
+  return out.join('\n');
+}
+
+QString counted(qsizetype n, const QString& noun) {
+  return QString::number(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+// Whether an MLST reply's facts say the entry is a file. The facts end at the first space of
+// their line; the entry's name after it is not read.
+bool factsSayFile(const QString& reply) {
+  for (const QString& line : reply.split(QRegularExpression("[\r\n]+"))) {
+    for (const QString& fact : line.trimmed().section(' ', 0, 0).split(';'))
+      if (fact.compare("type=file", Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
+}
 
 // A listing that is the server's refusal ("ls: pics: Permission denied"): one line that says so.
 // A listing of several entries is never one, even when an entry is named so.
@@ -128,13 +151,16 @@ int FtpExplorer::ExecuteFTPCmd(const QString& word, bool showErrors, const QStri
 
 int FtpExplorer::run(const QString& word, bool showErrors, const QStringList& arguments, QString* errorText) {
   const QString upper = word.toUpper();
+  lastFailure_.clear();
   if (upper != "ABOR" && running_) {
     SetStatus("Busy: \"" + word + "\" was not sent; wait for the running command to end or press Stop.");
+    lastFailure_ = status_;
     return upload::ftpErrBusy;
   }
   static const QStringList kWithoutConnection = {"CON", "QUIT", "CLOS", "ABOR"};
   if (!kWithoutConnection.contains(upper) && !client_.Connected()) {
     SetStatus("Not connected: \"" + word + "\" was not sent. Press Connect first.");
+    lastFailure_ = status_;
     return upload::ftpErrNotConnected;
   }
   if (upper == "ABOR") return execute(word, showErrors, arguments, errorText);
@@ -162,6 +188,8 @@ int FtpExplorer::execute(const QString& word, bool showErrors, const QStringList
       errorShown_ = false;
       lastControlError_ = 0;
       lastReply_.clear();
+      lastRefusal_.clear();
+      lastErrorText_.clear();
       act(upper, showErrors, arguments);
       waitIdle();
       closeAfterServer();
@@ -175,6 +203,8 @@ int FtpExplorer::execute(const QString& word, bool showErrors, const QStringList
     QString shownArguments = quoted;
     if (!apart && (upper == "RNFR" || upper == "RETR"))
       shownArguments = quot(argument.section(kPartSeparator, 0, 0)) + "," + quot(argument.section(kPartSeparator, 1));
+    // The server's own refusal says best why; else the control's error, else the step's.
+    lastFailure_ = !lastRefusal_.isEmpty() ? lastRefusal_ : shown(lastErrorText_.isEmpty() ? e.description : lastErrorText_);
     const QString text = e.description + kCrLf + kCrLf + "Command: " + word + "(" + shownArguments + ")" + kCrLf + kCrLf;
     if (errorText) *errorText = text;
     if (showErrors && !e.shown) ShowError(kModuleName + ".ExecuteFTPCmd", e.number, text);
@@ -433,8 +463,9 @@ void FtpExplorer::onDirList(const QString& listing, bool complete, const QString
 // list keeps what it showed.
 void FtpExplorer::onParseComplete(bool status) {
   if (parseStopped_) {
-    SetStatus("Listing stopped: the entries of " + shown(model_->currentPath()) +
-              " were not all read. Refresh Directory lists the folder again.");
+    // The reason comes first, the path last: a line too long for the status bar loses the path.
+    SetStatus("Listing stopped: not all entries were read. Refresh Directory lists them again: " +
+              shown(model_->currentPath()));
   } else if (status) {
     PopulateListView();
   } else {
@@ -551,45 +582,125 @@ bool FtpExplorer::refusedWhileWorking(const QString& what) {
   return true;
 }
 
+FtpExplorer::ItemResult FtpExplorer::resultOf(int code) const {
+  return code == kCommandDone ? ItemResult{true, {}} : ItemResult{false, lastFailure_};
+}
+
 template <class PerItem>
-int FtpExplorer::runBatch(const QString& verb, const QStringList& items, PerItem perItem) {
+int FtpExplorer::runBatch(const BatchWords& words, const QStringList& items, PerItem perItem) {
   batch_ = true;
   stopRequested_ = false;
   emit workingChanged(true);
   int done = 0;
+  QStringList failures;
   for (const QString& item : items) {
     if (stopRequested_) break;
-    batchLabel_ = verb + " " + QString::number(done + 1) + " of " + QString::number(items.size()) + ": " + item;
+    batchLabel_ = words.progress + " " + QString::number(done + 1) + " of " + QString::number(items.size()) + ": " + item;
     SetStatus(batchLabel_);
-    if (perItem(item)) ++done;
+    const ItemResult result = perItem(item);
+    if (result.done) {
+      ++done;
+    } else if (!result.why.isEmpty() && !stopRequested_) {  // what Stop cut is no failure
+      failures << "Could not " + words.failed + " " + shown(item) + ": " + result.why;
+      SetStatus(failures.last());
+    }
+    if (!client_.Connected()) break;  // the items left would only fail the same way
   }
   const bool stopped = stopRequested_;
   batch_ = false;
   batchLabel_.clear();
   emit workingChanged(working());
   ExecuteFTPCmd("List", false, QString());
-  SetStatus(verb + (stopped ? " stopped: " : ": ") + QString::number(done) + " of " + QString::number(items.size()) +
-            " done.");
+  QString summary = words.progress + (stopped ? " stopped: " : ": ") + QString::number(done) + " of " +
+                    QString::number(items.size()) + " done.";
+  if (!failures.isEmpty()) {
+    summary += " " + failures.first();
+    if (failures.size() > 1) summary += " (and " + QString::number(failures.size() - 1) + " more)";
+  }
+  SetStatus(summary);
+  if (!failures.isEmpty())
+    dialogs_.message(boundedLines(failures), ui::MessageIcon::Warning, ui::MessageButtons::Ok, words.caption);
   return done;
 }
 
+bool FtpExplorer::confirmed(const QString& caption, const QString& question, const QStringList& names) {
+  QStringList lines;
+  for (const QString& name : names) lines << shown(name);
+  const ui::Answer answer = dialogs_.message(question + "\n\n" + boundedLines(lines), ui::MessageIcon::Question,
+                                             ui::MessageButtons::YesNo, caption);
+  if (answer == ui::Answer::Yes) return true;
+  SetStatus(caption + " cancelled: nothing was changed.");
+  return false;
+}
+
+QHash<QString, bool> FtpExplorer::listedEntries() const {
+  QHash<QString, bool> entries;
+  for (int i = 0; i < listing_.size(); ++i) {
+    try {
+      const ListingRow row = listing_.row(i);
+      entries.insert(row.name, row.folder);
+    } catch (const automation::AutomationError&) {
+      // An entry the model no longer has is not in the way.
+    }
+  }
+  return entries;
+}
+
+bool FtpExplorer::fileInTheWay(const QString& name, const QHash<QString, bool>& listed) {
+  const auto entry = listed.constFind(name);
+  if (entry != listed.constEnd()) return !*entry;
+  return serverHoldsFile(name);
+}
+
+bool FtpExplorer::serverHoldsFile(const QString& name) {
+  if (running_ || !client_.Connected()) return false;
+  setRunning(true);
+  bool file = false;
+  try {
+    QString reply;
+    if (machineListing_) {
+      file = client_.SendCommand("MLST " + name, reply) == 250 && factsSayFile(reply);
+    } else {
+      // SIZE answers for files only, and on some servers only in binary mode.
+      client_.SendCommand("TYPE I", reply);
+      file = client_.SendCommand("SIZE " + name, reply) == 213;
+    }
+  } catch (const FtpError&) {
+    // A name the server cannot be asked about, or no answer: the listing decides.
+  }
+  setRunning(false);
+  return file;
+}
+
 void FtpExplorer::deleteFiles(const QStringList& names) {
-  if (refusedWhileWorking("Delete File")) return;
-  runBatch("Deleting", names, [this](const QString& name) { return ExecuteFTPCmd("DELE", false, name) == kCommandDone; });
+  if (names.isEmpty() || refusedWhileWorking("Delete File")) return;
+  if (!confirmed("Delete File", "Delete " + counted(names.size(), "file") + "?", names)) return;
+  runBatch({"Deleting", "delete", "Delete File"}, names,
+           [this](const QString& name) { return resultOf(ExecuteFTPCmd("DELE", false, name)); });
 }
 
 void FtpExplorer::removeFolders(const QStringList& names) {
-  if (refusedWhileWorking("Remove Directory")) return;
-  runBatch("Removing", names, [this](const QString& name) { return ExecuteFTPCmd("RMD", false, name) == kCommandDone; });
+  if (names.isEmpty() || refusedWhileWorking("Remove Directory")) return;
+  if (!confirmed("Remove Directory", "Remove " + counted(names.size(), "folder") + "?", names)) return;
+  runBatch({"Removing", "remove", "Remove Directory"}, names,
+           [this](const QString& name) { return resultOf(ExecuteFTPCmd("RMD", false, name)); });
 }
 
 void FtpExplorer::renameFiles(const QStringList& names) {
   if (refusedWhileWorking("Rename File")) return;
-  runBatch("Renaming", names, [this](const QString& name) {
+  const QHash<QString, bool> listed = listedEntries();
+  runBatch({"Renaming", "rename", "Rename File"}, names, [&](const QString& name) -> ItemResult {
     const auto answer = dialogs_.input({"Enter New Name for " + name, "Rename File", name});
-    if (!answer || answer->trimmed().isEmpty() || *answer == name) return false;  // nothing to send
+    if (!answer || answer->trimmed().isEmpty() || *answer == name) return {};  // nothing to send
+    // A file under the new name would be replaced: only when the user says so. A change of
+    // case only is not asked about the server, which may see one file under both names.
+    const bool caseOnly = answer->compare(name, Qt::CaseInsensitive) == 0;
+    const bool inTheWay = caseOnly ? listed.contains(*answer) && !listed.value(*answer) : fileInTheWay(*answer, listed);
+    if (inTheWay && dialogs_.message(shown(*answer) + " already exists. Replace it?", ui::MessageIcon::Question,
+                                     ui::MessageButtons::YesNo, "Rename File") != ui::Answer::Yes)
+      return {};
     // The names go apart: either may hold the separator that a single argument splits at.
-    return run("RNFR", false, {name, *answer}, nullptr) == kCommandDone;
+    return resultOf(run("RNFR", false, {name, *answer}, nullptr));
   });
 }
 
@@ -600,12 +711,36 @@ void FtpExplorer::refresh() {
 
 void FtpExplorer::dropFiles(const QStringList& localPaths) {
   if (localPaths.isEmpty() || refusedWhileWorking("Upload")) return;
-  runBatch("Uploading", localPaths, [this](const QString& dropped) {
-    QString path = dropped;
-    path.replace("//", "/");
+  QStringList paths;
+  for (QString path : localPaths) paths << path.replace("//", "/");
+  // Files already on the site are replaced only when the user says so, once for the drop.
+  const QHash<QString, bool> listed = listedEntries();
+  QStringList inTheWay;
+  for (const QString& path : paths)
+    if (fileInTheWay(fileNameOf(path), listed)) inTheWay << fileNameOf(path);
+  if (!inTheWay.isEmpty()) {
+    QStringList lines;
+    for (const QString& name : inTheWay) lines << shown(name);
+    const ui::Answer answer = dialogs_.message(
+        "Already on the site:\n\n" + boundedLines(lines) +
+            "\n\nReplace them? Yes replaces them, No skips these and uploads the others, Cancel uploads nothing.",
+        ui::MessageIcon::Question, ui::MessageButtons::YesNoCancel, "Upload");
+    if (answer != ui::Answer::Yes && answer != ui::Answer::No) {
+      SetStatus("Upload cancelled: nothing was sent.");
+      return;
+    }
+    if (answer == ui::Answer::No) {
+      paths.removeIf([&](const QString& path) { return inTheWay.contains(fileNameOf(path)); });
+      if (paths.isEmpty()) {
+        SetStatus("Nothing was uploaded: every dropped file is already on the site.");
+        return;
+      }
+    }
+  }
+  runBatch({"Uploading", "upload", "Upload"}, paths, [this](const QString& path) {
     client_.setLocalFile(path);
     client_.setRemoteFile(fileNameOf(path));
-    return ExecuteFTPCmd("STOR", false, QString()) == kCommandDone;
+    return resultOf(ExecuteFTPCmd("STOR", false, QString()));
   });
 }
 
@@ -646,6 +781,7 @@ ui::Answer FtpExplorer::ShowError(const QString& procedure, int number, const QS
 
 void FtpExplorer::onResponse(int code, const QString& command, const QString& text) {
   lastReply_ = QString::number(code) + " " + shown(text);
+  if (code >= 400 && lastRefusal_.isEmpty()) lastRefusal_ = lastReply_;
   if (command == "STOR") storeAnswered_ = true;
   if (command == "RNFR") renameFromCode_ = code;
   SetStatus(shown(text));
@@ -671,9 +807,11 @@ void FtpExplorer::onConnect(int result) {
 
 void FtpExplorer::onError(int number, const QString& text) {
   lastControlError_ = number;
+  lastErrorText_ = text;
   errorShown_ = true;
   SetStatus(shown(text));
-  dialogs_.message("Error: " + shown(text));
+  // A batch names every failure in its closing message.
+  if (!batch_) dialogs_.message("Error: " + shown(text));
 }
 
 void FtpExplorer::onProgress(qint64, qint64 bytes, const QString&) {

@@ -8,6 +8,12 @@
 // the wait) is refused with a status line, never interleaved on the wire; so is any remote
 // command while disconnected. Stop (or Escape) aborts the running transfer and ends a batch of
 // uploads or deletions after the current file.
+//
+// Nothing on the site is replaced or removed unasked: Delete and Remove ask once per command,
+// and a rename or a drop onto a name that holds a file asks before it goes ahead. A batch tells
+// why each item failed (the server's reply, or the error) in the status bar and, at its end, in
+// one message.
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -58,6 +64,7 @@ class FtpExplorer : public QObject {
   void makeFolder();                   // toolbar "MD"
   void goUp();                         // toolbar "CDUP"
   void setViewStyle(int style);        // toolbar "List" and "Details"
+  // The menu's commands on the selected entries: Delete on files, Remove on folders.
   void deleteFiles(const QStringList& names);
   void removeFolders(const QStringList& names);
   void renameFiles(const QStringList& names);
@@ -114,9 +121,29 @@ class FtpExplorer : public QObject {
   bool waitUntil(Done done, int timeMs);
   void setRunning(bool running);
   bool refusedWhileWorking(const QString& what);
-  // Runs perItem for each item as one stoppable batch with progress in the status bar.
+  // The words of a batch: its progress ("Removing"), what failed ("remove") and the caption of
+  // its closing message ("Remove Directory").
+  struct BatchWords {
+    QString progress, failed, caption;
+  };
+  // How one item of a batch ended: done, left out (why empty), or failed and why.
+  struct ItemResult {
+    bool done = false;
+    QString why;
+  };
+  ItemResult resultOf(int code) const;
+  // Runs perItem for each item as one stoppable batch with progress in the status bar. Each
+  // failure is shown as it happens; the status at the end and one message name them all.
   template <class PerItem>
-  int runBatch(const QString& verb, const QStringList& items, PerItem perItem);
+  int runBatch(const BatchWords& words, const QStringList& items, PerItem perItem);
+  // Asks once whether a command may go ahead on the named items (Yes/No).
+  bool confirmed(const QString& caption, const QString& question, const QStringList& names);
+  // The entries the list shows, by name, with whether each is a folder.
+  QHash<QString, bool> listedEntries() const;
+  // Whether a file of this name is in the server's folder: listed as a file, or (for a name
+  // the list does not show, which may be stale) known to the server by MLST or SIZE.
+  bool fileInTheWay(const QString& name, const QHash<QString, bool>& listed);
+  bool serverHoldsFile(const QString& name);
   void resetList();
   // Shows the folder the server is in after a command that did not list it. That is the shown
   // folder unless a folder change succeeded before its listing failed: then the old folder's
@@ -164,6 +191,9 @@ class FtpExplorer : public QObject {
   };
   QVector<StalePart> staleParts_;
   QString lastReply_;
+  QString lastRefusal_;    // the first negative reply to the running command
+  QString lastErrorText_;  // the control's last OnError text during the running command
+  QString lastFailure_;    // why the last command failed, on one line
   QString batchLabel_;
   QString status_;
 };

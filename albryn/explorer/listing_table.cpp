@@ -39,6 +39,7 @@ QVariant ListingTable::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= listing_.size()) return {};
   const ListingRow& row = entry(index.row());
   if (role == kKeyRole) return row.key;
+  if (role == kFolderRole) return row.folder;
   if (role == Qt::DecorationRole && index.column() == 0) return icons_.value(row.iconKey);
   if (role == Qt::TextAlignmentRole && index.column() == 1) return int(Qt::AlignRight | Qt::AlignVCenter);
   if (role != Qt::DisplayRole) return {};

@@ -14,8 +14,9 @@ class ListingTable : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  // The role that carries an entry's key.
+  // The roles that carry an entry's key and whether it is a folder.
   static constexpr int kKeyRole = Qt::UserRole + 1;
+  static constexpr int kFolderRole = Qt::UserRole + 2;
 
   explicit ListingTable(QObject* parent = nullptr);
 

@@ -139,7 +139,8 @@ class ExplorerCoreTest : public QObject {
     QVERIFY(QFileInfo::exists(server.path("pics/b.jpg")) && QFileInfo::exists(server.path("pics/Ärger ä.txt")));
     QVERIFY(e.names().contains("Ärger ä.txt"));
 
-    // Delete both; the list follows.
+    // Delete both (asked once); the list follows.
+    e.dialogs.queueAnswer(ui::Answer::Yes);
     e->deleteFiles({"b.jpg", "Ärger ä.txt"});
     QVERIFY(!QFileInfo::exists(server.path("pics/b.jpg")) && !QFileInfo::exists(server.path("pics/Ärger ä.txt")));
     QVERIFY(e.names().isEmpty());
@@ -166,7 +167,8 @@ class ExplorerCoreTest : public QObject {
     QVERIFY(e.row("Holiday") && e.row("Holiday")->folder);
     QCOMPARE(e.row("Holiday")->type, "Folder");
 
-    // Remove two folders.
+    // Remove two folders (asked once).
+    e.dialogs.queueAnswer(ui::Answer::Yes);
     e->removeFolders({"Holiday", "old"});
     QVERIFY(!QFileInfo::exists(server.path("Holiday")) && !QFileInfo::exists(server.path("old")));
     QVERIFY(!e.row("old"));
@@ -207,8 +209,11 @@ class ExplorerCoreTest : public QObject {
     e->dropFiles({local + "/one photo.jpg", local + "//zwei ß.txt"});
     QStringList sent = verbs(server.commands(), mark);
     sent.removeAll("TYPE"), sent.removeAll("EPSV"), sent.removeAll("PASV"), sent.removeAll("PWD");
+    // First whether each name is taken (MLST where the server lists for machines, else SIZE),
+    // then each file on its own.
+    const QString taken = server.py ? "MLST" : "SIZE";
     const QStringList perFile{"STOR", "SIZE", "RNFR", "RNTO"};
-    QCOMPARE(sent, perFile + perFile + QStringList{server.py ? "MLSD" : "LIST"});
+    QCOMPARE(sent, (QStringList{taken, taken} + perFile + perFile + QStringList{server.py ? "MLSD" : "LIST"}));
     const QStringList named = since(server.commands(), mark);
     for (const char* line : {"STOR one photo.jpg.part", "SIZE one photo.jpg.part", "RNFR one photo.jpg.part",
                                 "RNTO one photo.jpg"})
@@ -244,8 +249,10 @@ class ExplorerCoreTest : public QObject {
     Explorer e;
     e->connectClicked(server.address(), "ann", "s3cret");
     QVERIFY(e->connected());
+    e.dialogs.queueAnswer(ui::Answer::Yes);  // replace photo.jpg
     e->dropFiles({local + "/photo.jpg"});
-    QCOMPARE(e->status(), "Uploading: 0 of 1 done.");
+    QVERIFY2(e->status().startsWith("Uploading: 0 of 1 done. Could not upload " + local + "/photo.jpg: "),
+             qPrintable(e->status()));
     QCOMPARE(e->connected(), keepsConnection);
     QCOMPARE(readFile(disk + "/photo.jpg"), old);
     if (!keepsConnection) {
@@ -268,21 +275,24 @@ class ExplorerCoreTest : public QObject {
     QTest::addColumn<QByteArrayList>("rnto");  // the RNTO replies in turn, then the default refusal
     QTest::addColumn<QStringList>("steps");    // the commands from the STOR on, but the listing
     QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("why");  // why the file was not put in place, at the status's end
     const QStringList stored{"STOR a.jpg.part", "SIZE a.jpg.part"};
     const QStringList overOld{"RNFR a.jpg.part", "RNTO a.jpg", "DELE a.jpg", "RNFR a.jpg.part", "RNTO a.jpg"};
     const QByteArray ready("350 Ready.\r\n"), renamed("250 Renamed.\r\n"), exists("553 Exists.\r\n");
     QTest::newRow("short") << QByteArray("213 5\r\n") << QByteArray() << QByteArrayList{}
-                           << stored + QStringList{"DELE a.jpg.part"} << "Uploading: 0 of 1 done.";
+                           << stored + QStringList{"DELE a.jpg.part"} << "Uploading: 0 of 1 done."
+                           << "The server holds 5 of 10 bytes of \"a.jpg.part\".";
     QTest::newRow("rename refused") << QByteArray("213 10\r\n") << QByteArray("550 No.\r\n") << QByteArrayList{}
                                     << stored + QStringList{"RNFR a.jpg.part", "RNTO a.jpg", "DELE a.jpg.part"}
-                                    << "Uploading: 0 of 1 done.";
+                                    << "Uploading: 0 of 1 done." << "550 No.";
     QTest::newRow("no rename over a file") << QByteArray("213 10\r\n") << ready << QByteArrayList{exists, renamed}
-                                           << stored + overOld << "Uploading: 1 of 1 done.";
+                                           << stored + overOld << "Uploading: 1 of 1 done." << QString();
     // The old copy is gone: the new one stays under its temporary name rather than being lost.
     QTest::newRow("no rename at all") << QByteArray("213 10\r\n") << ready << QByteArrayList{exists, exists}
-                                      << stored + overOld << "Uploading: 0 of 1 done.";
+                                      << stored + overOld << "Uploading: 0 of 1 done." << "553 Exists.";
     QTest::newRow("no SIZE") << QByteArray("502 No SIZE.\r\n") << ready << QByteArrayList{renamed}
-                             << stored + QStringList{"RNFR a.jpg.part", "RNTO a.jpg"} << "Uploading: 1 of 1 done.";
+                             << stored + QStringList{"RNFR a.jpg.part", "RNTO a.jpg"} << "Uploading: 1 of 1 done."
+                             << QString();
   }
   void putsADroppedFileInPlaceOnlyWhole() {
     QFETCH(QByteArray, size);
@@ -290,11 +300,13 @@ class ExplorerCoreTest : public QObject {
     QFETCH(QByteArrayList, rnto);
     QFETCH(QStringList, steps);
     QFETCH(QString, status);
+    QFETCH(QString, why);
     ScriptedFtpServer server(
         "220 Hi\r\n",
-        [&](const QString& verb, const QString&) {
+        [&](const QString& verb, const QString& line) {
           if (verb == "STOR") return QByteArray("150 Go.\r\n");
-          if (verb == "SIZE") return size;
+          // Before the drop the name is free; then the stored file's size.
+          if (verb == "SIZE") return line.endsWith(".part") ? size : QByteArray("550 No such file.\r\n");
           if (verb == "RNFR") return rnfr;
           if (verb == "RNTO") return rnto.isEmpty() ? QByteArray() : rnto.takeFirst();
           if (verb == "DELE") return QByteArray("250 Deleted.\r\n");
@@ -309,8 +321,159 @@ class ExplorerCoreTest : public QObject {
     const qsizetype mark = server.commands().size();
     e->dropFiles({local + "/a.jpg"});
     static const QRegularExpression step("^(STOR|SIZE|RNFR|RNTO|DELE) ");
-    QCOMPARE(since(server.commands(), mark).filter(step), steps);
-    QCOMPARE(e->status(), status);
+    const QStringList sent = since(server.commands(), mark).filter(step);
+    QCOMPARE(sent.first(), "SIZE a.jpg");
+    QCOMPARE(sent.mid(1), steps);
+    if (why.isEmpty()) {
+      QCOMPARE(e->status(), status);
+      QVERIFY(e.dialogs.messages().isEmpty());
+    } else {
+      const QString failed = "Could not upload " + local + "/a.jpg: " + why;
+      QCOMPARE(e->status(), status + " " + failed);
+      QCOMPARE(e.messageTexts(), QStringList{failed});
+    }
+  }
+
+  // Nothing is replaced or removed unasked. A rename onto a file's name (listed, or only on the
+  // server when the list is stale), a drop of names already taken, Delete and Remove each ask
+  // once; No keeps every byte, Yes sends the same commands as ever.
+  void asksBeforeReplacingOrRemoving_data() { servers_data(); }
+  void asksBeforeReplacingOrRemoving() {
+    QFETCH(QString, kind);
+    RealServer server(kind, newFolder("server"));
+    START_SERVER(server);
+    const QByteArray plain("plain"), cafe("old café"), late("late"), fresh("fresh");
+    make(server.disk, "plain.jpg", &plain);
+    make(server.disk, "café.jpg", &cafe);
+    make(server.disk, "empty");
+    Explorer e;
+    e->connectClicked(server.address(), server.user, server.password);
+    QVERIFY(e->connected());
+    if (server.vsftpd) e->openEntry(e.keyOf("pub"));
+    make(server.disk, "late.jpg", &late);  // on the server, not in the list
+    const auto sent = [&](qsizetype mark, const QString& verb) {
+      return since(server.commands(), mark).filter(QRegularExpression("^" + verb + " "));
+    };
+
+    qsizetype mark = server.commands().size();
+    for (const char* taken : {"café.jpg", "late.jpg"}) {
+      e.dialogs.queueInput(QString::fromUtf8(taken));
+      e.dialogs.queueAnswer(ui::Answer::No);
+      e->renameFiles({"plain.jpg"});
+    }
+    QCOMPARE(sent(mark, "RNFR"), QStringList());
+    QCOMPARE(e.dialogs.messages().first(), (ui::Message{"café.jpg already exists. Replace it?", "Rename File",
+                                                        ui::MessageIcon::Question, ui::MessageButtons::YesNo}));
+    QCOMPARE(e.dialogs.messages().last().text, "late.jpg already exists. Replace it?");
+    QCOMPARE(readFile(server.path("plain.jpg")), plain);
+    QCOMPARE(readFile(server.path("café.jpg")), cafe);
+    QCOMPARE(readFile(server.path("late.jpg")), late);
+
+    e.dialogs.queueInput("café.jpg");
+    e.dialogs.queueAnswer(ui::Answer::Yes);
+    mark = server.commands().size();
+    e->renameFiles({"plain.jpg"});
+    QCOMPARE(sent(mark, "RNTO").size(), 1);
+    QCOMPARE(readFile(server.path("café.jpg")), plain);
+    QVERIFY(!QFileInfo::exists(server.path("plain.jpg")));
+
+    // A drop of three files, two of whose names are taken (one listed, one only on the server):
+    // one question names the two. Cancel sends nothing, No the free name only, Yes all three.
+    const QString local = newFolder("local");
+    QStringList dropped;
+    for (const char* name : {"café.jpg", "later.jpg", "new.jpg"}) {
+      dropped << local + "/" + QString::fromUtf8(name);
+      writeFile(dropped.last(), fresh);
+    }
+    make(server.disk, "later.jpg", &late);
+    e.dialogs.clearRecords();
+    e.dialogs.queueAnswer(ui::Answer::Cancel);
+    e.dialogs.queueAnswer(ui::Answer::No);
+    mark = server.commands().size();
+    e->dropFiles(dropped);
+    QCOMPARE(sent(mark, "STOR"), QStringList());
+    e->dropFiles(dropped);
+    QCOMPARE(sent(mark, "STOR"), QStringList{"STOR new.jpg.part"});
+    const ui::Message question{"Already on the site:\n\ncafé.jpg\nlater.jpg\n\nReplace them? Yes replaces them, "
+                               "No skips these and uploads the others, Cancel uploads nothing.",
+                               "Upload", ui::MessageIcon::Question, ui::MessageButtons::YesNoCancel};
+    QCOMPARE(e.dialogs.messages(), (QList<ui::Message>{question, question}));
+    QCOMPARE(readFile(server.path("café.jpg")), plain);
+    QCOMPARE(readFile(server.path("later.jpg")), late);
+    QCOMPARE(readFile(server.path("new.jpg")), fresh);
+    e.dialogs.queueAnswer(ui::Answer::Yes);
+    e->dropFiles(dropped);
+    for (const char* name : {"café.jpg", "later.jpg", "new.jpg"})
+      QCOMPARE(readFile(server.path(QString::fromUtf8(name))), fresh);
+    QCOMPARE(e->status(), "Uploading: 3 of 3 done.");
+
+    // Delete and Remove ask once per command, naming up to ten items.
+    e.dialogs.clearRecords();
+    QStringList many;
+    for (int i = 1; i <= 12; ++i) many << "f" + QString::number(i) + ".jpg";
+    for (int i = 0; i < 3; ++i) e.dialogs.queueAnswer(ui::Answer::No);
+    mark = server.commands().size();
+    e->deleteFiles({"café.jpg", "new.jpg"});
+    e->removeFolders({"empty"});
+    e->deleteFiles(many);
+    QCOMPARE(sent(mark, "DELE") + sent(mark, "RMD"), QStringList());
+    QCOMPARE(e.messageTexts(), (QStringList{"Delete 2 files?\n\ncafé.jpg\nnew.jpg", "Remove 1 folder?\n\nempty",
+                                            "Delete 12 files?\n\n" + many.mid(0, 10).join('\n') + "\nand 2 more"}));
+    QVERIFY(QFileInfo::exists(server.path("café.jpg")) && QFileInfo::exists(server.path("empty")));
+    e.dialogs.queueAnswer(ui::Answer::Yes);
+    e.dialogs.queueAnswer(ui::Answer::Yes);
+    e->deleteFiles({"café.jpg", "new.jpg"});
+    e->removeFolders({"empty"});
+    QCOMPARE(sent(mark, "DELE").size(), 2);
+    QCOMPARE(sent(mark, "RMD"), QStringList{"RMD empty"});
+    QVERIFY(!QFileInfo::exists(server.path("café.jpg")) && !QFileInfo::exists(server.path("empty")));
+    QVERIFY2(e.dialogs.unexpected().isEmpty(), qPrintable(e.dialogs.unexpected().join('|')));
+  }
+
+  // A command that fails says why: the server's reply for each item, in the status bar and in
+  // one message at the end.
+  void saysWhyACommandFailed_data() { servers_data(); }
+  void saysWhyACommandFailed() {
+    QFETCH(QString, kind);
+    RealServer server(kind, newFolder("server"));
+    START_SERVER(server);
+    const QByteArray plain("plain");
+    make(server.disk, "photos");
+    make(server.disk, "photos/a.jpg", &plain);
+    make(server.disk, "plain.jpg", &plain);
+    Explorer e;
+    e->connectClicked(server.address(), server.user, server.password);
+    QVERIFY(e->connected());
+    if (server.vsftpd) e->openEntry(e.keyOf("pub"));
+    const QString notEmpty = server.py ? "550 Directory not empty." : "550 Remove directory operation failed.";
+
+    // A folder that is not empty and one that is not there.
+    e.dialogs.queueAnswer(ui::Answer::Yes);
+    e->removeFolders({"photos", "ghost"});
+    QCOMPARE(e.dialogs.messages().size(), 2);
+    const ui::Message failed = e.dialogs.messages().last();
+    QCOMPARE(failed.caption, "Remove Directory");
+    QCOMPARE(failed.icon, ui::MessageIcon::Warning);
+    const QStringList lines = failed.text.split('\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], "Could not remove photos: " + notEmpty);
+    QVERIFY2(lines[1].startsWith("Could not remove ghost: 550 "), qPrintable(lines[1]));
+    QCOMPARE(e->status(), "Removing: 0 of 2 done. " + lines[0] + " (and 1 more)");
+    QVERIFY(QFileInfo::exists(server.path("photos/a.jpg")));
+
+    // A rename onto a folder (no file to replace, so not asked) and a refused DELE.
+    e.dialogs.clearRecords();
+    e.dialogs.queueInput("photos");
+    e->renameFiles({"plain.jpg"});
+    QCOMPARE(e.dialogs.messages().size(), 1);
+    static const QRegularExpression refused("^Could not rename plain.jpg: 5\\d\\d \\S");
+    QVERIFY2(refused.match(e.messageTexts().first()).hasMatch(), qPrintable(e.messageTexts().first()));
+    QVERIFY(QFileInfo::exists(server.path("plain.jpg")));
+    e.dialogs.queueAnswer(ui::Answer::Yes);
+    e->deleteFiles({"ghost.jpg"});
+    QVERIFY2(e.messageTexts().last().startsWith("Could not delete ghost.jpg: 550 "), qPrintable(e.messageTexts().last()));
+    QCOMPARE(e->status(), "Deleting: 0 of 1 done. " + e.messageTexts().last());
+    QVERIFY(e.dialogs.unexpected().isEmpty());
   }
 
   // A slow upload of several dropped files shows its progress; commands clicked meanwhile are
@@ -376,8 +539,8 @@ class ExplorerCoreTest : public QObject {
     QVERIFY(stopped);
     QVERIFY(e->connected());
     QVERIFY(!e->listPending() && !e->working());
-    QCOMPARE(e->status(), "Listing stopped: the entries of " + e->model().currentPath() +
-                              " were not all read. Refresh Directory lists the folder again.");
+    QCOMPARE(e->status(), "Listing stopped: not all entries were read. Refresh Directory lists them again: " +
+                              e->model().currentPath());
     QVERIFY(lists.isEmpty());
     QVERIFY(e.dialogs.messages().isEmpty());
 

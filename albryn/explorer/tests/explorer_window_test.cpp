@@ -21,6 +21,12 @@ using albryn::test::dropUrls;
 
 namespace {
 
+QAction* action(QWidget& window, const QString& text) {
+  for (QAction* a : window.findChild<QMenu*>("mnuFTPCommands")->actions())
+    if (a->text() == text) return a;
+  return nullptr;
+}
+
 QStringList texts(const QList<QAction*>& actions) {
   QStringList out;
   for (const QAction* a : actions) out << (a->isSeparator() ? "-" : a->text());
@@ -100,6 +106,56 @@ class ExplorerWindowTest : public QObject {
     // A saved site brings its own choice.
     emit url->activated(1);
     QCOMPARE(security->currentText(), "TLS required");
+  }
+
+  // The pop-up menu offers Delete File on the selected files and Remove Directory on the
+  // selected folders only, and each acts on its own kind; a long status line keeps its start.
+  void actsOnTheSelectedKind() {
+    const QString disk = newFolder("server");
+    const QByteArray plain("plain");
+    make(disk, "photos");
+    make(disk, "plain.jpg", &plain);
+    PyFtpServer server(disk, "ann", "s3cret");
+    QVERIFY(server.running());
+    SettingsStore store;
+    upload::FtpSiteList sites(store);
+    sites.LoadUrlList({});
+    ui::ScriptedDialogServices dialogs;
+    explorer::FrmKestrelDemo window(dialogs, {server.address(), "ann", "s3cret", "/", ""}, sites);
+    window.show();
+    window.findChild<QPushButton*>("cmdConnect")->click();
+    QAbstractItemView* list = window.listView();
+    QCOMPARE(list->model()->rowCount(), 2);
+    const auto select = [&](const QStringList& names) {
+      list->selectionModel()->clearSelection();
+      for (int row = 0; row < 2; ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        if (names.contains(index.data().toString()))
+          list->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      }
+    };
+    QAction* deleteFile = action(window, "Delete File");
+    QAction* removeDirectory = action(window, "Remove Directory");
+    select({"plain.jpg"});
+    QVERIFY(deleteFile->isEnabled() && !removeDirectory->isEnabled());
+    select({"photos"});
+    QVERIFY(!deleteFile->isEnabled() && removeDirectory->isEnabled());
+    select({"photos", "plain.jpg"});
+    QVERIFY(deleteFile->isEnabled() && removeDirectory->isEnabled());
+    dialogs.queueAnswer(ui::Answer::Yes);
+    const qsizetype mark = server.commands().size();
+    deleteFile->trigger();
+    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(dialogs.messages().first().text, "Delete 1 file?\n\nplain.jpg");
+    QCOMPARE(since(server.commands(), mark).filter(QRegularExpression("^(DELE|RMD) ")), QStringList{"DELE plain.jpg"});
+    QVERIFY(QFileInfo::exists(disk + "/photos") && !QFileInfo::exists(disk + "/plain.jpg"));
+
+    const QString reason = "Listing stopped: not all entries were read. Refresh Directory lists them again: ";
+    window.explorer().SetStatus(reason + "/" + QString("very long folder/").repeated(20));
+    auto* bar = window.findChild<QStatusBar*>("StatusBar1");
+    const QString line = bar->currentMessage();
+    QVERIFY2(line.startsWith(reason) && line.endsWith(QChar(0x2026)), qPrintable(line));
+    QVERIFY(bar->fontMetrics().horizontalAdvance(line) < bar->contentsRect().width());
   }
 };
 
