@@ -150,6 +150,9 @@ void FrmKestrelDemo::buildControls() {
   detailsMode_->setRootIsDecorated(false);
   detailsMode_->setUniformRowHeights(true);
   detailsMode_->setAllColumnsShowFocus(true);
+  // A click on a column's header sorts by it; until then the server's order shows.
+  detailsMode_->header()->setSortIndicator(-1, Qt::AscendingOrder);
+  detailsMode_->setSortingEnabled(true);
   for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(listMode_), static_cast<QAbstractItemView*>(detailsMode_)}) {
     view->setModel(table_);
     view->setToolTip("FTP Directory List");
@@ -176,6 +179,14 @@ void FrmKestrelDemo::buildControls() {
   statusBar1_->setSizeGripEnabled(false);
   grid->addWidget(statusBar1_, 5, 0, 1, 3);
 
+  cmdUpload_ = new QPushButton("&Upload...", this);
+  cmdUpload_->setObjectName("cmdUpload");
+  cmdUpload_->setToolTip("Upload files into the folder shown (or drop them on the list).");
+  connect(cmdUpload_, &QPushButton::clicked, this, &FrmKestrelDemo::uploadChosen);
+  cmdDownload_ = new QPushButton("D&ownload...", this);
+  cmdDownload_->setObjectName("cmdDownload");
+  cmdDownload_->setToolTip("Download the selected files and folders into a local folder.");
+  connect(cmdDownload_, &QPushButton::clicked, this, [this] { explorer_->download(selectedNames(std::nullopt), true); });
   cmdStop_ = new QPushButton("&Stop", this);
   cmdStop_->setObjectName("cmdStop");
   cmdStop_->setToolTip("Stop the running transfer (Esc).");
@@ -184,8 +195,14 @@ void FrmKestrelDemo::buildControls() {
   cmdQuit_ = new QPushButton("E&xit", this);
   cmdQuit_->setObjectName("cmdQuit");
   connect(cmdQuit_, &QPushButton::clicked, this, &QDialog::close);
-  grid->addWidget(cmdStop_, 6, 1, Qt::AlignRight);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(cmdUpload_);
+  buttons->addWidget(cmdDownload_);
+  buttons->addStretch();
+  buttons->addWidget(cmdStop_);
+  grid->addLayout(buttons, 6, 0, 1, 2);
   grid->addWidget(cmdQuit_, 6, 2);
+  offerCommands();
 }
 
 void FrmKestrelDemo::buildToolbar() {
@@ -212,11 +229,12 @@ void FrmKestrelDemo::buildPopupMenu() {
   deleteFile_ = mnuFTPCommands_->addAction("Delete File", this, [this] { explorer_->deleteFiles(selectedNames(false)); });
   mnuFTPCommands_->addAction("Rename File", this,
                              [this] { explorer_->renameFiles(selectedNames(std::nullopt)); });
+  download_ = mnuFTPCommands_->addAction("Download...", this,
+                                         [this] { explorer_->download(selectedNames(std::nullopt), true); });
   mnuFTPCommands_->addSeparator();
   removeDirectory_ =
       mnuFTPCommands_->addAction("Remove Directory", this, [this] { explorer_->removeFolders(selectedNames(true)); });
   mnuFTPCommands_->addAction("Refresh Directory", this, [this] { explorer_->refresh(); });
-  offerCommands();
 }
 
 void FrmKestrelDemo::loadUrlList(const upload::FtpSite& panelSite) {
@@ -260,6 +278,8 @@ QStringList FrmKestrelDemo::selectedNames(std::optional<bool> folders) const {
 void FrmKestrelDemo::offerCommands() {
   deleteFile_->setEnabled(!selectedNames(false).isEmpty());
   removeDirectory_->setEnabled(!selectedNames(true).isEmpty());
+  download_->setEnabled(!selectedNames(std::nullopt).isEmpty());
+  cmdDownload_->setEnabled(download_->isEnabled());
 }
 
 void FrmKestrelDemo::showStatus() {
@@ -275,8 +295,18 @@ void FrmKestrelDemo::resizeEvent(QResizeEvent* event) {
 
 void FrmKestrelDemo::openSelected() {
   const QModelIndex current = listMode_->selectionModel()->currentIndex();
-  if (!current.isValid() || !listMode_->selectionModel()->isSelected(current.siblingAtColumn(0))) return;
-  explorer_->openEntry(current.siblingAtColumn(0).data(ListingTable::kKeyRole).toString());
+  const QModelIndex entry = current.siblingAtColumn(0);
+  if (!current.isValid() || !listMode_->selectionModel()->isSelected(entry)) return;
+  if (entry.data(ListingTable::kFolderRole).toBool())
+    explorer_->openEntry(entry.data(ListingTable::kKeyRole).toString());
+  else
+    explorer_->download({entry.data().toString()}, false);
+}
+
+void FrmKestrelDemo::uploadChosen() {
+  ui::FileRequest request;
+  request.title = "Upload Files";
+  if (const auto paths = dialogs_.openFiles(request)) explorer_->dropFiles(*paths);
 }
 
 bool FrmKestrelDemo::eventFilter(QObject* watched, QEvent* event) {

@@ -1,6 +1,7 @@
 #include "ftp_explorer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -9,6 +10,7 @@
 #include <QTimer>
 #include <utility>
 
+#include "download_target.h"
 #include "ftp_client.h"
 #include "ftp_features.h"
 #include "listing_parser.h"
@@ -66,6 +68,14 @@ QString boundedLines(const QStringList& lines) {
 
 QString counted(qsizetype n, const QString& noun) {
   return QString::number(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+// How deep a download walks into folders, and how many files it fetches at most.
+constexpr int kDownloadDepth = 16;
+constexpr qsizetype kDownloadFiles = 10000;
+
+QString joined(const QString& folder, const QString& name) {
+  return folder + (folder.endsWith('/') ? "" : "/") + name;
 }
 
 // Whether an MLST reply's facts say the entry is a file. The facts end at the first space of
@@ -268,8 +278,10 @@ void FtpExplorer::act(const QString& upper, bool showErrors, const QStringList& 
     const QStringList parts = twoParts();
     operate([&] { client_.Rename(parts[0], parts[1]); });
   } else if (upper == "RETR") {
+    // The local file is replaced only once every byte the server holds has come.
     const QStringList parts = twoParts();
-    operate([&] { client_.GetFile(parts[0], parts[1]); });
+    const qint64 size = remoteSize(parts[0]);
+    operate([&] { client_.GetFile(parts[0], parts[1], size); });
   } else if (upper == "STOR") {
     storeWhole();
   } else if (upper == "CDUP") {
@@ -420,6 +432,10 @@ void FtpExplorer::AfterConnect() {
 // ---- listings ---------------------------------------------------------------------------------
 
 void FtpExplorer::onDirList(const QString& listing, bool complete, const QString&) {
+  if (collecting_) {
+    *collecting_ = {listing, complete, true};
+    return;
+  }
   if (!complete) {
     listPending_ = false;
     listingFailed("the listing was refused or cut off" + (lastReply_.isEmpty() ? QString(".") : " (" + lastReply_ + ")."));
@@ -741,6 +757,189 @@ void FtpExplorer::dropFiles(const QStringList& localPaths) {
     client_.setLocalFile(path);
     client_.setRemoteFile(fileNameOf(path));
     return resultOf(ExecuteFTPCmd("STOR", false, QString()));
+  });
+}
+
+// ---- downloads --------------------------------------------------------------------------------
+
+qint64 FtpExplorer::remoteSize(const QString& name) {
+  QString reply;
+  client_.SendCommand("TYPE I", reply);  // some servers tell sizes in binary mode only
+  if (client_.SendCommand("SIZE " + name, reply) != 213) return -1;
+  bool number = false;
+  const qint64 size = reply.trimmed().toLongLong(&number);
+  return number && size >= 0 ? size : -1;
+}
+
+std::optional<QVector<ListingRow>> FtpExplorer::listHere() {
+  Collected collected;
+  collecting_ = &collected;
+  try {
+    operate([&] { machineListing_ ? client_.ListDirMachine() : client_.ListDir(); });
+  } catch (...) {
+    collecting_ = nullptr;
+    throw;
+  }
+  collecting_ = nullptr;
+  if (!collected.arrived || !collected.complete || isRefusal(collected.text)) return std::nullopt;
+  RemoteModel folder;
+  folder.setStoreDirs(false);
+  folder.setRemoteHost(client_.Host());
+  folder.setHostType(client_.HostSystemType());
+  folder.setCurrentPath(client_.CurrentDir());
+  bool parsed = false;
+  ListingParser parser({[&parsed](bool status) { parsed = status; },
+                        [this](const QString& prompt, const QString& title) {
+                          dialogs_.message(prompt, ui::MessageIcon::Critical, ui::MessageButtons::Ok, title);
+                        },
+                        [] {}});
+  parser.parse(folder, collected.text);
+  if (!parsed) return std::nullopt;
+  const FolderListing listing = folder.currentListing(*strings_);
+  QVector<ListingRow> rows;
+  for (int i = 0; i < listing.size(); ++i) rows << listing.row(i);
+  return rows;
+}
+
+bool FtpExplorer::collectFolder(const QString& remote, const QString& relative, int depth, QVector<Fetch>& files,
+                                QStringList& refused) {
+  const auto tooMuch = [&] {
+    SetStatus("Nothing was downloaded: the folders hold more than " + QString::number(kDownloadFiles) +
+              " files or go deeper than " + QString::number(kDownloadDepth) + " levels. Download fewer at a time.");
+    return false;
+  };
+  if (depth > kDownloadDepth) return tooMuch();
+  operate([&] { client_.ChangeDir(remote); });
+  const QString here = client_.CurrentDir().isEmpty() ? remote : client_.CurrentDir();
+  const auto rows = listHere();
+  if (!rows) {
+    SetStatus("Nothing was downloaded: " + shown(relative) + " could not be listed" +
+              (lastReply_.isEmpty() ? QString(".") : " (" + lastReply_ + ")."));
+    return false;
+  }
+  for (const ListingRow& row : *rows) {
+    const QString path = relative + "/" + row.name;
+    if (!safeLocalName(row.name)) {
+      refused << path;
+    } else if (row.folder) {
+      if (!collectFolder(joined(here, row.name), path, depth + 1, files, refused)) return false;
+    } else {
+      files << Fetch{joined(here, row.name), path};
+      if (files.size() > kDownloadFiles) return tooMuch();
+    }
+  }
+  return true;
+}
+
+void FtpExplorer::download(const QStringList& names, bool askFolder) {
+  if (refusedWhileWorking("Download")) return;
+  if (names.isEmpty()) {
+    SetStatus("Nothing selected: select the files and folders to download.");
+    return;
+  }
+  if (!client_.Connected()) {
+    SetStatus("Not connected: nothing was downloaded. Press Connect first.");
+    return;
+  }
+  if (askFolder || downloadFolder_.isEmpty()) {
+    ui::FileRequest request;
+    request.title = "Download to";
+    request.initialFolder = downloadFolder_;
+    const std::optional<QString> folder = dialogs_.chooseFolder(request);
+    if (!folder) {
+      SetStatus("Download cancelled: nothing was downloaded.");
+      return;
+    }
+    downloadFolder_ = *folder;
+  }
+  const QString root = downloadFolder_;
+
+  // What to fetch: the selected files, and all that the selected folders hold.
+  const QHash<QString, bool> listed = listedEntries();
+  const QString start = client_.CurrentDir();
+  QVector<Fetch> files;
+  QStringList refused;
+  bool walked = true;
+  setRunning(true);
+  try {
+    for (const QString& name : names) {
+      if (!safeLocalName(name))
+        refused << name;
+      else if (listed.value(name))
+        walked = collectFolder(joined(start, name), name, 1, files, refused);
+      else
+        files << Fetch{name, name};
+      if (!walked) break;
+    }
+  } catch (const StepError& e) {
+    SetStatus("Nothing was downloaded: " + shown(e.description));
+    walked = false;
+  } catch (const FtpError& e) {
+    SetStatus("Nothing was downloaded: " + shown(e.description()));
+    walked = false;
+  } catch (const automation::AutomationError& e) {
+    SetStatus("Nothing was downloaded: " + shown(QString::fromStdU16String(e.description().str())));
+    walked = false;
+  }
+  const QString why = status_;
+  try {
+    // Back to the folder the list shows.
+    if (client_.Connected() && client_.CurrentDir() != start) operate([&] { client_.ChangeDir(start); });
+    if (!walked) SetStatus(why);
+  } catch (...) {
+    SetStatus(why + " The server stays in " + shown(client_.CurrentDir()) + ".");
+  }
+  setRunning(false);
+  if (!walked) return;
+
+  QStringList unsafe = refused, inTheWay;
+  QVector<Fetch> fetches;
+  for (const Fetch& file : files) {
+    const std::optional<QString> target = localTarget(root, file.relative);
+    if (!target) {
+      unsafe << file.relative;
+      continue;
+    }
+    if (QFileInfo::exists(*target)) inTheWay << file.relative;
+    fetches << file;
+  }
+  if (!unsafe.isEmpty()) {
+    QStringList lines;
+    for (const QString& name : unsafe) lines << shown(name);
+    dialogs_.message("Not downloaded: these names from the server cannot be file names in " + shown(root) + ":\n\n" +
+                         boundedLines(lines),
+                     ui::MessageIcon::Warning, ui::MessageButtons::Ok, "Download");
+  }
+  if (!inTheWay.isEmpty()) {
+    QStringList lines;
+    for (const QString& name : inTheWay) lines << shown(name);
+    const ui::Answer answer = dialogs_.message(
+        "Already in " + shown(root) + ":\n\n" + boundedLines(lines) +
+            "\n\nReplace them? Yes replaces them, No skips these and downloads the others, Cancel downloads nothing.",
+        ui::MessageIcon::Question, ui::MessageButtons::YesNoCancel, "Download");
+    if (answer != ui::Answer::Yes && answer != ui::Answer::No) {
+      SetStatus("Download cancelled: nothing was downloaded.");
+      return;
+    }
+    if (answer == ui::Answer::No)
+      fetches.removeIf([&](const Fetch& file) { return inTheWay.contains(file.relative); });
+  }
+  if (fetches.isEmpty()) {
+    SetStatus("Nothing was downloaded.");
+    return;
+  }
+  QHash<QString, QString> remoteOf;
+  QStringList items;
+  for (const Fetch& file : fetches) {
+    remoteOf.insert(file.relative, file.remote);
+    items << file.relative;
+  }
+  runBatch({"Downloading", "download", "Download"}, items, [&](const QString& relative) -> ItemResult {
+    QDir(root).mkpath(QFileInfo(relative).path());
+    // Checked again now that its folders exist.
+    const std::optional<QString> target = localTarget(root, relative);
+    if (!target) return {false, "the name leads out of " + shown(root) + "."};
+    return resultOf(run("RETR", false, {remoteOf.value(relative), *target}, nullptr));
   });
 }
 

@@ -7,7 +7,7 @@
 // One command at a time: a command started while another one waits (a click processed inside
 // the wait) is refused with a status line, never interleaved on the wire; so is any remote
 // command while disconnected. Stop (or Escape) aborts the running transfer and ends a batch of
-// uploads or deletions after the current file.
+// uploads, downloads or deletions after the current file.
 //
 // Nothing on the site is replaced or removed unasked: Delete and Remove ask once per command,
 // and a rename or a drop onto a name that holds a file asks before it goes ahead. A batch tells
@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QVector>
 #include <memory>
+#include <optional>
 
 #include "dialog_services.h"
 #include "remote_model.h"
@@ -70,6 +71,13 @@ class FtpExplorer : public QObject {
   void renameFiles(const QStringList& names);
   void refresh();
   void dropFiles(const QStringList& localPaths);
+  // Downloads the named entries of the shown folder, folders with all they hold, into a local
+  // folder: one the user picks (offering the last one used) when askFolder is true or none was
+  // used yet, else the last one. Every file is fetched whole (see RETR) and lands inside that
+  // folder whatever the server names it; an existing local file is replaced only when the user
+  // says so.
+  void download(const QStringList& names, bool askFolder);
+  QString downloadFolder() const { return downloadFolder_; }
   void stop();
   // Exit and closing: QUIT when connected. False (nothing done) while a command runs.
   bool unload();
@@ -115,6 +123,19 @@ class FtpExplorer : public QObject {
   void renameIntoPlace(const QString& temporary, const QString& remote, bool& onlyCopy);
   void removeTemporary(const QString& temporary);
   void removeStaleParts();
+  // The size of a remote file by SIZE in binary mode, -1 when the server does not tell.
+  qint64 remoteSize(const QString& name);
+  // One file to download: its remote path and its path under the local folder.
+  struct Fetch {
+    QString remote, relative;
+  };
+  // The files under the remote folder at remote (a path from the server's folder), walked to
+  // the depth and count limits; names that cannot be local names go to refused. False, with
+  // the status saying why, when a folder cannot be listed or the limits are passed.
+  bool collectFolder(const QString& remote, const QString& relative, int depth, QVector<Fetch>& files,
+                     QStringList& refused);
+  // The entries of the server's current folder, listed and parsed without touching the list.
+  std::optional<QVector<ListingRow>> listHere();
   void readFeatures();
   // Waits, processing events, until done() holds or timeMs runs out; false on time out.
   template <class Done>
@@ -195,6 +216,14 @@ class FtpExplorer : public QObject {
   QString lastErrorText_;  // the control's last OnError text during the running command
   QString lastFailure_;    // why the last command failed, on one line
   QString batchLabel_;
+  QString downloadFolder_;
+  // While a download walks the remote folders, their listings land here instead of the list.
+  struct Collected {
+    QString text;
+    bool complete = false;
+    bool arrived = false;
+  };
+  Collected* collecting_ = nullptr;
   QString status_;
 };
 

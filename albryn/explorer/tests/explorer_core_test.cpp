@@ -1,5 +1,6 @@
 // The explorer's commands against real FTP servers on loopback and against scripted servers
 // that misbehave on purpose.
+#include <QDirIterator>
 #include <QtTest>
 
 #include "explorer_fixture.h"
@@ -35,6 +36,40 @@ struct ListingServer {
                              control->write(refusal.isEmpty() ? QByteArray("226 Done.\r\n") : refusal);
                            }};
 };
+
+// A scripted server: LIST sends top in the top folder, sub in /sub, and deeper (sub when
+// empty) in every other folder CWD went to; RETR sends content, and SIZE answers size.
+struct DownloadServer {
+  QByteArray top, sub, deeper, content = "abc", size = "213 3\r\n";
+  QString folder = "/", verb;
+  ScriptedFtpServer server{"220 Hello\r\n",
+                           [this](const QString& v, const QString& line) {
+                             verb = v;
+                             if (v == "CWD") folder = line.section(' ', 1);
+                             if (v == "CWD") return QByteArray("250 Ok.\r\n");
+                             if (v == "PWD") return "257 \"" + folder.toUtf8() + "\" is the current directory.\r\n";
+                             if (v == "SIZE") return size;
+                             if (v == "LIST" || v == "RETR") return QByteArray("150 Here.\r\n");
+                             return QByteArray();
+                           },
+                           [this](QTcpSocket* data, QTcpSocket* control) {
+                             data->write(verb == "RETR"                          ? content
+                                        : folder == "/"                          ? top
+                                        : folder == "/sub" || deeper.isEmpty() ? sub
+                                                                                 : deeper);
+                             data->disconnectFromHost();
+                             control->write("226 Done.\r\n");
+                           }};
+};
+
+// Every file under folder, as paths relative to it.
+QStringList filesUnder(const QString& folder) {
+  QStringList out;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
+  out.sort();
+  return out;
+}
 
 }  // namespace
 
@@ -474,6 +509,122 @@ class ExplorerCoreTest : public QObject {
     QVERIFY2(e.messageTexts().last().startsWith("Could not delete ghost.jpg: 550 "), qPrintable(e.messageTexts().last()));
     QCOMPARE(e->status(), "Deleting: 0 of 1 done. " + e.messageTexts().last());
     QVERIFY(e.dialogs.unexpected().isEmpty());
+  }
+
+  // Download: files and folders with all they hold land whole in the chosen folder; a local
+  // file of the same name stays unless the user says Replace; the server is back in the folder
+  // the list shows; the next download goes to the same folder without asking.
+  void downloadsFilesAndFolders_data() { servers_data(); }
+  void downloadsFilesAndFolders() {
+    QFETCH(QString, kind);
+    RealServer server(kind, newFolder("server"));
+    START_SERVER(server);
+    const QByteArray photo = randomBytes(70000, 5), b("bee"), c("sea");
+    make(server.disk, "a.jpg", &photo);
+    make(server.disk, "photos");
+    make(server.disk, "photos/b.jpg", &b);
+    make(server.disk, "photos/deep");
+    make(server.disk, "photos/deep/c ü.txt", &c);
+    make(server.disk, "photos/empty");
+    const QString local = newFolder("local");
+    writeFile(local + "/a.jpg", "old");
+    Explorer e;
+    e->connectClicked(server.address(), server.user, server.password);
+    QVERIFY(e->connected());
+    if (server.vsftpd) e->openEntry(e.keyOf("pub"));
+    const QString shownFolder = e.client.CurrentDir();
+
+    e.dialogs.queueFolder(local);
+    e.dialogs.queueAnswer(ui::Answer::No);  // keep the local a.jpg
+    qsizetype mark = server.commands().size();
+    e->download({"a.jpg", "photos"}, true);
+    QCOMPARE(e.dialogs.fileDialogs().size(), 1);
+    QVERIFY(e.dialogs.fileDialogs().first().folder);
+    QCOMPARE(e.messageTexts(), QStringList{"Already in " + local + ":\n\na.jpg\n\nReplace them? Yes replaces them, "
+                                           "No skips these and downloads the others, Cancel downloads nothing."});
+    QCOMPARE(e->status(), "Downloading: 2 of 2 done.");
+    QCOMPARE(filesUnder(local), (QStringList{"a.jpg", "photos/b.jpg", "photos/deep/c ü.txt"}));
+    QCOMPARE(readFile(local + "/a.jpg"), QByteArray("old"));
+    QCOMPARE(readFile(local + "/photos/b.jpg"), b);
+    QCOMPARE(readFile(local + "/photos/deep/c ü.txt"), c);
+    QCOMPARE(e.client.CurrentDir(), shownFolder);
+    QVERIFY(e.names().contains("photos"));
+    QCOMPARE(verbs(server.commands(), mark).count("RETR"), 2);
+
+    // Again to the same folder, unasked; Yes replaces the local file.
+    e.dialogs.queueAnswer(ui::Answer::Yes);
+    e->download({"a.jpg"}, false);
+    QCOMPARE(e.dialogs.fileDialogs().size(), 1);
+    QCOMPARE(readFile(local + "/a.jpg"), photo);
+    QCOMPARE(e->status(), "Downloading: 1 of 1 done.");
+    QCOMPARE(filesUnder(local).size(), 3);  // no temporary file is left
+    QVERIFY(e.dialogs.unexpected().isEmpty());
+  }
+
+  // Whatever the server names its entries, nothing is written outside the chosen folder: names
+  // that cannot be local names, and a local link that leads out, are refused with a message and
+  // the rest is fetched.
+  void downloadsOnlyInsideTheChosenFolder() {
+    DownloadServer s;
+    s.top = "drwxr-xr-x 1 o g 0 Jan 1 2020 sub\r\n-rw-r--r-- 1 o g 3 Jan 1 2020 ok.txt\r\n";
+    s.sub = "-rw-r--r-- 1 o g 3 Jan 1 2020 bad\x1b[2Jname\r\n-rw-r--r-- 1 o g 3 Jan 1 2020 fine.txt\r\n";
+    const QString box = newFolder("box"), root = box + "/chosen";
+    QVERIFY(QDir().mkpath(root + "/sub") && QDir().mkpath(box + "/outside"));
+    QVERIFY(QFile::link(box + "/outside", root + "/sub/linked"));
+    s.sub += "drwxr-xr-x 1 o g 0 Jan 1 2020 linked\r\n";
+    s.deeper = "-rw-r--r-- 1 o g 3 Jan 1 2020 fine.txt\r\n";
+    Explorer e;
+    e->connectClicked(s.server.address(), "a", "b");
+    QVERIFY(e->connected());
+    e.dialogs.queueFolder(root);
+    e->download({"..", "sub", "ok.txt"}, true);
+    QCOMPARE(filesUnder(box), (QStringList{"chosen/ok.txt", "chosen/sub/fine.txt"}));
+    QCOMPARE(readFile(root + "/sub/fine.txt"), QByteArray("abc"));
+    QCOMPARE(e.messageTexts().size(), 1);
+    QCOMPARE(e.messageTexts().first(), "Not downloaded: these names from the server cannot be file names in " + root +
+                                           ":\n\n..\nsub/bad?[2Jname\nsub/linked/fine.txt");
+    QCOMPARE(e->status(), "Downloading: 2 of 2 done.");
+    QCOMPARE(s.folder, "/");
+  }
+
+  // A server whose folders never end: the walk stops at its depth limit, nothing is fetched,
+  // and the server is back in the folder the list shows.
+  void boundsTheFolderWalk() {
+    DownloadServer s;
+    s.top = "drwxr-xr-x 1 o g 0 Jan 1 2020 sub\r\n";
+    s.sub = "-rw-r--r-- 1 o g 3 Jan 1 2020 f.txt\r\ndrwxr-xr-x 1 o g 0 Jan 1 2020 sub\r\n";
+    const QString root = newFolder("endless");
+    Explorer e;
+    e->connectClicked(s.server.address(), "a", "b");
+    QVERIFY(e->connected());
+    e.dialogs.queueFolder(root);
+    e->download({"sub"}, true);
+    QCOMPARE(e->status(), "Nothing was downloaded: the folders hold more than 10000 files or go deeper than 16 "
+                          "levels. Download fewer at a time.");
+    QCOMPARE(verbs(s.server.commands()).count("CWD"), 17);
+    QVERIFY(!verbs(s.server.commands()).contains("RETR"));
+    QCOMPARE(filesUnder(root), QStringList());
+    QCOMPARE(s.folder, "/");
+  }
+
+  // A file that comes short never replaces the local one, and no part of it is left.
+  void keepsTheLocalFileWhenADownloadIsShort() {
+    DownloadServer s;
+    s.top = "-rw-r--r-- 1 o g 5 Jan 1 2020 ok.txt\r\n";
+    s.size = "213 5\r\n";
+    const QString root = newFolder("short");
+    writeFile(root + "/ok.txt", "old");
+    Explorer e;
+    e->connectClicked(s.server.address(), "a", "b");
+    QVERIFY(e->connected());
+    e.dialogs.queueFolder(root);
+    e.dialogs.queueAnswer(ui::Answer::Yes);
+    e->download({"ok.txt"}, true);
+    const QString failed = "Could not download ok.txt: The server sent 3 of 5 bytes of ok.txt.";
+    QCOMPARE(e->status(), "Downloading: 0 of 1 done. " + failed);
+    QCOMPARE(e.messageTexts().last(), failed);
+    QCOMPARE(filesUnder(root), QStringList{"ok.txt"});
+    QCOMPARE(readFile(root + "/ok.txt"), QByteArray("old"));
   }
 
   // A slow upload of several dropped files shows its progress; commands clicked meanwhile are
