@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -55,7 +56,8 @@ FrmKestrelDemo::FrmKestrelDemo(ui::DialogServices& dialogs, const upload::FtpSit
   buildControls();
   loadUrlList(panelSite);
   connect(explorer_.get(), &FtpExplorer::statusChanged, this, [this](const QString& text) {
-    statusBar1_->showMessage(text);
+    status_ = text;
+    showStatus();
     statusBar1_->repaint();
   });
   connect(explorer_.get(), &FtpExplorer::listChanged, this, &FrmKestrelDemo::showList);
@@ -148,6 +150,9 @@ void FrmKestrelDemo::buildControls() {
   detailsMode_->setRootIsDecorated(false);
   detailsMode_->setUniformRowHeights(true);
   detailsMode_->setAllColumnsShowFocus(true);
+  // A click on a column's header sorts by it; until then the server's order shows.
+  detailsMode_->header()->setSortIndicator(-1, Qt::AscendingOrder);
+  detailsMode_->setSortingEnabled(true);
   for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(listMode_), static_cast<QAbstractItemView*>(detailsMode_)}) {
     view->setModel(table_);
     view->setToolTip("FTP Directory List");
@@ -163,6 +168,7 @@ void FrmKestrelDemo::buildControls() {
             [this, view](const QPoint& at) { mnuFTPCommands_->popup(view->viewport()->mapToGlobal(at)); });
   }
   detailsMode_->setSelectionModel(listMode_->selectionModel());
+  connect(listMode_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &FrmKestrelDemo::offerCommands);
   listViews_->setMinimumSize(560, 300);
   grid->addWidget(listViews_, 4, 0, 1, 3);
   buildPopupMenu();
@@ -173,6 +179,14 @@ void FrmKestrelDemo::buildControls() {
   statusBar1_->setSizeGripEnabled(false);
   grid->addWidget(statusBar1_, 5, 0, 1, 3);
 
+  cmdUpload_ = new QPushButton("&Upload...", this);
+  cmdUpload_->setObjectName("cmdUpload");
+  cmdUpload_->setToolTip("Upload files into the folder shown (or drop them on the list).");
+  connect(cmdUpload_, &QPushButton::clicked, this, &FrmKestrelDemo::uploadChosen);
+  cmdDownload_ = new QPushButton("D&ownload...", this);
+  cmdDownload_->setObjectName("cmdDownload");
+  cmdDownload_->setToolTip("Download the selected files and folders into a local folder.");
+  connect(cmdDownload_, &QPushButton::clicked, this, [this] { explorer_->download(selectedNames(std::nullopt), true); });
   cmdStop_ = new QPushButton("&Stop", this);
   cmdStop_->setObjectName("cmdStop");
   cmdStop_->setToolTip("Stop the running transfer (Esc).");
@@ -181,8 +195,14 @@ void FrmKestrelDemo::buildControls() {
   cmdQuit_ = new QPushButton("E&xit", this);
   cmdQuit_->setObjectName("cmdQuit");
   connect(cmdQuit_, &QPushButton::clicked, this, &QDialog::close);
-  grid->addWidget(cmdStop_, 6, 1, Qt::AlignRight);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(cmdUpload_);
+  buttons->addWidget(cmdDownload_);
+  buttons->addStretch();
+  buttons->addWidget(cmdStop_);
+  grid->addLayout(buttons, 6, 0, 1, 2);
   grid->addWidget(cmdQuit_, 6, 2);
+  offerCommands();
 }
 
 void FrmKestrelDemo::buildToolbar() {
@@ -206,10 +226,14 @@ void FrmKestrelDemo::buildToolbar() {
 void FrmKestrelDemo::buildPopupMenu() {
   mnuFTPCommands_ = new QMenu("FTPCommands", this);
   mnuFTPCommands_->setObjectName("mnuFTPCommands");
-  mnuFTPCommands_->addAction("Delete File", this, [this] { explorer_->deleteFiles(selectedNames()); });
-  mnuFTPCommands_->addAction("Rename File", this, [this] { explorer_->renameFiles(selectedNames()); });
+  deleteFile_ = mnuFTPCommands_->addAction("Delete File", this, [this] { explorer_->deleteFiles(selectedNames(false)); });
+  mnuFTPCommands_->addAction("Rename File", this,
+                             [this] { explorer_->renameFiles(selectedNames(std::nullopt)); });
+  download_ = mnuFTPCommands_->addAction("Download...", this,
+                                         [this] { explorer_->download(selectedNames(std::nullopt), true); });
   mnuFTPCommands_->addSeparator();
-  mnuFTPCommands_->addAction("Remove Directory", this, [this] { explorer_->removeFolders(selectedNames()); });
+  removeDirectory_ =
+      mnuFTPCommands_->addAction("Remove Directory", this, [this] { explorer_->removeFolders(selectedNames(true)); });
   mnuFTPCommands_->addAction("Refresh Directory", this, [this] { explorer_->refresh(); });
 }
 
@@ -242,18 +266,47 @@ void FrmKestrelDemo::showConnection(bool connected) {
     box->setEnabled(!connected);
 }
 
-QStringList FrmKestrelDemo::selectedNames() const {
+QStringList FrmKestrelDemo::selectedNames(std::optional<bool> folders) const {
   QModelIndexList selected = listMode_->selectionModel()->selectedRows(0);
   std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
   QStringList names;
-  for (const QModelIndex& index : selected) names << index.data().toString();
+  for (const QModelIndex& index : selected)
+    if (!folders || index.data(ListingTable::kFolderRole).toBool() == *folders) names << index.data().toString();
   return names;
+}
+
+void FrmKestrelDemo::offerCommands() {
+  deleteFile_->setEnabled(!selectedNames(false).isEmpty());
+  removeDirectory_->setEnabled(!selectedNames(true).isEmpty());
+  download_->setEnabled(!selectedNames(std::nullopt).isEmpty());
+  cmdDownload_->setEnabled(download_->isEnabled());
+}
+
+void FrmKestrelDemo::showStatus() {
+  constexpr int kMargins = 12;  // the status bar's own margins around its message
+  const int width = statusBar1_->contentsRect().width() - kMargins;
+  statusBar1_->showMessage(statusBar1_->fontMetrics().elidedText(status_, Qt::ElideRight, std::max(width, 0)));
+}
+
+void FrmKestrelDemo::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  showStatus();
 }
 
 void FrmKestrelDemo::openSelected() {
   const QModelIndex current = listMode_->selectionModel()->currentIndex();
-  if (!current.isValid() || !listMode_->selectionModel()->isSelected(current.siblingAtColumn(0))) return;
-  explorer_->openEntry(current.siblingAtColumn(0).data(ListingTable::kKeyRole).toString());
+  const QModelIndex entry = current.siblingAtColumn(0);
+  if (!current.isValid() || !listMode_->selectionModel()->isSelected(entry)) return;
+  if (entry.data(ListingTable::kFolderRole).toBool())
+    explorer_->openEntry(entry.data(ListingTable::kKeyRole).toString());
+  else
+    explorer_->download({entry.data().toString()}, false);
+}
+
+void FrmKestrelDemo::uploadChosen() {
+  ui::FileRequest request;
+  request.title = "Upload Files";
+  if (const auto paths = dialogs_.openFiles(request)) explorer_->dropFiles(*paths);
 }
 
 bool FrmKestrelDemo::eventFilter(QObject* watched, QEvent* event) {

@@ -1,9 +1,11 @@
 #pragma once
 // The "FTP Explorer" window: host and its encryption, user name and password, Connect, the toolbar, the remote
-// folder list with its pop-up menu and file drops, the status bar, Stop and Exit. A thin view
-// of FtpExplorer, which does the work.
+// folder list (sorted by a click on a column's header) with its pop-up menu and file drops,
+// the status bar, Upload, Download, Stop and Exit. A thin view of FtpExplorer, which does the
+// work.
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 #include "dialog_services.h"
 #include "ftp_certificate_trust.h"
@@ -50,6 +52,7 @@ class FrmKestrelDemo : public QDialog {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void reject() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -60,9 +63,17 @@ class FrmKestrelDemo : public QDialog {
   void loadUrlList(const upload::FtpSite& panelSite);
   void showList();
   void showConnection(bool connected);
-  // The texts of the selected entries, in list order.
-  QStringList selectedNames() const;
+  // The names of the selected entries in list order: the folders (true), the files (false), or
+  // all of them (nothing).
+  QStringList selectedNames(std::optional<bool> folders) const;
+  // The menu offers Delete File only with files selected, Remove Directory only with folders
+  // and Download with anything.
+  void offerCommands();
+  // The status text, cut at its end to the status bar's width.
+  void showStatus();
+  // Double click: a folder is entered, a file downloaded to the last folder used.
   void openSelected();
+  void uploadChosen();
 
   ui::DialogServices& dialogs_;
   const upload::FtpSiteList& sites_;
@@ -81,9 +92,15 @@ class FrmKestrelDemo : public QDialog {
   QListView* listMode_;
   QTreeView* detailsMode_;
   QStatusBar* statusBar1_;
+  QPushButton* cmdUpload_;
+  QPushButton* cmdDownload_;
   QPushButton* cmdStop_;
   QPushButton* cmdQuit_;
   QMenu* mnuFTPCommands_;
+  QAction* deleteFile_;
+  QAction* removeDirectory_;
+  QAction* download_;
+  QString status_;
 };
 
 }  // namespace albryn::explorer

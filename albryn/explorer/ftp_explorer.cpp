@@ -1,13 +1,16 @@
 #include "ftp_explorer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 #include <utility>
 
+#include "download_target.h"
 #include "ftp_client.h"
 #include "ftp_features.h"
 #include "listing_parser.h"
@@ -54,6 +57,36 @@ QStringList commandWords(const QStringList& tokens) {
 }
 
 QString fileNameOf(const QString& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+// The names of a question or a failure message: up to ten lines, then how many more.
+QString boundedLines(const QStringList& lines) {
+  constexpr qsizetype kShown = 10;
+  QStringList out = lines.mid(0, kShown);
+  if (lines.size() > kShown) out << "and " + QString::number(lines.size() - kShown) + " more";
+  return out.join('\n');
+}
+
+QString counted(qsizetype n, const QString& noun) {
+  return QString::number(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+// How deep a download walks into folders, and how many files it fetches at most.
+constexpr int kDownloadDepth = 16;
+constexpr qsizetype kDownloadFiles = 10000;
+
+QString joined(const QString& folder, const QString& name) {
+  return folder + (folder.endsWith('/') ? "" : "/") + name;
+}
+
+// Whether an MLST reply's facts say the entry is a file. The facts end at the first space of
+// their line; the entry's name after it is not read.
+bool factsSayFile(const QString& reply) {
+  for (const QString& line : reply.split(QRegularExpression("[\r\n]+"))) {
+    for (const QString& fact : line.trimmed().section(' ', 0, 0).split(';'))
+      if (fact.compare("type=file", Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
+}
 
 // A listing that is the server's refusal ("ls: pics: Permission denied"): one line that says so.
 // A listing of several entries is never one, even when an entry is named so.
@@ -128,13 +161,16 @@ int FtpExplorer::ExecuteFTPCmd(const QString& word, bool showErrors, const QStri
 
 int FtpExplorer::run(const QString& word, bool showErrors, const QStringList& arguments, QString* errorText) {
   const QString upper = word.toUpper();
+  lastFailure_.clear();
   if (upper != "ABOR" && running_) {
     SetStatus("Busy: \"" + word + "\" was not sent; wait for the running command to end or press Stop.");
+    lastFailure_ = status_;
     return upload::ftpErrBusy;
   }
   static const QStringList kWithoutConnection = {"CON", "QUIT", "CLOS", "ABOR"};
   if (!kWithoutConnection.contains(upper) && !client_.Connected()) {
     SetStatus("Not connected: \"" + word + "\" was not sent. Press Connect first.");
+    lastFailure_ = status_;
     return upload::ftpErrNotConnected;
   }
   if (upper == "ABOR") return execute(word, showErrors, arguments, errorText);
@@ -162,6 +198,8 @@ int FtpExplorer::execute(const QString& word, bool showErrors, const QStringList
       errorShown_ = false;
       lastControlError_ = 0;
       lastReply_.clear();
+      lastRefusal_.clear();
+      lastErrorText_.clear();
       act(upper, showErrors, arguments);
       waitIdle();
       closeAfterServer();
@@ -175,6 +213,8 @@ int FtpExplorer::execute(const QString& word, bool showErrors, const QStringList
     QString shownArguments = quoted;
     if (!apart && (upper == "RNFR" || upper == "RETR"))
       shownArguments = quot(argument.section(kPartSeparator, 0, 0)) + "," + quot(argument.section(kPartSeparator, 1));
+    // The server's own refusal says best why; else the control's error, else the step's.
+    lastFailure_ = !lastRefusal_.isEmpty() ? lastRefusal_ : shown(lastErrorText_.isEmpty() ? e.description : lastErrorText_);
     const QString text = e.description + kCrLf + kCrLf + "Command: " + word + "(" + shownArguments + ")" + kCrLf + kCrLf;
     if (errorText) *errorText = text;
     if (showErrors && !e.shown) ShowError(kModuleName + ".ExecuteFTPCmd", e.number, text);
@@ -238,8 +278,10 @@ void FtpExplorer::act(const QString& upper, bool showErrors, const QStringList& 
     const QStringList parts = twoParts();
     operate([&] { client_.Rename(parts[0], parts[1]); });
   } else if (upper == "RETR") {
+    // The local file is replaced only once every byte the server holds has come.
     const QStringList parts = twoParts();
-    operate([&] { client_.GetFile(parts[0], parts[1]); });
+    const qint64 size = remoteSize(parts[0]);
+    operate([&] { client_.GetFile(parts[0], parts[1], size); });
   } else if (upper == "STOR") {
     storeWhole();
   } else if (upper == "CDUP") {
@@ -390,6 +432,10 @@ void FtpExplorer::AfterConnect() {
 // ---- listings ---------------------------------------------------------------------------------
 
 void FtpExplorer::onDirList(const QString& listing, bool complete, const QString&) {
+  if (collecting_) {
+    *collecting_ = {listing, complete, true};
+    return;
+  }
   if (!complete) {
     listPending_ = false;
     listingFailed("the listing was refused or cut off" + (lastReply_.isEmpty() ? QString(".") : " (" + lastReply_ + ")."));
@@ -433,8 +479,9 @@ void FtpExplorer::onDirList(const QString& listing, bool complete, const QString
 // list keeps what it showed.
 void FtpExplorer::onParseComplete(bool status) {
   if (parseStopped_) {
-    SetStatus("Listing stopped: the entries of " + shown(model_->currentPath()) +
-              " were not all read. Refresh Directory lists the folder again.");
+    // The reason comes first, the path last: a line too long for the status bar loses the path.
+    SetStatus("Listing stopped: not all entries were read. Refresh Directory lists them again: " +
+              shown(model_->currentPath()));
   } else if (status) {
     PopulateListView();
   } else {
@@ -551,45 +598,125 @@ bool FtpExplorer::refusedWhileWorking(const QString& what) {
   return true;
 }
 
+FtpExplorer::ItemResult FtpExplorer::resultOf(int code) const {
+  return code == kCommandDone ? ItemResult{true, {}} : ItemResult{false, lastFailure_};
+}
+
 template <class PerItem>
-int FtpExplorer::runBatch(const QString& verb, const QStringList& items, PerItem perItem) {
+int FtpExplorer::runBatch(const BatchWords& words, const QStringList& items, PerItem perItem) {
   batch_ = true;
   stopRequested_ = false;
   emit workingChanged(true);
   int done = 0;
+  QStringList failures;
   for (const QString& item : items) {
     if (stopRequested_) break;
-    batchLabel_ = verb + " " + QString::number(done + 1) + " of " + QString::number(items.size()) + ": " + item;
+    batchLabel_ = words.progress + " " + QString::number(done + 1) + " of " + QString::number(items.size()) + ": " + item;
     SetStatus(batchLabel_);
-    if (perItem(item)) ++done;
+    const ItemResult result = perItem(item);
+    if (result.done) {
+      ++done;
+    } else if (!result.why.isEmpty() && !stopRequested_) {  // what Stop cut is no failure
+      failures << "Could not " + words.failed + " " + shown(item) + ": " + result.why;
+      SetStatus(failures.last());
+    }
+    if (!client_.Connected()) break;  // the items left would only fail the same way
   }
   const bool stopped = stopRequested_;
   batch_ = false;
   batchLabel_.clear();
   emit workingChanged(working());
   ExecuteFTPCmd("List", false, QString());
-  SetStatus(verb + (stopped ? " stopped: " : ": ") + QString::number(done) + " of " + QString::number(items.size()) +
-            " done.");
+  QString summary = words.progress + (stopped ? " stopped: " : ": ") + QString::number(done) + " of " +
+                    QString::number(items.size()) + " done.";
+  if (!failures.isEmpty()) {
+    summary += " " + failures.first();
+    if (failures.size() > 1) summary += " (and " + QString::number(failures.size() - 1) + " more)";
+  }
+  SetStatus(summary);
+  if (!failures.isEmpty())
+    dialogs_.message(boundedLines(failures), ui::MessageIcon::Warning, ui::MessageButtons::Ok, words.caption);
   return done;
 }
 
+bool FtpExplorer::confirmed(const QString& caption, const QString& question, const QStringList& names) {
+  QStringList lines;
+  for (const QString& name : names) lines << shown(name);
+  const ui::Answer answer = dialogs_.message(question + "\n\n" + boundedLines(lines), ui::MessageIcon::Question,
+                                             ui::MessageButtons::YesNo, caption);
+  if (answer == ui::Answer::Yes) return true;
+  SetStatus(caption + " cancelled: nothing was changed.");
+  return false;
+}
+
+QHash<QString, bool> FtpExplorer::listedEntries() const {
+  QHash<QString, bool> entries;
+  for (int i = 0; i < listing_.size(); ++i) {
+    try {
+      const ListingRow row = listing_.row(i);
+      entries.insert(row.name, row.folder);
+    } catch (const automation::AutomationError&) {
+      // An entry the model no longer has is not in the way.
+    }
+  }
+  return entries;
+}
+
+bool FtpExplorer::fileInTheWay(const QString& name, const QHash<QString, bool>& listed) {
+  const auto entry = listed.constFind(name);
+  if (entry != listed.constEnd()) return !*entry;
+  return serverHoldsFile(name);
+}
+
+bool FtpExplorer::serverHoldsFile(const QString& name) {
+  if (running_ || !client_.Connected()) return false;
+  setRunning(true);
+  bool file = false;
+  try {
+    QString reply;
+    if (machineListing_) {
+      file = client_.SendCommand("MLST " + name, reply) == 250 && factsSayFile(reply);
+    } else {
+      // SIZE answers for files only, and on some servers only in binary mode.
+      client_.SendCommand("TYPE I", reply);
+      file = client_.SendCommand("SIZE " + name, reply) == 213;
+    }
+  } catch (const FtpError&) {
+    // A name the server cannot be asked about, or no answer: the listing decides.
+  }
+  setRunning(false);
+  return file;
+}
+
 void FtpExplorer::deleteFiles(const QStringList& names) {
-  if (refusedWhileWorking("Delete File")) return;
-  runBatch("Deleting", names, [this](const QString& name) { return ExecuteFTPCmd("DELE", false, name) == kCommandDone; });
+  if (names.isEmpty() || refusedWhileWorking("Delete File")) return;
+  if (!confirmed("Delete File", "Delete " + counted(names.size(), "file") + "?", names)) return;
+  runBatch({"Deleting", "delete", "Delete File"}, names,
+           [this](const QString& name) { return resultOf(ExecuteFTPCmd("DELE", false, name)); });
 }
 
 void FtpExplorer::removeFolders(const QStringList& names) {
-  if (refusedWhileWorking("Remove Directory")) return;
-  runBatch("Removing", names, [this](const QString& name) { return ExecuteFTPCmd("RMD", false, name) == kCommandDone; });
+  if (names.isEmpty() || refusedWhileWorking("Remove Directory")) return;
+  if (!confirmed("Remove Directory", "Remove " + counted(names.size(), "folder") + "?", names)) return;
+  runBatch({"Removing", "remove", "Remove Directory"}, names,
+           [this](const QString& name) { return resultOf(ExecuteFTPCmd("RMD", false, name)); });
 }
 
 void FtpExplorer::renameFiles(const QStringList& names) {
   if (refusedWhileWorking("Rename File")) return;
-  runBatch("Renaming", names, [this](const QString& name) {
+  const QHash<QString, bool> listed = listedEntries();
+  runBatch({"Renaming", "rename", "Rename File"}, names, [&](const QString& name) -> ItemResult {
     const auto answer = dialogs_.input({"Enter New Name for " + name, "Rename File", name});
-    if (!answer || answer->trimmed().isEmpty() || *answer == name) return false;  // nothing to send
+    if (!answer || answer->trimmed().isEmpty() || *answer == name) return {};  // nothing to send
+    // A file under the new name would be replaced: only when the user says so. A change of
+    // case only is not asked about the server, which may see one file under both names.
+    const bool caseOnly = answer->compare(name, Qt::CaseInsensitive) == 0;
+    const bool inTheWay = caseOnly ? listed.contains(*answer) && !listed.value(*answer) : fileInTheWay(*answer, listed);
+    if (inTheWay && dialogs_.message(shown(*answer) + " already exists. Replace it?", ui::MessageIcon::Question,
+                                     ui::MessageButtons::YesNo, "Rename File") != ui::Answer::Yes)
+      return {};
     // The names go apart: either may hold the separator that a single argument splits at.
-    return run("RNFR", false, {name, *answer}, nullptr) == kCommandDone;
+    return resultOf(run("RNFR", false, {name, *answer}, nullptr));
   });
 }
 
@@ -600,12 +727,219 @@ void FtpExplorer::refresh() {
 
 void FtpExplorer::dropFiles(const QStringList& localPaths) {
   if (localPaths.isEmpty() || refusedWhileWorking("Upload")) return;
-  runBatch("Uploading", localPaths, [this](const QString& dropped) {
-    QString path = dropped;
-    path.replace("//", "/");
+  QStringList paths;
+  for (QString path : localPaths) paths << path.replace("//", "/");
+  // Files already on the site are replaced only when the user says so, once for the drop.
+  const QHash<QString, bool> listed = listedEntries();
+  QStringList inTheWay;
+  for (const QString& path : paths)
+    if (fileInTheWay(fileNameOf(path), listed)) inTheWay << fileNameOf(path);
+  if (!inTheWay.isEmpty()) {
+    QStringList lines;
+    for (const QString& name : inTheWay) lines << shown(name);
+    const ui::Answer answer = dialogs_.message(
+        "Already on the site:\n\n" + boundedLines(lines) +
+            "\n\nReplace them? Yes replaces them, No skips these and uploads the others, Cancel uploads nothing.",
+        ui::MessageIcon::Question, ui::MessageButtons::YesNoCancel, "Upload");
+    if (answer != ui::Answer::Yes && answer != ui::Answer::No) {
+      SetStatus("Upload cancelled: nothing was sent.");
+      return;
+    }
+    if (answer == ui::Answer::No) {
+      paths.removeIf([&](const QString& path) { return inTheWay.contains(fileNameOf(path)); });
+      if (paths.isEmpty()) {
+        SetStatus("Nothing was uploaded: every dropped file is already on the site.");
+        return;
+      }
+    }
+  }
+  runBatch({"Uploading", "upload", "Upload"}, paths, [this](const QString& path) {
     client_.setLocalFile(path);
     client_.setRemoteFile(fileNameOf(path));
-    return ExecuteFTPCmd("STOR", false, QString()) == kCommandDone;
+    return resultOf(ExecuteFTPCmd("STOR", false, QString()));
+  });
+}
+
+// ---- downloads --------------------------------------------------------------------------------
+
+qint64 FtpExplorer::remoteSize(const QString& name) {
+  QString reply;
+  client_.SendCommand("TYPE I", reply);  // some servers tell sizes in binary mode only
+  if (client_.SendCommand("SIZE " + name, reply) != 213) return -1;
+  bool number = false;
+  const qint64 size = reply.trimmed().toLongLong(&number);
+  return number && size >= 0 ? size : -1;
+}
+
+std::optional<QVector<ListingRow>> FtpExplorer::listHere() {
+  Collected collected;
+  collecting_ = &collected;
+  try {
+    operate([&] { machineListing_ ? client_.ListDirMachine() : client_.ListDir(); });
+  } catch (...) {
+    collecting_ = nullptr;
+    throw;
+  }
+  collecting_ = nullptr;
+  if (!collected.arrived || !collected.complete || isRefusal(collected.text)) return std::nullopt;
+  RemoteModel folder;
+  folder.setStoreDirs(false);
+  folder.setRemoteHost(client_.Host());
+  folder.setHostType(client_.HostSystemType());
+  folder.setCurrentPath(client_.CurrentDir());
+  bool parsed = false;
+  ListingParser parser({[&parsed](bool status) { parsed = status; },
+                        [this](const QString& prompt, const QString& title) {
+                          dialogs_.message(prompt, ui::MessageIcon::Critical, ui::MessageButtons::Ok, title);
+                        },
+                        [] {}});
+  parser.parse(folder, collected.text);
+  if (!parsed) return std::nullopt;
+  const FolderListing listing = folder.currentListing(*strings_);
+  QVector<ListingRow> rows;
+  for (int i = 0; i < listing.size(); ++i) rows << listing.row(i);
+  return rows;
+}
+
+bool FtpExplorer::collectFolder(const QString& remote, const QString& relative, int depth, QVector<Fetch>& files,
+                                QStringList& refused) {
+  const auto tooMuch = [&] {
+    SetStatus("Nothing was downloaded: the folders hold more than " + QString::number(kDownloadFiles) +
+              " files or go deeper than " + QString::number(kDownloadDepth) + " levels. Download fewer at a time.");
+    return false;
+  };
+  if (depth > kDownloadDepth) return tooMuch();
+  operate([&] { client_.ChangeDir(remote); });
+  const QString here = client_.CurrentDir().isEmpty() ? remote : client_.CurrentDir();
+  const auto rows = listHere();
+  if (!rows) {
+    SetStatus("Nothing was downloaded: " + shown(relative) + " could not be listed" +
+              (lastReply_.isEmpty() ? QString(".") : " (" + lastReply_ + ")."));
+    return false;
+  }
+  for (const ListingRow& row : *rows) {
+    const QString path = relative + "/" + row.name;
+    if (!safeLocalName(row.name)) {
+      refused << path;
+    } else if (row.folder) {
+      if (!collectFolder(joined(here, row.name), path, depth + 1, files, refused)) return false;
+    } else {
+      files << Fetch{joined(here, row.name), path};
+      if (files.size() > kDownloadFiles) return tooMuch();
+    }
+  }
+  return true;
+}
+
+void FtpExplorer::download(const QStringList& names, bool askFolder) {
+  if (refusedWhileWorking("Download")) return;
+  if (names.isEmpty()) {
+    SetStatus("Nothing selected: select the files and folders to download.");
+    return;
+  }
+  if (!client_.Connected()) {
+    SetStatus("Not connected: nothing was downloaded. Press Connect first.");
+    return;
+  }
+  if (askFolder || downloadFolder_.isEmpty()) {
+    ui::FileRequest request;
+    request.title = "Download to";
+    request.initialFolder = downloadFolder_;
+    const std::optional<QString> folder = dialogs_.chooseFolder(request);
+    if (!folder) {
+      SetStatus("Download cancelled: nothing was downloaded.");
+      return;
+    }
+    downloadFolder_ = *folder;
+  }
+  const QString root = downloadFolder_;
+
+  // What to fetch: the selected files, and all that the selected folders hold.
+  const QHash<QString, bool> listed = listedEntries();
+  const QString start = client_.CurrentDir();
+  QVector<Fetch> files;
+  QStringList refused;
+  bool walked = true;
+  setRunning(true);
+  try {
+    for (const QString& name : names) {
+      if (!safeLocalName(name))
+        refused << name;
+      else if (listed.value(name))
+        walked = collectFolder(joined(start, name), name, 1, files, refused);
+      else
+        files << Fetch{name, name};
+      if (!walked) break;
+    }
+  } catch (const StepError& e) {
+    SetStatus("Nothing was downloaded: " + shown(e.description));
+    walked = false;
+  } catch (const FtpError& e) {
+    SetStatus("Nothing was downloaded: " + shown(e.description()));
+    walked = false;
+  } catch (const automation::AutomationError& e) {
+    SetStatus("Nothing was downloaded: " + shown(QString::fromStdU16String(e.description().str())));
+    walked = false;
+  }
+  const QString why = status_;
+  try {
+    // Back to the folder the list shows.
+    if (client_.Connected() && client_.CurrentDir() != start) operate([&] { client_.ChangeDir(start); });
+    if (!walked) SetStatus(why);
+  } catch (...) {
+    SetStatus(why + " The server stays in " + shown(client_.CurrentDir()) + ".");
+  }
+  setRunning(false);
+  if (!walked) return;
+
+  QStringList unsafe = refused, inTheWay;
+  QVector<Fetch> fetches;
+  for (const Fetch& file : files) {
+    const std::optional<QString> target = localTarget(root, file.relative);
+    if (!target) {
+      unsafe << file.relative;
+      continue;
+    }
+    if (QFileInfo::exists(*target)) inTheWay << file.relative;
+    fetches << file;
+  }
+  if (!unsafe.isEmpty()) {
+    QStringList lines;
+    for (const QString& name : unsafe) lines << shown(name);
+    dialogs_.message("Not downloaded: these names from the server cannot be file names in " + shown(root) + ":\n\n" +
+                         boundedLines(lines),
+                     ui::MessageIcon::Warning, ui::MessageButtons::Ok, "Download");
+  }
+  if (!inTheWay.isEmpty()) {
+    QStringList lines;
+    for (const QString& name : inTheWay) lines << shown(name);
+    const ui::Answer answer = dialogs_.message(
+        "Already in " + shown(root) + ":\n\n" + boundedLines(lines) +
+            "\n\nReplace them? Yes replaces them, No skips these and downloads the others, Cancel downloads nothing.",
+        ui::MessageIcon::Question, ui::MessageButtons::YesNoCancel, "Download");
+    if (answer != ui::Answer::Yes && answer != ui::Answer::No) {
+      SetStatus("Download cancelled: nothing was downloaded.");
+      return;
+    }
+    if (answer == ui::Answer::No)
+      fetches.removeIf([&](const Fetch& file) { return inTheWay.contains(file.relative); });
+  }
+  if (fetches.isEmpty()) {
+    SetStatus("Nothing was downloaded.");
+    return;
+  }
+  QHash<QString, QString> remoteOf;
+  QStringList items;
+  for (const Fetch& file : fetches) {
+    remoteOf.insert(file.relative, file.remote);
+    items << file.relative;
+  }
+  runBatch({"Downloading", "download", "Download"}, items, [&](const QString& relative) -> ItemResult {
+    QDir(root).mkpath(QFileInfo(relative).path());
+    // Checked again now that its folders exist.
+    const std::optional<QString> target = localTarget(root, relative);
+    if (!target) return {false, "the name leads out of " + shown(root) + "."};
+    return resultOf(run("RETR", false, {remoteOf.value(relative), *target}, nullptr));
   });
 }
 
@@ -646,6 +980,7 @@ ui::Answer FtpExplorer::ShowError(const QString& procedure, int number, const QS
 
 void FtpExplorer::onResponse(int code, const QString& command, const QString& text) {
   lastReply_ = QString::number(code) + " " + shown(text);
+  if (code >= 400 && lastRefusal_.isEmpty()) lastRefusal_ = lastReply_;
   if (command == "STOR") storeAnswered_ = true;
   if (command == "RNFR") renameFromCode_ = code;
   SetStatus(shown(text));
@@ -671,9 +1006,11 @@ void FtpExplorer::onConnect(int result) {
 
 void FtpExplorer::onError(int number, const QString& text) {
   lastControlError_ = number;
+  lastErrorText_ = text;
   errorShown_ = true;
   SetStatus(shown(text));
-  dialogs_.message("Error: " + shown(text));
+  // A batch names every failure in its closing message.
+  if (!batch_) dialogs_.message("Error: " + shown(text));
 }
 
 void FtpExplorer::onProgress(qint64, qint64 bytes, const QString&) {

@@ -7,12 +7,19 @@
 // One command at a time: a command started while another one waits (a click processed inside
 // the wait) is refused with a status line, never interleaved on the wire; so is any remote
 // command while disconnected. Stop (or Escape) aborts the running transfer and ends a batch of
-// uploads or deletions after the current file.
+// uploads, downloads or deletions after the current file.
+//
+// Nothing on the site is replaced or removed unasked: Delete and Remove ask once per command,
+// and a rename or a drop onto a name that holds a file asks before it goes ahead. A batch tells
+// why each item failed (the server's reply, or the error) in the status bar and, at its end, in
+// one message.
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <memory>
+#include <optional>
 
 #include "dialog_services.h"
 #include "remote_model.h"
@@ -58,11 +65,19 @@ class FtpExplorer : public QObject {
   void makeFolder();                   // toolbar "MD"
   void goUp();                         // toolbar "CDUP"
   void setViewStyle(int style);        // toolbar "List" and "Details"
+  // The menu's commands on the selected entries: Delete on files, Remove on folders.
   void deleteFiles(const QStringList& names);
   void removeFolders(const QStringList& names);
   void renameFiles(const QStringList& names);
   void refresh();
   void dropFiles(const QStringList& localPaths);
+  // Downloads the named entries of the shown folder, folders with all they hold, into a local
+  // folder: one the user picks (offering the last one used) when askFolder is true or none was
+  // used yet, else the last one. Every file is fetched whole (see RETR) and lands inside that
+  // folder whatever the server names it; an existing local file is replaced only when the user
+  // says so.
+  void download(const QStringList& names, bool askFolder);
+  QString downloadFolder() const { return downloadFolder_; }
   void stop();
   // Exit and closing: QUIT when connected. False (nothing done) while a command runs.
   bool unload();
@@ -108,15 +123,48 @@ class FtpExplorer : public QObject {
   void renameIntoPlace(const QString& temporary, const QString& remote, bool& onlyCopy);
   void removeTemporary(const QString& temporary);
   void removeStaleParts();
+  // The size of a remote file by SIZE in binary mode, -1 when the server does not tell.
+  qint64 remoteSize(const QString& name);
+  // One file to download: its remote path and its path under the local folder.
+  struct Fetch {
+    QString remote, relative;
+  };
+  // The files under the remote folder at remote (a path from the server's folder), walked to
+  // the depth and count limits; names that cannot be local names go to refused. False, with
+  // the status saying why, when a folder cannot be listed or the limits are passed.
+  bool collectFolder(const QString& remote, const QString& relative, int depth, QVector<Fetch>& files,
+                     QStringList& refused);
+  // The entries of the server's current folder, listed and parsed without touching the list.
+  std::optional<QVector<ListingRow>> listHere();
   void readFeatures();
   // Waits, processing events, until done() holds or timeMs runs out; false on time out.
   template <class Done>
   bool waitUntil(Done done, int timeMs);
   void setRunning(bool running);
   bool refusedWhileWorking(const QString& what);
-  // Runs perItem for each item as one stoppable batch with progress in the status bar.
+  // The words of a batch: its progress ("Removing"), what failed ("remove") and the caption of
+  // its closing message ("Remove Directory").
+  struct BatchWords {
+    QString progress, failed, caption;
+  };
+  // How one item of a batch ended: done, left out (why empty), or failed and why.
+  struct ItemResult {
+    bool done = false;
+    QString why;
+  };
+  ItemResult resultOf(int code) const;
+  // Runs perItem for each item as one stoppable batch with progress in the status bar. Each
+  // failure is shown as it happens; the status at the end and one message name them all.
   template <class PerItem>
-  int runBatch(const QString& verb, const QStringList& items, PerItem perItem);
+  int runBatch(const BatchWords& words, const QStringList& items, PerItem perItem);
+  // Asks once whether a command may go ahead on the named items (Yes/No).
+  bool confirmed(const QString& caption, const QString& question, const QStringList& names);
+  // The entries the list shows, by name, with whether each is a folder.
+  QHash<QString, bool> listedEntries() const;
+  // Whether a file of this name is in the server's folder: listed as a file, or (for a name
+  // the list does not show, which may be stale) known to the server by MLST or SIZE.
+  bool fileInTheWay(const QString& name, const QHash<QString, bool>& listed);
+  bool serverHoldsFile(const QString& name);
   void resetList();
   // Shows the folder the server is in after a command that did not list it. That is the shown
   // folder unless a folder change succeeded before its listing failed: then the old folder's
@@ -164,7 +212,18 @@ class FtpExplorer : public QObject {
   };
   QVector<StalePart> staleParts_;
   QString lastReply_;
+  QString lastRefusal_;    // the first negative reply to the running command
+  QString lastErrorText_;  // the control's last OnError text during the running command
+  QString lastFailure_;    // why the last command failed, on one line
   QString batchLabel_;
+  QString downloadFolder_;
+  // While a download walks the remote folders, their listings land here instead of the list.
+  struct Collected {
+    QString text;
+    bool complete = false;
+    bool arrived = false;
+  };
+  Collected* collecting_ = nullptr;
   QString status_;
 };
 

@@ -5,6 +5,7 @@
 // queue and records what was shown.
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace albryn::ui {
@@ -73,6 +74,15 @@ class DialogServices {
   // The chosen path, or nothing when cancelled.
   virtual std::optional<QString> openFile(const FileRequest& r) = 0;
   virtual std::optional<QString> saveFile(const FileRequest& r) = 0;
+  // Several existing files chosen in one open dialog, or nothing when cancelled. Services
+  // without such a dialog offer the one-file dialog.
+  virtual std::optional<QStringList> openFiles(const FileRequest& r) {
+    const std::optional<QString> one = openFile(r);
+    return one ? std::optional<QStringList>(QStringList{*one}) : std::nullopt;
+  }
+  // An existing folder (the request's title and initial folder are used), or nothing when
+  // cancelled. Services without a folder dialog answer as cancelled.
+  virtual std::optional<QString> chooseFolder(const FileRequest&) { return std::nullopt; }
   // The typed text, or nothing when cancelled.
   virtual std::optional<QString> input(const InputRequest& r) = 0;
   virtual std::optional<QColor> chooseColour(const QColor& initial) = 0;

@@ -157,6 +157,26 @@ std::optional<QString> QtDialogServices::openFile(const FileRequest& r) { return
 
 std::optional<QString> QtDialogServices::saveFile(const FileRequest& r) { return runFileDialog(r, true); }
 
+std::optional<QStringList> QtDialogServices::openFiles(const FileRequest& r) {
+  QFileDialog dialog(parent_, shownFileDialogTitle(r, false));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  const QStringList filters = qtNameFilters(r.filter);
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  if (!r.initialFolder.isEmpty()) dialog.setDirectory(r.initialFolder);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles();
+}
+
+std::optional<QString> QtDialogServices::chooseFolder(const FileRequest& r) {
+  QFileDialog dialog(parent_, shownCaption(r.title));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  if (!r.initialFolder.isEmpty()) dialog.setDirectory(r.initialFolder);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst();
+}
+
 std::optional<QString> QtDialogServices::input(const InputRequest& r) {
   QInputDialog dialog(parent_);
   dialog.setWindowTitle(shownCaption(r.caption));

@@ -17,6 +17,8 @@ class QtDialogServices final : public DialogServices {
   Answer message(const Message& m) override;
   std::optional<QString> openFile(const FileRequest& r) override;
   std::optional<QString> saveFile(const FileRequest& r) override;
+  std::optional<QStringList> openFiles(const FileRequest& r) override;
+  std::optional<QString> chooseFolder(const FileRequest& r) override;
   std::optional<QString> input(const InputRequest& r) override;
   std::optional<QColor> chooseColour(const QColor& initial) override;
   std::optional<FontChoice> chooseFont(const FontChoice& initial) override;

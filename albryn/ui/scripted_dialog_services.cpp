@@ -16,7 +16,8 @@ T ScriptedDialogServices::next(std::deque<T>& queue, const QString& what, T unan
 }
 
 qsizetype ScriptedDialogServices::unusedAnswers() const {
-  return qsizetype(answers_.size() + files_.size() + inputs_.size() + colours_.size() + fonts_.size());
+  return qsizetype(answers_.size() + files_.size() + fileLists_.size() + folders_.size() + inputs_.size() +
+                   colours_.size() + fonts_.size());
 }
 
 void ScriptedDialogServices::clearRecords() {
@@ -52,6 +53,16 @@ std::optional<QString> ScriptedDialogServices::saveFile(const FileRequest& r) {
     const std::optional<QString> chosen = finishSave(*this, r, *typed, 0, shownFileDialogTitle(r, true));
     if (chosen) return chosen;
   }
+}
+
+std::optional<QStringList> ScriptedDialogServices::openFiles(const FileRequest& r) {
+  fileDialogs_ << FileDialog{false, r, true, false};
+  return next(fileLists_, "open dialog for several files: " + shownFileDialogTitle(r, false), {});
+}
+
+std::optional<QString> ScriptedDialogServices::chooseFolder(const FileRequest& r) {
+  fileDialogs_ << FileDialog{false, r, false, true};
+  return next(folders_, "folder dialog: " + shownCaption(r.title), {});
 }
 
 std::optional<QString> ScriptedDialogServices::input(const InputRequest& r) {

@@ -18,6 +18,9 @@ class ScriptedDialogServices final : public DialogServices {
   struct FileDialog {
     bool save = false;
     FileRequest request;
+    // An open dialog for several files, or a folder dialog.
+    bool several = false;
+    bool folder = false;
   };
 
   // Answers, used in order.
@@ -25,6 +28,10 @@ class ScriptedDialogServices final : public DialogServices {
   // What the user types or picks in the next file dialog; nothing means Cancel. A save dialog
   // adds the default extension and asks the overwrite question like the real one.
   void queueFile(std::optional<QString> typed) { files_.push_back(std::move(typed)); }
+  // The files picked in the next open dialog for several files, and the folder picked in the
+  // next folder dialog; nothing means Cancel.
+  void queueFiles(std::optional<QStringList> picked) { fileLists_.push_back(std::move(picked)); }
+  void queueFolder(std::optional<QString> picked) { folders_.push_back(std::move(picked)); }
   void queueInput(std::optional<QString> text) { inputs_.push_back(std::move(text)); }
   void queueColour(std::optional<QColor> c) { colours_.push_back(c); }
   void queueFont(std::optional<FontChoice> f) { fonts_.push_back(std::move(f)); }
@@ -50,6 +57,8 @@ class ScriptedDialogServices final : public DialogServices {
   Answer message(const Message& m) override;
   std::optional<QString> openFile(const FileRequest& r) override;
   std::optional<QString> saveFile(const FileRequest& r) override;
+  std::optional<QStringList> openFiles(const FileRequest& r) override;
+  std::optional<QString> chooseFolder(const FileRequest& r) override;
   std::optional<QString> input(const InputRequest& r) override;
   std::optional<QColor> chooseColour(const QColor& initial) override;
   std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
@@ -63,6 +72,8 @@ class ScriptedDialogServices final : public DialogServices {
 
   std::deque<Answer> answers_;
   std::deque<std::optional<QString>> files_;
+  std::deque<std::optional<QStringList>> fileLists_;
+  std::deque<std::optional<QString>> folders_;
   std::deque<std::optional<QString>> inputs_;
   std::deque<std::optional<QColor>> colours_;
   std::deque<std::optional<FontChoice>> fonts_;

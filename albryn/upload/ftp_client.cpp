@@ -235,7 +235,7 @@ void FtpClient::PutFile() {
   startTransfer(std::move(transfer));
 }
 
-void FtpClient::GetFile(const QString& remoteName, const QString& localPath) {
+void FtpClient::GetFile(const QString& remoteName, const QString& localPath, qint64 expectedSize) {
   requireIdleConnection();
   requireOneLine(remoteName);
   auto file = std::make_unique<SafeFileWriter>(localPath);
@@ -249,6 +249,7 @@ void FtpClient::GetFile(const QString& remoteName, const QString& localPath) {
   transfer->name = remoteName;
   transfer->type = 'I';
   transfer->target = std::move(file);
+  transfer->expected = expectedSize;
   begin();
   startTransfer(std::move(transfer));
 }

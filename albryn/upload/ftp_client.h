@@ -105,8 +105,9 @@ class FtpClient : public QObject {
   // Stores LocalFile as RemoteFile, reading the file as it is sent. A local file that cannot be
   // opened is reported by OnError (ftpErrLocalFile) and nothing is sent.
   void PutFile();
-  // Fetches a remote file; the local file is replaced only after a complete transfer.
-  void GetFile(const QString& remoteName, const QString& localPath);
+  // Fetches a remote file; the local file is replaced only after a complete transfer, and
+  // only when expectedSize bytes came where it is given (not -1).
+  void GetFile(const QString& remoteName, const QString& localPath, qint64 expectedSize = -1);
   // Lists a folder (the current one when path is empty); the text arrives by OnDirList. A
   // listing larger than FtpSettings::listingLimitBytes (256 MB unless set otherwise) is not
   // kept: the data connection is reset, OnError reports ftpErrTooLarge and OnDirList brings an

@@ -376,6 +376,13 @@ void FtpClient::endTransferIfDone() {
   // A server's completion reply after the end of the stream was sent covers every byte.
   if (t.aborted || !t.replied || !(t.dataClosed || t.endSent)) return updateTimers();
   bool ok = t.replyOk && !t.failed && (t.kind != TransferKind::Put || t.sourceDone);
+  if (t.kind == TransferKind::Get && ok && t.expected >= 0 && t.moved != t.expected) {
+    // A server that ends a transfer early may still call it complete.
+    t.target->cancel();
+    lastError_ = ftpErrDataConnection;
+    const QString text = QString("The server sent %1 of %2 bytes of %3.").arg(t.moved).arg(t.expected).arg(t.name);
+    return finish(false, [this, text] { emit OnError(ftpErrDataConnection, text); });
+  }
   if (t.kind == TransferKind::Get) {
     if (ok)
       ok = t.target->commit();

@@ -1,5 +1,6 @@
 // The explorer's commands against real FTP servers on loopback and against scripted servers
 // that misbehave on purpose.
+#include <QDirIterator>
 #include <QtTest>
 
 #include "explorer_fixture.h"
@@ -35,6 +36,40 @@ struct ListingServer {
                              control->write(refusal.isEmpty() ? QByteArray("226 Done.\r\n") : refusal);
                            }};
 };
+
+// A scripted server: LIST sends top in the top folder, sub in /sub, and deeper (sub when
+// empty) in every other folder CWD went to; RETR sends content, and SIZE answers size.
+struct DownloadServer {
+  QByteArray top, sub, deeper, content = "abc", size = "213 3\r\n";
+  QString folder = "/", verb;
+  ScriptedFtpServer server{"220 Hello\r\n",
+                           [this](const QString& v, const QString& line) {
+                             verb = v;
+                             if (v == "CWD") folder = line.section(' ', 1);
+                             if (v == "CWD") return QByteArray("250 Ok.\r\n");
+                             if (v == "PWD") return "257 \"" + folder.toUtf8() + "\" is the current directory.\r\n";
+                             if (v == "SIZE") return size;
+                             if (v == "LIST" || v == "RETR") return QByteArray("150 Here.\r\n");
+                             return QByteArray();
+                           },
+                           [this](QTcpSocket* data, QTcpSocket* control) {
+                             data->write(verb == "RETR"                          ? content
+                                        : folder == "/"                          ? top
+                                        : folder == "/sub" || deeper.isEmpty() ? sub
+                                                                                 : deeper);
+                             data->disconnectFromHost();
+                             control->write("226 Done.\r\n");
+                           }};
+};
+
+// Every file under folder, as paths relative to it.
+QStringList filesUnder(const QString& folder) {
+  QStringList out;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
+  out.sort();
+  return out;
+}
 
 }  // namespace
 
@@ -139,7 +174,8 @@ class ExplorerCoreTest : public QObject {
     QVERIFY(QFileInfo::exists(server.path("pics/b.jpg")) && QFileInfo::exists(server.path("pics/Ärger ä.txt")));
     QVERIFY(e.names().contains("Ärger ä.txt"));
 
-    // Delete both; the list follows.
+    // Delete both (asked once); the list follows.
+    e.dialogs.queueAnswer(ui::Answer::Yes);
     e->deleteFiles({"b.jpg", "Ärger ä.txt"});
     QVERIFY(!QFileInfo::exists(server.path("pics/b.jpg")) && !QFileInfo::exists(server.path("pics/Ärger ä.txt")));
     QVERIFY(e.names().isEmpty());
@@ -166,7 +202,8 @@ class ExplorerCoreTest : public QObject {
     QVERIFY(e.row("Holiday") && e.row("Holiday")->folder);
     QCOMPARE(e.row("Holiday")->type, "Folder");
 
-    // Remove two folders.
+    // Remove two folders (asked once).
+    e.dialogs.queueAnswer(ui::Answer::Yes);
     e->removeFolders({"Holiday", "old"});
     QVERIFY(!QFileInfo::exists(server.path("Holiday")) && !QFileInfo::exists(server.path("old")));
     QVERIFY(!e.row("old"));
@@ -207,8 +244,11 @@ class ExplorerCoreTest : public QObject {
     e->dropFiles({local + "/one photo.jpg", local + "//zwei ß.txt"});
     QStringList sent = verbs(server.commands(), mark);
     sent.removeAll("TYPE"), sent.removeAll("EPSV"), sent.removeAll("PASV"), sent.removeAll("PWD");
+    // First whether each name is taken (MLST where the server lists for machines, else SIZE),
+    // then each file on its own.
+    const QString taken = server.py ? "MLST" : "SIZE";
     const QStringList perFile{"STOR", "SIZE", "RNFR", "RNTO"};
-    QCOMPARE(sent, perFile + perFile + QStringList{server.py ? "MLSD" : "LIST"});
+    QCOMPARE(sent, (QStringList{taken, taken} + perFile + perFile + QStringList{server.py ? "MLSD" : "LIST"}));
     const QStringList named = since(server.commands(), mark);
     for (const char* line : {"STOR one photo.jpg.part", "SIZE one photo.jpg.part", "RNFR one photo.jpg.part",
                                 "RNTO one photo.jpg"})
@@ -244,8 +284,10 @@ class ExplorerCoreTest : public QObject {
     Explorer e;
     e->connectClicked(server.address(), "ann", "s3cret");
     QVERIFY(e->connected());
+    e.dialogs.queueAnswer(ui::Answer::Yes);  // replace photo.jpg
     e->dropFiles({local + "/photo.jpg"});
-    QCOMPARE(e->status(), "Uploading: 0 of 1 done.");
+    QVERIFY2(e->status().startsWith("Uploading: 0 of 1 done. Could not upload " + local + "/photo.jpg: "),
+             qPrintable(e->status()));
     QCOMPARE(e->connected(), keepsConnection);
     QCOMPARE(readFile(disk + "/photo.jpg"), old);
     if (!keepsConnection) {
@@ -268,21 +310,24 @@ class ExplorerCoreTest : public QObject {
     QTest::addColumn<QByteArrayList>("rnto");  // the RNTO replies in turn, then the default refusal
     QTest::addColumn<QStringList>("steps");    // the commands from the STOR on, but the listing
     QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("why");  // why the file was not put in place, at the status's end
     const QStringList stored{"STOR a.jpg.part", "SIZE a.jpg.part"};
     const QStringList overOld{"RNFR a.jpg.part", "RNTO a.jpg", "DELE a.jpg", "RNFR a.jpg.part", "RNTO a.jpg"};
     const QByteArray ready("350 Ready.\r\n"), renamed("250 Renamed.\r\n"), exists("553 Exists.\r\n");
     QTest::newRow("short") << QByteArray("213 5\r\n") << QByteArray() << QByteArrayList{}
-                           << stored + QStringList{"DELE a.jpg.part"} << "Uploading: 0 of 1 done.";
+                           << stored + QStringList{"DELE a.jpg.part"} << "Uploading: 0 of 1 done."
+                           << "The server holds 5 of 10 bytes of \"a.jpg.part\".";
     QTest::newRow("rename refused") << QByteArray("213 10\r\n") << QByteArray("550 No.\r\n") << QByteArrayList{}
                                     << stored + QStringList{"RNFR a.jpg.part", "RNTO a.jpg", "DELE a.jpg.part"}
-                                    << "Uploading: 0 of 1 done.";
+                                    << "Uploading: 0 of 1 done." << "550 No.";
     QTest::newRow("no rename over a file") << QByteArray("213 10\r\n") << ready << QByteArrayList{exists, renamed}
-                                           << stored + overOld << "Uploading: 1 of 1 done.";
+                                           << stored + overOld << "Uploading: 1 of 1 done." << QString();
     // The old copy is gone: the new one stays under its temporary name rather than being lost.
     QTest::newRow("no rename at all") << QByteArray("213 10\r\n") << ready << QByteArrayList{exists, exists}
-                                      << stored + overOld << "Uploading: 0 of 1 done.";
+                                      << stored + overOld << "Uploading: 0 of 1 done." << "553 Exists.";
     QTest::newRow("no SIZE") << QByteArray("502 No SIZE.\r\n") << ready << QByteArrayList{renamed}
-                             << stored + QStringList{"RNFR a.jpg.part", "RNTO a.jpg"} << "Uploading: 1 of 1 done.";
+                             << stored + QStringList{"RNFR a.jpg.part", "RNTO a.jpg"} << "Uploading: 1 of 1 done."
+                             << QString();
   }
   void putsADroppedFileInPlaceOnlyWhole() {
     QFETCH(QByteArray, size);
@@ -290,11 +335,13 @@ class ExplorerCoreTest : public QObject {
     QFETCH(QByteArrayList, rnto);
     QFETCH(QStringList, steps);
     QFETCH(QString, status);
+    QFETCH(QString, why);
     ScriptedFtpServer server(
         "220 Hi\r\n",
-        [&](const QString& verb, const QString&) {
+        [&](const QString& verb, const QString& line) {
           if (verb == "STOR") return QByteArray("150 Go.\r\n");
-          if (verb == "SIZE") return size;
+          // Before the drop the name is free; then the stored file's size.
+          if (verb == "SIZE") return line.endsWith(".part") ? size : QByteArray("550 No such file.\r\n");
           if (verb == "RNFR") return rnfr;
           if (verb == "RNTO") return rnto.isEmpty() ? QByteArray() : rnto.takeFirst();
           if (verb == "DELE") return QByteArray("250 Deleted.\r\n");
@@ -309,8 +356,275 @@ class ExplorerCoreTest : public QObject {
     const qsizetype mark = server.commands().size();
     e->dropFiles({local + "/a.jpg"});
     static const QRegularExpression step("^(STOR|SIZE|RNFR|RNTO|DELE) ");
-    QCOMPARE(since(server.commands(), mark).filter(step), steps);
-    QCOMPARE(e->status(), status);
+    const QStringList sent = since(server.commands(), mark).filter(step);
+    QCOMPARE(sent.first(), "SIZE a.jpg");
+    QCOMPARE(sent.mid(1), steps);
+    if (why.isEmpty()) {
+      QCOMPARE(e->status(), status);
+      QVERIFY(e.dialogs.messages().isEmpty());
+    } else {
+      const QString failed = "Could not upload " + local + "/a.jpg: " + why;
+      QCOMPARE(e->status(), status + " " + failed);
+      QCOMPARE(e.messageTexts(), QStringList{failed});
+    }
+  }
+
+  // Nothing is replaced or removed unasked. A rename onto a file's name (listed, or only on the
+  // server when the list is stale), a drop of names already taken, Delete and Remove each ask
+  // once; No keeps every byte, Yes sends the same commands as ever.
+  void asksBeforeReplacingOrRemoving_data() { servers_data(); }
+  void asksBeforeReplacingOrRemoving() {
+    QFETCH(QString, kind);
+    RealServer server(kind, newFolder("server"));
+    START_SERVER(server);
+    const QByteArray plain("plain"), cafe("old café"), late("late"), fresh("fresh");
+    make(server.disk, "plain.jpg", &plain);
+    make(server.disk, "café.jpg", &cafe);
+    make(server.disk, "empty");
+    Explorer e;
+    e->connectClicked(server.address(), server.user, server.password);
+    QVERIFY(e->connected());
+    if (server.vsftpd) e->openEntry(e.keyOf("pub"));
+    make(server.disk, "late.jpg", &late);  // on the server, not in the list
+    const auto sent = [&](qsizetype mark, const QString& verb) {
+      return since(server.commands(), mark).filter(QRegularExpression("^" + verb + " "));
+    };
+
+    qsizetype mark = server.commands().size();
+    for (const char* taken : {"café.jpg", "late.jpg"}) {
+      e.dialogs.queueInput(QString::fromUtf8(taken));
+      e.dialogs.queueAnswer(ui::Answer::No);
+      e->renameFiles({"plain.jpg"});
+    }
+    QCOMPARE(sent(mark, "RNFR"), QStringList());
+    QCOMPARE(e.dialogs.messages().first(), (ui::Message{"café.jpg already exists. Replace it?", "Rename File",
+                                                        ui::MessageIcon::Question, ui::MessageButtons::YesNo}));
+    QCOMPARE(e.dialogs.messages().last().text, "late.jpg already exists. Replace it?");
+    QCOMPARE(readFile(server.path("plain.jpg")), plain);
+    QCOMPARE(readFile(server.path("café.jpg")), cafe);
+    QCOMPARE(readFile(server.path("late.jpg")), late);
+
+    e.dialogs.queueInput("café.jpg");
+    e.dialogs.queueAnswer(ui::Answer::Yes);
+    mark = server.commands().size();
+    e->renameFiles({"plain.jpg"});
+    QCOMPARE(sent(mark, "RNTO").size(), 1);
+    QCOMPARE(readFile(server.path("café.jpg")), plain);
+    QVERIFY(!QFileInfo::exists(server.path("plain.jpg")));
+
+    // A drop of three files, two of whose names are taken (one listed, one only on the server):
+    // one question names the two. Cancel sends nothing, No the free name only, Yes all three.
+    const QString local = newFolder("local");
+    QStringList dropped;
+    for (const char* name : {"café.jpg", "later.jpg", "new.jpg"}) {
+      dropped << local + "/" + QString::fromUtf8(name);
+      writeFile(dropped.last(), fresh);
+    }
+    make(server.disk, "later.jpg", &late);
+    e.dialogs.clearRecords();
+    e.dialogs.queueAnswer(ui::Answer::Cancel);
+    e.dialogs.queueAnswer(ui::Answer::No);
+    mark = server.commands().size();
+    e->dropFiles(dropped);
+    QCOMPARE(sent(mark, "STOR"), QStringList());
+    e->dropFiles(dropped);
+    QCOMPARE(sent(mark, "STOR"), QStringList{"STOR new.jpg.part"});
+    const ui::Message question{"Already on the site:\n\ncafé.jpg\nlater.jpg\n\nReplace them? Yes replaces them, "
+                               "No skips these and uploads the others, Cancel uploads nothing.",
+                               "Upload", ui::MessageIcon::Question, ui::MessageButtons::YesNoCancel};
+    QCOMPARE(e.dialogs.messages(), (QList<ui::Message>{question, question}));
+    QCOMPARE(readFile(server.path("café.jpg")), plain);
+    QCOMPARE(readFile(server.path("later.jpg")), late);
+    QCOMPARE(readFile(server.path("new.jpg")), fresh);
+    e.dialogs.queueAnswer(ui::Answer::Yes);
+    e->dropFiles(dropped);
+    for (const char* name : {"café.jpg", "later.jpg", "new.jpg"})
+      QCOMPARE(readFile(server.path(QString::fromUtf8(name))), fresh);
+    QCOMPARE(e->status(), "Uploading: 3 of 3 done.");
+
+    // Delete and Remove ask once per command, naming up to ten items.
+    e.dialogs.clearRecords();
+    QStringList many;
+    for (int i = 1; i <= 12; ++i) many << "f" + QString::number(i) + ".jpg";
+    for (int i = 0; i < 3; ++i) e.dialogs.queueAnswer(ui::Answer::No);
+    mark = server.commands().size();
+    e->deleteFiles({"café.jpg", "new.jpg"});
+    e->removeFolders({"empty"});
+    e->deleteFiles(many);
+    QCOMPARE(sent(mark, "DELE") + sent(mark, "RMD"), QStringList());
+    QCOMPARE(e.messageTexts(), (QStringList{"Delete 2 files?\n\ncafé.jpg\nnew.jpg", "Remove 1 folder?\n\nempty",
+                                            "Delete 12 files?\n\n" + many.mid(0, 10).join('\n') + "\nand 2 more"}));
+    QVERIFY(QFileInfo::exists(server.path("café.jpg")) && QFileInfo::exists(server.path("empty")));
+    e.dialogs.queueAnswer(ui::Answer::Yes);
+    e.dialogs.queueAnswer(ui::Answer::Yes);
+    e->deleteFiles({"café.jpg", "new.jpg"});
+    e->removeFolders({"empty"});
+    QCOMPARE(sent(mark, "DELE").size(), 2);
+    QCOMPARE(sent(mark, "RMD"), QStringList{"RMD empty"});
+    QVERIFY(!QFileInfo::exists(server.path("café.jpg")) && !QFileInfo::exists(server.path("empty")));
+    QVERIFY2(e.dialogs.unexpected().isEmpty(), qPrintable(e.dialogs.unexpected().join('|')));
+  }
+
+  // A command that fails says why: the server's reply for each item, in the status bar and in
+  // one message at the end.
+  void saysWhyACommandFailed_data() { servers_data(); }
+  void saysWhyACommandFailed() {
+    QFETCH(QString, kind);
+    RealServer server(kind, newFolder("server"));
+    START_SERVER(server);
+    const QByteArray plain("plain");
+    make(server.disk, "photos");
+    make(server.disk, "photos/a.jpg", &plain);
+    make(server.disk, "plain.jpg", &plain);
+    Explorer e;
+    e->connectClicked(server.address(), server.user, server.password);
+    QVERIFY(e->connected());
+    if (server.vsftpd) e->openEntry(e.keyOf("pub"));
+    const QString notEmpty = server.py ? "550 Directory not empty." : "550 Remove directory operation failed.";
+
+    // A folder that is not empty and one that is not there.
+    e.dialogs.queueAnswer(ui::Answer::Yes);
+    e->removeFolders({"photos", "ghost"});
+    QCOMPARE(e.dialogs.messages().size(), 2);
+    const ui::Message failed = e.dialogs.messages().last();
+    QCOMPARE(failed.caption, "Remove Directory");
+    QCOMPARE(failed.icon, ui::MessageIcon::Warning);
+    const QStringList lines = failed.text.split('\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], "Could not remove photos: " + notEmpty);
+    QVERIFY2(lines[1].startsWith("Could not remove ghost: 550 "), qPrintable(lines[1]));
+    QCOMPARE(e->status(), "Removing: 0 of 2 done. " + lines[0] + " (and 1 more)");
+    QVERIFY(QFileInfo::exists(server.path("photos/a.jpg")));
+
+    // A rename onto a folder (no file to replace, so not asked) and a refused DELE.
+    e.dialogs.clearRecords();
+    e.dialogs.queueInput("photos");
+    e->renameFiles({"plain.jpg"});
+    QCOMPARE(e.dialogs.messages().size(), 1);
+    static const QRegularExpression refused("^Could not rename plain.jpg: 5\\d\\d \\S");
+    QVERIFY2(refused.match(e.messageTexts().first()).hasMatch(), qPrintable(e.messageTexts().first()));
+    QVERIFY(QFileInfo::exists(server.path("plain.jpg")));
+    e.dialogs.queueAnswer(ui::Answer::Yes);
+    e->deleteFiles({"ghost.jpg"});
+    QVERIFY2(e.messageTexts().last().startsWith("Could not delete ghost.jpg: 550 "), qPrintable(e.messageTexts().last()));
+    QCOMPARE(e->status(), "Deleting: 0 of 1 done. " + e.messageTexts().last());
+    QVERIFY(e.dialogs.unexpected().isEmpty());
+  }
+
+  // Download: files and folders with all they hold land whole in the chosen folder; a local
+  // file of the same name stays unless the user says Replace; the server is back in the folder
+  // the list shows; the next download goes to the same folder without asking.
+  void downloadsFilesAndFolders_data() { servers_data(); }
+  void downloadsFilesAndFolders() {
+    QFETCH(QString, kind);
+    RealServer server(kind, newFolder("server"));
+    START_SERVER(server);
+    const QByteArray photo = randomBytes(70000, 5), b("bee"), c("sea");
+    make(server.disk, "a.jpg", &photo);
+    make(server.disk, "photos");
+    make(server.disk, "photos/b.jpg", &b);
+    make(server.disk, "photos/deep");
+    make(server.disk, "photos/deep/c ü.txt", &c);
+    make(server.disk, "photos/empty");
+    const QString local = newFolder("local");
+    writeFile(local + "/a.jpg", "old");
+    Explorer e;
+    e->connectClicked(server.address(), server.user, server.password);
+    QVERIFY(e->connected());
+    if (server.vsftpd) e->openEntry(e.keyOf("pub"));
+    const QString shownFolder = e.client.CurrentDir();
+
+    e.dialogs.queueFolder(local);
+    e.dialogs.queueAnswer(ui::Answer::No);  // keep the local a.jpg
+    qsizetype mark = server.commands().size();
+    e->download({"a.jpg", "photos"}, true);
+    QCOMPARE(e.dialogs.fileDialogs().size(), 1);
+    QVERIFY(e.dialogs.fileDialogs().first().folder);
+    QCOMPARE(e.messageTexts(), QStringList{"Already in " + local + ":\n\na.jpg\n\nReplace them? Yes replaces them, "
+                                           "No skips these and downloads the others, Cancel downloads nothing."});
+    QCOMPARE(e->status(), "Downloading: 2 of 2 done.");
+    QCOMPARE(filesUnder(local), (QStringList{"a.jpg", "photos/b.jpg", "photos/deep/c ü.txt"}));
+    QCOMPARE(readFile(local + "/a.jpg"), QByteArray("old"));
+    QCOMPARE(readFile(local + "/photos/b.jpg"), b);
+    QCOMPARE(readFile(local + "/photos/deep/c ü.txt"), c);
+    QCOMPARE(e.client.CurrentDir(), shownFolder);
+    QVERIFY(e.names().contains("photos"));
+    QCOMPARE(verbs(server.commands(), mark).count("RETR"), 2);
+
+    // Again to the same folder, unasked; Yes replaces the local file.
+    e.dialogs.queueAnswer(ui::Answer::Yes);
+    e->download({"a.jpg"}, false);
+    QCOMPARE(e.dialogs.fileDialogs().size(), 1);
+    QCOMPARE(readFile(local + "/a.jpg"), photo);
+    QCOMPARE(e->status(), "Downloading: 1 of 1 done.");
+    QCOMPARE(filesUnder(local).size(), 3);  // no temporary file is left
+    QVERIFY(e.dialogs.unexpected().isEmpty());
+  }
+
+  // Whatever the server names its entries, nothing is written outside the chosen folder: names
+  // that cannot be local names, and a local link that leads out, are refused with a message and
+  // the rest is fetched.
+  void downloadsOnlyInsideTheChosenFolder() {
+    DownloadServer s;
+    s.top = "drwxr-xr-x 1 o g 0 Jan 1 2020 sub\r\n-rw-r--r-- 1 o g 3 Jan 1 2020 ok.txt\r\n";
+    s.sub = "-rw-r--r-- 1 o g 3 Jan 1 2020 bad\x1b[2Jname\r\n-rw-r--r-- 1 o g 3 Jan 1 2020 fine.txt\r\n";
+    const QString box = newFolder("box"), root = box + "/chosen";
+    QVERIFY(QDir().mkpath(root + "/sub") && QDir().mkpath(box + "/outside"));
+    QVERIFY(QFile::link(box + "/outside", root + "/sub/linked"));
+    s.sub += "drwxr-xr-x 1 o g 0 Jan 1 2020 linked\r\n";
+    s.deeper = "-rw-r--r-- 1 o g 3 Jan 1 2020 fine.txt\r\n";
+    Explorer e;
+    e->connectClicked(s.server.address(), "a", "b");
+    QVERIFY(e->connected());
+    e.dialogs.queueFolder(root);
+    e->download({"..", "sub", "ok.txt"}, true);
+    QCOMPARE(filesUnder(box), (QStringList{"chosen/ok.txt", "chosen/sub/fine.txt"}));
+    QCOMPARE(readFile(root + "/sub/fine.txt"), QByteArray("abc"));
+    QCOMPARE(e.messageTexts().size(), 1);
+    QCOMPARE(e.messageTexts().first(), "Not downloaded: these names from the server cannot be file names in " + root +
+                                           ":\n\n..\nsub/bad?[2Jname\nsub/linked/fine.txt");
+    QCOMPARE(e->status(), "Downloading: 2 of 2 done.");
+    QCOMPARE(s.folder, "/");
+  }
+
+  // A server whose folders never end: the walk stops at its depth limit, nothing is fetched,
+  // and the server is back in the folder the list shows.
+  void boundsTheFolderWalk() {
+    DownloadServer s;
+    s.top = "drwxr-xr-x 1 o g 0 Jan 1 2020 sub\r\n";
+    s.sub = "-rw-r--r-- 1 o g 3 Jan 1 2020 f.txt\r\ndrwxr-xr-x 1 o g 0 Jan 1 2020 sub\r\n";
+    const QString root = newFolder("endless");
+    Explorer e;
+    e->connectClicked(s.server.address(), "a", "b");
+    QVERIFY(e->connected());
+    e.dialogs.queueFolder(root);
+    e->download({"sub"}, true);
+    QCOMPARE(e->status(), "Nothing was downloaded: the folders hold more than 10000 files or go deeper than 16 "
+                          "levels. Download fewer at a time.");
+    QCOMPARE(verbs(s.server.commands()).count("CWD"), 17);
+    QVERIFY(!verbs(s.server.commands()).contains("RETR"));
+    QCOMPARE(filesUnder(root), QStringList());
+    QCOMPARE(s.folder, "/");
+  }
+
+  // A file that comes short never replaces the local one, and no part of it is left.
+  void keepsTheLocalFileWhenADownloadIsShort() {
+    DownloadServer s;
+    s.top = "-rw-r--r-- 1 o g 5 Jan 1 2020 ok.txt\r\n";
+    s.size = "213 5\r\n";
+    const QString root = newFolder("short");
+    writeFile(root + "/ok.txt", "old");
+    Explorer e;
+    e->connectClicked(s.server.address(), "a", "b");
+    QVERIFY(e->connected());
+    e.dialogs.queueFolder(root);
+    e.dialogs.queueAnswer(ui::Answer::Yes);
+    e->download({"ok.txt"}, true);
+    const QString failed = "Could not download ok.txt: The server sent 3 of 5 bytes of ok.txt.";
+    QCOMPARE(e->status(), "Downloading: 0 of 1 done. " + failed);
+    QCOMPARE(e.messageTexts().last(), failed);
+    QCOMPARE(filesUnder(root), QStringList{"ok.txt"});
+    QCOMPARE(readFile(root + "/ok.txt"), QByteArray("old"));
   }
 
   // A slow upload of several dropped files shows its progress; commands clicked meanwhile are
@@ -376,8 +690,8 @@ class ExplorerCoreTest : public QObject {
     QVERIFY(stopped);
     QVERIFY(e->connected());
     QVERIFY(!e->listPending() && !e->working());
-    QCOMPARE(e->status(), "Listing stopped: the entries of " + e->model().currentPath() +
-                              " were not all read. Refresh Directory lists the folder again.");
+    QCOMPARE(e->status(), "Listing stopped: not all entries were read. Refresh Directory lists them again: " +
+                              e->model().currentPath());
     QVERIFY(lists.isEmpty());
     QVERIFY(e.dialogs.messages().isEmpty());
 

@@ -1,6 +1,7 @@
 // The Qt dialog services driven as a user would: the test answers each modal dialog as it opens.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -125,6 +126,35 @@ class UiQtDialogsTest : public QObject {
 
     whenShown<QFileDialog>([](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->reject(); });
     QCOMPARE(services.saveFile(FileRequest{"", "", "", folder + "/x.html", "", false}), std::nullopt);
+  }
+
+  // The open dialog for several files returns every file picked; the folder dialog a folder.
+  void opensSeveralFilesAndChoosesAFolder() {
+    const QString folder = QString::fromStdString(albryn::testing::sandbox().newFolder().string());
+    for (const char* name : {"a.jpg", "b c.jpg"}) {
+      QFile file(folder + "/" + name);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QDir(folder).mkdir("into"));
+    QtDialogServices services;
+    whenShown<QFileDialog>([](QFileDialog* dialog) {
+      dialog->findChild<QLineEdit*>("fileNameEdit")->setText("\"a.jpg\" \"b c.jpg\"");
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    QCOMPARE(services.openFiles(FileRequest{"Upload Files", "", "", "", folder, false}),
+             std::optional<QStringList>({folder + "/a.jpg", folder + "/b c.jpg"}));
+
+    QString title;
+    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+      title = dialog->windowTitle();
+      dialog->findChild<QLineEdit*>("fileNameEdit")->setText("into");
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    QCOMPARE(services.chooseFolder(FileRequest{"Download to", "", "", "", folder, false}),
+             std::optional<QString>(folder + "/into"));
+    QCOMPARE(title, "Download to");
+    whenShown<QFileDialog>([](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+    QCOMPARE(services.chooseFolder(FileRequest{"Download to", "", "", "", folder, false}), std::nullopt);
   }
 };
 
