@@ -75,7 +75,11 @@ vips::VSource DecodeDeadline::source(const RegularFile& file) const {
   return vips::VSource(VIPS_SOURCE(custom));
 }
 
+Clock::time_point DecodeDeadline::end() const { return state_->end; }
+
 bool DecodeDeadline::passed() const { return state_->passed; }
+
+void DecodeDeadline::markPassed() const { state_->passed = true; }
 
 ImageFailure DecodeDeadline::failure() const {
   const double seconds = std::chrono::duration<double>(state_->limit).count();

@@ -23,8 +23,11 @@ class DecodeDeadline {
 
   // A libvips source that reads the open file from its start, with a descriptor of its own.
   vips::VSource source(const RegularFile& file) const;
-  // True once a read came after the deadline.
+  // When the deadline passes.
+  std::chrono::steady_clock::time_point end() const;
+  // True once a read came after the deadline, or work that ran elsewhere was stopped at it.
   bool passed() const;
+  void markPassed() const;
   // What an operation whose deadline passed failed of: TooLarge, with the limit in words.
   ImageFailure failure() const;
 

@@ -11,6 +11,8 @@
 #include "image_failure.h"
 #include "jpeg_source.h"
 #include "library_started.h"
+#include "lossless_turn.h"
+#include "mapped_file.h"
 #include "regular_file.h"
 
 namespace albryn {
@@ -122,13 +124,47 @@ QString ThumbnailImageFile(const QString& source, const QString& destination, in
   });
 }
 
-QString RotateImageFile(const QString& source, const QString& destination, int code) {
-  static constexpr VipsAngle kAngles[] = {VIPS_ANGLE_D90, VIPS_ANGLE_D180, VIPS_ANGLE_D270};
-  return Run([&](const DecodeDeadline& deadline) {
-    if (code < 0 || code > 2) fail(ImageError::BadArgument);
-    const JpegSource picture(source, deadline);
-    WriteJpeg(picture.upright(true).rot(kAngles[code]), destination);
+QString PlanTurn(const QString& source, Turn turn, TurnPlan& plan) {
+  plan = {};
+  return Run([&](const DecodeDeadline&) {
+    const imaging::RegularFile file(source);
+    const imaging::MappedFile bytes(file);
+    const imaging::LosslessPlan lossless = imaging::PlanLosslessTurn(bytes.data(), bytes.size(), turn);
+    plan = {lossless.possible, lossless.whole, lossless.possible ? lossless.trimmed : lossless.whole};
   });
+}
+
+QString TurnImageFile(const QString& source, const QString& destination, Turn turn, PartialBlocks partial,
+                      bool* lossless) {
+  if (lossless) *lossless = false;
+  return Run([&](const DecodeDeadline& deadline) {
+    const JpegSource picture(source, deadline);
+    const imaging::MappedFile bytes(picture.file());
+    const imaging::LosslessPlan plan = imaging::PlanLosslessTurn(bytes.data(), bytes.size(), turn);
+    if (plan.possible && (plan.exact || partial == PartialBlocks::Trim)) {
+      const std::string turned = imaging::TurnLosslessly(bytes.data(), bytes.size(), plan, deadline);
+      imaging::ReplaceFileAtomically(destination, turned.data(), turned.size());
+      if (lossless) *lossless = true;
+      return;
+    }
+    VImage upright = picture.upright(true);
+    switch (turn) {
+      case Turn::Right90: upright = upright.rot(VIPS_ANGLE_D90); break;
+      case Turn::Rotate180: upright = upright.rot(VIPS_ANGLE_D180); break;
+      case Turn::Left90: upright = upright.rot(VIPS_ANGLE_D270); break;
+      case Turn::FlipHorizontal: upright = upright.flip(VIPS_DIRECTION_HORIZONTAL); break;
+      case Turn::FlipVertical: upright = upright.flip(VIPS_DIRECTION_VERTICAL); break;
+    }
+    WriteJpeg(upright, destination);
+  });
+}
+
+QString RotateImageFile(const QString& source, const QString& destination, int code) {
+  static constexpr Turn kTurns[] = {Turn::Right90, Turn::Rotate180, Turn::Left90};
+  if (code < 0 || code > 2) {
+    return Run([](const DecodeDeadline&) { fail(ImageError::BadArgument); });
+  }
+  return TurnImageFile(source, destination, kTurns[code]);
 }
 
 QString GrayscaleImageFile(const QString& source, const QString& destination) {

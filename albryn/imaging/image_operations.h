@@ -11,13 +11,15 @@
 //  - turn the picture upright by its EXIF orientation first, so sizes, rotations and the text
 //    position are those the user sees; the result carries no orientation tag, while the other
 //    metadata (camera, date, colour profile) is kept;
-//  - write a JPEG at quality 80 into a temporary file beside the destination and rename it over
+//  - write a JPEG at quality 80 (turns and flips move the JPEG's coefficients instead, without
+//    loss, where the picture allows it: see TurnImageFile) into a temporary file beside the destination and rename it over
 //    the destination only when it is complete (the permissions of a replaced file are kept); on
 //    any failure the destination is exactly as it was and no temporary file is left;
 //  - allow the destination to be the source itself;
 //  - are safe to run on several threads at once. They block their thread for the whole
 //    operation: a window keeps itself responsive by running them off its own thread.
 // An ImageLibrary must be alive while operations run.
+#include <QSize>
 #include <QString>
 
 namespace albryn {
@@ -72,7 +74,38 @@ QString ResizeImageFile(const QString& source, const QString& destination, doubl
 QString ThumbnailImageFile(const QString& source, const QString& destination, int width,
                            int height);
 
-// Turns the picture: code 0 right by 90 degrees, 1 by 180 degrees, 2 left by 90 degrees.
+// The turns and flips of a picture.
+enum class Turn { Right90, Rotate180, Left90, FlipHorizontal, FlipVertical };
+
+// What a turn does with the partial blocks at the right and bottom edges of a JPEG whose size is
+// not a multiple of its block size (8 or 16 pixels), which a lossless turn cannot move: cut them
+// off (the picture loses that strip, every other pixel keeps its data), or keep them and
+// re-encode the whole picture at quality 80.
+enum class PartialBlocks { Reencode, Trim };
+
+// How a turn of a picture will go.
+struct TurnPlan {
+  bool lossless = false;  // the turn can move the JPEG's coefficients without loss
+  QSize whole;            // the result's size with every pixel kept
+  QSize trimmed;          // the lossless result's size; smaller than `whole` when edge blocks
+                          // must be cut off for it
+  bool needsTrim() const { return lossless && trimmed != whole; }
+};
+
+// Plans the turn of the picture as the user sees it (after its EXIF orientation). Checks the
+// file as every operation does; decodes nothing.
+QString PlanTurn(const QString& source, Turn turn, TurnPlan& plan);
+
+// Turns or flips the picture as the user sees it. Losslessly when the plan allows it (and, where
+// edge blocks are in the way, `partial` says Trim): the coefficients move, the EXIF data and the
+// colour profile are kept with orientation 1 and without the embedded thumbnail, and the rest of
+// the file's metadata is copied. Otherwise, as every other operation, re-encoded at quality 80.
+// `lossless`, when given, tells which way was taken.
+QString TurnImageFile(const QString& source, const QString& destination, Turn turn,
+                      PartialBlocks partial = PartialBlocks::Reencode, bool* lossless = nullptr);
+
+// Turns the picture: code 0 right by 90 degrees, 1 by 180 degrees, 2 left by 90 degrees; a
+// TurnImageFile that keeps the partial edge blocks.
 QString RotateImageFile(const QString& source, const QString& destination, int code);
 
 // Makes the picture gray (its luminance), written as a normal three-channel JPEG.

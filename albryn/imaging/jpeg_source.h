@@ -25,6 +25,9 @@ class JpegSource {
   // The whole picture upright, as three-band 8-bit sRGB. It is decoded while the result is
   // encoded; `willTurn` asks for the random access that a rotation needs.
   vips::VImage upright(bool willTurn) const;
+  // The file opened and checked.
+  const RegularFile& file() const { return file_; }
+
   // The picture upright at exactly width x height, decoded at the smallest JPEG scale that
   // still covers that size.
   vips::VImage thumbnail(int width, int height) const;

@@ -1,10 +1,9 @@
 #include "jpeg_structure.h"
 
 #include <cstring>
-#include <sys/mman.h>
 
 #include "image_failure.h"
-#include "regular_file.h"
+#include "mapped_file.h"
 
 namespace albryn::imaging {
 namespace {
@@ -13,6 +12,7 @@ constexpr unsigned char kMarker = 0xFF;
 constexpr unsigned char kStartOfImage = 0xD8;
 constexpr unsigned char kEndOfImage = 0xD9;
 constexpr unsigned char kStartOfScan = 0xDA;
+constexpr unsigned char kProgressiveFrame = 0xC2;
 
 // What is wrong with a damaged file, in words.
 const QString kCutShort = QStringLiteral("the file ends inside the picture's data (it is cut short)");
@@ -53,6 +53,7 @@ class MarkerWalker {
       skipSegment();
       if (IsStartOfFrame(marker) && !hasFrame) {
         frame = readFrameSize(segment);
+        frame.progressive = marker == kProgressiveFrame;
         hasFrame = true;
       }
       if (marker == kStartOfScan) {
@@ -84,7 +85,7 @@ class MarkerWalker {
   static JpegFrameSize readFrameSize(const unsigned char* segment) {
     const int length = segment[0] << 8 | segment[1];
     if (length < 8) failBecause(ImageError::DecodeFailed, kNoFrame);
-    const JpegFrameSize frame{segment[5] << 8 | segment[6], segment[3] << 8 | segment[4]};
+    const JpegFrameSize frame{segment[5] << 8 | segment[6], segment[3] << 8 | segment[4], false};
     if (static_cast<long long>(frame.width) * frame.height > kMaxImagePixels) {
       fail(ImageError::TooLarge);
     }
@@ -115,21 +116,16 @@ class MarkerWalker {
   const unsigned char* at_ = nullptr;
 };
 
-struct Mapping {
-  void* at;
-  std::size_t size;
-  ~Mapping() { ::munmap(at, size); }
-};
-
 }  // namespace
 
+JpegFrameSize CheckJpegBytes(const unsigned char* data, std::size_t size) {
+  if (size < 3) fail(ImageError::NotJpeg);
+  return MarkerWalker(data, static_cast<qint64>(size)).walk();
+}
+
 JpegFrameSize CheckJpegFile(const RegularFile& file) {
-  if (file.size() < 3) fail(ImageError::NotJpeg);
-  void* mapped = ::mmap(nullptr, file.size(), PROT_READ, MAP_PRIVATE, file.descriptor(), 0);
-  if (mapped == MAP_FAILED) fail(ImageError::SourceUnreadable, errno);
-  const Mapping mapping{mapped, file.size()};
-  return MarkerWalker(static_cast<const unsigned char*>(mapped), static_cast<qint64>(file.size()))
-      .walk();
+  const MappedFile mapping(file);
+  return CheckJpegBytes(mapping.data(), mapping.size());
 }
 
 }  // namespace albryn::imaging

@@ -1,12 +1,14 @@
 #pragma once
 // A structural check of a JPEG file that needs no decoding.
 #include <QString>
+#include <cstddef>
 
 namespace albryn::imaging {
 
 struct JpegFrameSize {
   int width = 0;
   int height = 0;
+  bool progressive = false;  // its data comes in several scans of rising detail
 };
 
 class RegularFile;
@@ -26,5 +28,7 @@ inline constexpr int kMaxJpegScans = 100;
 // The decoder reports truncation too, but under libvips' worker threads that report can get
 // lost and the missing rows are silently filled in, so it is checked here first.
 JpegFrameSize CheckJpegFile(const RegularFile& file);
+// The same check of a JPEG held in memory.
+JpegFrameSize CheckJpegBytes(const unsigned char* data, std::size_t size);
 
 }  // namespace albryn::imaging

@@ -25,6 +25,7 @@ bool turned(const QString& path) { return QImageReader(path).size() == QSize(48,
 QStringList captions(const QMenu* menu) {
   QStringList shown;
   for (const QAction* action : menu->actions()) {
+    if (action->isSeparator()) continue;
     const QString caption = action->isVisible() ? action->text() : "[" + action->text() + "]";
     if (!action->menu()) {
       shown << caption;
@@ -49,6 +50,7 @@ struct Fixture : PanelFixture {
   QStringList editorOpened;
   QStringList previewed;
   int warningAnswer = 0;
+  int warnings = 0;
   QString resizePercent = "100";
   SettingsStore store;
   std::unique_ptr<imaging::AlterImageCommands> commands;
@@ -59,7 +61,11 @@ struct Fixture : PanelFixture {
     hooks.showWarning = [] { return true; };
     hooks.showPreview = [this](const QString& path) { previewed << path; };
     hooks.clearPreview = [this] { previewed << QString(); };
-    hooks.openInternalEditor = [this](const QString& path) { editorOpened << path; };
+    hooks.askWarning = [this](bool, const std::function<void(bool)>&) { return ++warnings, 1; };
+    hooks.openInternalEditor = [this](const QString& path) {
+      editorOpened << path;
+      return false;
+    };
     commands = std::make_unique<imaging::AlterImageCommands>(dialogs, store, hooks, warningAnswer, resizePercent);
     wiring = std::make_unique<AlterImageWiring>(*browser, *imageList, images, *commands);
   }
@@ -83,7 +89,8 @@ class AlterImageMenusTest : public QObject {
     Fixture f(pictureFolder());
     const QStringList items{"Edit Image > Open Internal Editor", "Edit Image > Open External Editor",
                             "Rotate Image > Rotate Right 90",    "Rotate Image > Rotate Left 90",
-                            "Rotate Image > Rotate 180",         "Resize Image",
+                            "Rotate Image > Rotate 180",         "Rotate Image > Flip Horizontal",
+                            "Rotate Image > Flip Vertical",      "Resize Image",
                             "Gamma Correct Image",               "Sharpen Image",
                             "Grayscale Image",                   "[Paste Text on Image]"};
     for (const QString& prefix : {QString("Alter Image > "), QString("AlterImage > ")}) {
@@ -123,6 +130,7 @@ class AlterImageMenusTest : public QObject {
     item(&edit, "Edit Image > Open Internal Editor")->trigger();
     QCOMPARE(f.editorOpened, QStringList({b, a}));
     QVERIFY(f.dialogs.messages().isEmpty());
+    QCOMPARE(f.warnings, 4);  // every turn was warned about
   }
 
  private:

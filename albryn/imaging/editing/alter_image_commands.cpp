@@ -19,14 +19,7 @@ void AlterImageCommands::showWarningClicked(bool on) {
 }
 
 void AlterImageCommands::alter(Alteration alteration, const AlterTargets& targets) {
-  switch (alteration) {
-    case Alteration::RotateRight:
-    case Alteration::RotateLeft:
-    case Alteration::Rotate180:
-      break;
-    default:
-      if (!passWarning()) return;
-  }
+  if (!passWarning()) return;  // every alteration replaces the pictures
   int percent = 100;
   if (alteration == Alteration::Resize) {
     resizePercent_ = hooks_.askResizePercent();
@@ -34,11 +27,6 @@ void AlterImageCommands::alter(Alteration alteration, const AlterTargets& target
     percent = resizePercent_.trimmed().toInt(&number);
     if (!number || percent == 0 || percent == 100) return;
   }
-  if (alteration == Alteration::PasteText) {
-    alterEach(alteration, targets, percent);  // asks for each picture's text, without a busy pointer
-    return;
-  }
-  const ui::BusyPointer busy(dialogs_);
   alterEach(alteration, targets, percent);
 }
 
@@ -49,7 +37,7 @@ void AlterImageCommands::alterEach(Alteration alteration, const AlterTargets& ta
       text = dialogs_.input({QStringLiteral("Enter text for Image."), QStringLiteral("Paste Text on Image"), {}})
                  .value_or(QString());
     }
-    ApplyAlteration(alteration, path, percent, text);  // a picture it cannot handle is skipped
+    ApplyAlteration(dialogs_, alteration, path, percent, text);  // a picture it cannot handle is skipped
     if (targets.fromFileList) hooks_.showPreview(path);  // the last one processed stays shown
   }
   if (targets.fromFileList) return;
@@ -64,6 +52,9 @@ void AlterImageCommands::openExternalEditor(const AlterTargets& targets) {
   for (const QString& path : targets.paths) hooks_.openWithDefaultProgram(path);
 }
 
-void AlterImageCommands::openInternalEditor(const QString& path) { hooks_.openInternalEditor(path); }
+void AlterImageCommands::openInternalEditor(const QString& path) {
+  // The preview shows the picture as the editor saved it.
+  if (hooks_.openInternalEditor(path)) hooks_.showPreview(path);
+}
 
 }  // namespace albryn::imaging

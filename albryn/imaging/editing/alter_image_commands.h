@@ -31,9 +31,10 @@ struct AlterHooks {
   // Loads a picture into the main window's preview; clears it.
   std::function<void(const QString& path)> showPreview;
   std::function<void()> clearPreview;
-  // Hands a picture to the desktop's default program; opens the viewer/editor on it.
+  // Hands a picture to the desktop's default program.
   std::function<void(const QString& path)> openWithDefaultProgram;
-  std::function<void(const QString& path)> openInternalEditor;
+  // Opens the viewer/editor on a picture; true when the picture was saved there.
+  std::function<bool(const QString& path)> openInternalEditor;
 };
 
 // The setting the warning's option is stored under, in section "Options".
@@ -45,11 +46,13 @@ class AlterImageCommands {
   AlterImageCommands(ui::DialogServices& dialogs, SettingsStore& store, AlterHooks hooks, int& warningAnswer,
                      QString& resizePercent);
 
-  // Rotations, gamma, sharpen, gray, resize and the text: every target altered in place, the
-  // preview reloaded. Pictures the operation cannot handle stay as they are.
+  // Turns, flips, gamma, sharpen, gray, resize and the text, after the warning: every target
+  // altered in place (each with the busy pointer), the preview reloaded. Pictures the operation
+  // cannot handle stay as they are.
   void alter(Alteration alteration, const AlterTargets& targets);
   void openExternalEditor(const AlterTargets& targets);
-  // The viewer/editor on one picture (the list's current one).
+  // The viewer/editor on one picture (the list's current one); the preview shows it again when
+  // it was saved there.
   void openInternalEditor(const QString& path);
 
   // The warning dialog's "Show Warning" box was clicked: stored at once as "1" or "0".

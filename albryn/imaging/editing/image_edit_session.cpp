@@ -43,23 +43,49 @@ bool ImageEditSession::open(const QString& imagePath) {
   const QString failureText = QStringLiteral("Error creating Image work file ") + imagePath_ + kLineBreak;
   QDir().mkpath(workRoot_);
   workFolder_ = std::make_unique<QTemporaryDir>(workRoot_ + QStringLiteral("/edit-XXXXXX"));
-  if (!workFolder_->isValid()) {
+  stepsFolder_ = std::make_unique<QTemporaryDir>(workRoot_ + QStringLiteral("/steps-XXXXXX"));
+  if (!workFolder_->isValid() || !stepsFolder_->isValid()) {
     dialogs_.message(failureText + DescribeFailure({ImageError::WriteFailed, errno}));
     workFolder_.reset();
+    stepsFolder_.reset();
     return true;
   }
   workPath_ = workFolder_->filePath(imageFileName());
-  copyOrReport(imagePath_, workPath_, failureText);
-  changed_ = false;
+  steps_.clear();
+  current_ = saved_ = 0;
+  if (copyOrReport(imagePath_, workPath_, failureText)) addStep();
   return true;
+}
+
+bool ImageEditSession::addStep() {
+  if (current_ + 1 < steps_.size()) {  // the undone steps give way
+    steps_.resize(current_ + 1);
+    if (saved_ > current_) saved_ = -1;
+  }
+  const QString step = stepsFolder_->filePath(QString::number(steps_.size()));
+  if (!copyOrReport(workPath_, step, QStringLiteral("Error keeping the step for Undo ") + imagePath_ + kLineBreak))
+    return false;
+  steps_ << step;
+  current_ = steps_.size() - 1;
+  return true;
+}
+
+void ImageEditSession::goToStep(qsizetype step) {
+  const ui::BusyPointer busy(dialogs_);
+  if (copyOrReport(steps_[step], workPath_, QStringLiteral("Error Un-doing Changes ") + imagePath_ + kLineBreak)) {
+    current_ = step;
+    note_.clear();
+  }
 }
 
 QString ImageEditSession::statusText() const {
   int width = 0;
   int height = 0;
   GetImageFileSize(workPath_, width, height);
-  return QStringLiteral(" Image:") + imageFileName() + QStringLiteral("  Widh:") + QString::number(width) +
-         QStringLiteral("  Height:") + QString::number(height);
+  QString text = QStringLiteral(" Image: ") + imageFileName() + QStringLiteral("  Width: ") + QString::number(width) +
+                 QStringLiteral("  Height: ") + QString::number(height);
+  if (!note_.isEmpty()) text += QStringLiteral("  -  ") + note_;
+  return text;
 }
 
 bool ImageEditSession::copyOrReport(const QString& source, const QString& destination, const QString& failureText) {
@@ -69,23 +95,38 @@ bool ImageEditSession::copyOrReport(const QString& source, const QString& destin
 }
 
 void ImageEditSession::alter(Alteration alteration, int percent) {
-  if (alteration == Alteration::Resize && (percent == 0 || percent == 100)) return;
-  const ui::BusyPointer busy(dialogs_);
-  ApplyAlteration(alteration, workPath_, percent);  // a failure leaves the work copy as it was
-  changed_ = true;
+  if (steps_.isEmpty() || (alteration == Alteration::Resize && (percent == 0 || percent == 100))) return;
+  const AlterationResult result = ApplyAlteration(dialogs_, alteration, workPath_, percent);
+  note_ = result.note();
+  // A step that cannot be kept is undone at once: the history always matches the work copy.
+  if (result.changed() && !addStep()) goToStep(current_);
 }
 
 void ImageEditSession::undo() {
+  if (canUndo()) goToStep(current_ - 1);
+}
+
+void ImageEditSession::redo() {
+  if (canRedo()) goToStep(current_ + 1);
+}
+
+void ImageEditSession::revert() {
+  if (steps_.isEmpty()) return;
   const ui::BusyPointer busy(dialogs_);
-  if (copyOrReport(imagePath_, workPath_, QStringLiteral("Error Un-doing Changes ") + imagePath_ + kLineBreak)) {
-    changed_ = false;
+  if (!copyOrReport(imagePath_, workPath_, QStringLiteral("Error Un-doing Changes ") + imagePath_ + kLineBreak)) return;
+  note_.clear();
+  if (addStep()) {
+    saved_ = current_;
+  } else {
+    goToStep(current_);
   }
 }
 
 bool ImageEditSession::save() {
   const ui::BusyPointer busy(dialogs_);
   if (!copyOrReport(workPath_, imagePath_, QStringLiteral("Error saving ") + imagePath_ + kLineBreak)) return false;
-  changed_ = false;
+  saved_ = current_;
+  savedOnce_ = true;
   return true;
 }
 
@@ -101,7 +142,7 @@ void ImageEditSession::saveAs() {
   if (!chosen) return;
   const ui::BusyPointer busy(dialogs_);
   const QString failureText = QStringLiteral("Error saving ") + *chosen + kLineBreak;
-  if (workFolder_ && IsInside(*chosen, workFolder_->path())) {
+  if (workFolder_ && (IsInside(*chosen, workFolder_->path()) || IsInside(*chosen, stepsFolder_->path()))) {
     dialogs_.message(failureText + DescribeFailure({ImageError::WriteFailed, EINVAL}));
     return;
   }
@@ -109,18 +150,20 @@ void ImageEditSession::saveAs() {
   imagePath_ = *chosen;
   const QString renamed = workFolder_->filePath(imageFileName());
   if (renamed == workPath_ || QFile::rename(workPath_, renamed)) workPath_ = renamed;
-  changed_ = false;
+  saved_ = current_;
 }
 
 bool ImageEditSession::close() {
-  if (changed_ && dialogs_.message(QStringLiteral("Save Changes?"), ui::MessageIcon::Information,
+  if (changed() && dialogs_.message(QStringLiteral("Save Changes?"), ui::MessageIcon::Information,
                                    ui::MessageButtons::YesNo, QStringLiteral("Image Changed")) == ui::Answer::Yes &&
       !save()) {
     return false;
   }
-  changed_ = false;
-  workFolder_.reset();  // removes the work copy with its folder
+  workFolder_.reset();  // removes the work copy and the steps with their folders
+  stepsFolder_.reset();
   workPath_.clear();
+  steps_.clear();
+  current_ = saved_ = 0;
   return true;
 }
 

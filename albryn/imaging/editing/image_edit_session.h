@@ -1,10 +1,12 @@
 #pragma once
-// The viewer/editor's state for one opening: the picture being edited, its work copy and the
-// changed mark. Every alteration goes to the work copy; only Save and Save As write the picture.
+// The viewer/editor's state for one opening: the picture being edited, its work copy with the
+// history of its states, and the changed mark. Every alteration goes to the work copy; only Save
+// and Save As write the picture.
 // The work copy lives in a folder of its own under the per-user cache folder, made fresh for
 // each opening, so it is never the picture itself, whatever folder the picture is in.
 #include <QString>
 #include <QTemporaryDir>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -32,16 +34,26 @@ class ImageEditSession {
   QString imageFileName() const;
   // The work copy, which the window shows; empty before a copy was made.
   const QString& workPath() const { return workPath_; }
-  bool changed() const { return changed_; }
-  // " Image:<name>  Widh:<width>  Height:<height>", the size read from the work copy (0 when it
-  // cannot be read).
+  // Whether the work copy was written over the picture (Save, or a close that saved) since the
+  // opening; Save As writes another file.
+  bool savedOnce() const { return savedOnce_; }
+  // Whether the work copy differs from the picture as last opened or saved.
+  bool changed() const { return current_ != saved_; }
+  // " Image: <name>  Width: <width>  Height: <height>", the size read from the work copy (0 when
+  // it cannot be read), then what the last alteration did ("saved at JPEG quality 80").
   QString statusText() const;
 
-  // Applies the alteration to the work copy and sets the changed mark, also when the operation
-  // failed. A resize at 0 or 100 percent does nothing.
+  // Applies the alteration to the work copy; a change becomes a new step of the history (the
+  // steps that were undone are dropped). A failed or cancelled alteration changes nothing. A
+  // resize at 0 or 100 percent does nothing.
   void alter(Alteration alteration, int percent = 100);
-  // Back to the picture as it is on disk.
+  // One step back or forward in the history: the work copy becomes exactly what it was then.
+  bool canUndo() const { return current_ > 0; }
+  bool canRedo() const { return current_ + 1 < steps_.size(); }
   void undo();
+  void redo();
+  // Back to the picture as it is on disk, as a new step (so it can be undone in turn).
+  void revert();
   // Writes the work copy over the picture; false when that failed (reported).
   bool save();
   // Asks for a file name and writes the work copy there; that file is then the one edited.
@@ -55,14 +67,22 @@ class ImageEditSession {
 
  private:
   bool copyOrReport(const QString& source, const QString& destination, const QString& failureText);
+  // Keeps the work copy as the newest step, after the current one.
+  bool addStep();
+  void goToStep(qsizetype step);
 
   ui::DialogServices& dialogs_;
   std::function<void(const QString&)> openWithDefaultProgram_;
   QString workRoot_;
-  std::unique_ptr<QTemporaryDir> workFolder_;
+  std::unique_ptr<QTemporaryDir> workFolder_;   // holds the work copy alone, under the picture's name
+  std::unique_ptr<QTemporaryDir> stepsFolder_;  // the history's files
   QString imagePath_;
   QString workPath_;
-  bool changed_ = false;
+  QStringList steps_;         // the work copy's states, each kept in a file of its own
+  qsizetype current_ = 0;     // the step the work copy holds
+  qsizetype saved_ = 0;       // the step the picture on disk holds; -1 for none
+  QString note_;              // what the last alteration did
+  bool savedOnce_ = false;
 };
 
 }  // namespace albryn::imaging

@@ -36,20 +36,21 @@ struct Fixture {
   int warningAnswer = 0;
   QString resizePercent = QStringLiteral("100");
   QWidget owner;
+  AlterHooks hooks;
   std::unique_ptr<AlterImageCommands> commands;
   QString folder = QString::fromStdString(albryn::testing::sandbox().newFolder().string());
 
   Fixture() {
     QFile::remove(store.fileName());
-    AlterHooks hooks;
     UseImagingWindows(hooks, &owner, dialogs);
     hooks.showWarning = [this] { return showWarning; };
     hooks.setShowWarning = [this](bool on) { showWarning = on; };
     hooks.showPreview = [this](const QString& path) { previews << path; };
     hooks.clearPreview = [this] { previews << QString(); };
     hooks.openWithDefaultProgram = [this](const QString& path) { opened << path; };
-    commands = std::make_unique<AlterImageCommands>(dialogs, store, hooks, warningAnswer, resizePercent);
+    rebuild();
   }
+  void rebuild() { commands = std::make_unique<AlterImageCommands>(dialogs, store, hooks, warningAnswer, resizePercent); }
   QStringList pictures(int count, int width = 64, int height = 48) {
     QStringList paths;
     for (int i = 0; i < count; ++i) paths << MakeJpeg(folder + QStringLiteral("/picture %1.jpg").arg(i), width, height);
@@ -65,19 +66,66 @@ class EditingCommandsTest : public QObject {
  private Q_SLOTS:
   void initTestCase() { QVERIFY(library_.started()); }
 
-  // Rotations ask nothing, even with the warning on; the image list's current row is shown.
+  // Every alteration replaces the pictures: turns are warned about like the others. Each
+  // picture is turned with the busy pointer; the image list's current row is shown afterwards.
   void rotatesEverySelectedPicture() {
     Fixture f;
     ModalDriver driver;
     const QStringList paths = f.pictures(3);
+    driver.expect("frmAlterImageWarning", [](QDialog* d) { Click(d, "cmdOK"); });
     f.commands->alter(Alteration::RotateRight, {paths, false, paths[1]});
+    QVERIFY(driver.allShown());
     for (const QString& path : paths) QCOMPARE(SizeOf(path), QSize(48, 64));
-    QVERIFY(driver.unexpected().isEmpty());
     QCOMPARE(f.previews, QStringList{paths[1]});
-    QCOMPARE(f.dialogs.busyPeriods(), 1);
+    QCOMPARE(f.dialogs.busyPeriods(), 3);
     // No current row: the preview is cleared.
+    f.showWarning = false;
     f.commands->alter(Alteration::Rotate180, {paths.mid(0, 1), false, {}});
     QCOMPARE(f.previews.last(), QString());
+    QVERIFY(driver.unexpected().isEmpty());
+  }
+
+  // A 70 x 50 picture (16 x 16 blocks) turns without loss only by losing its partial bottom
+  // blocks: the user is asked, and Yes cuts them, No re-encodes it whole, Cancel keeps it.
+  void partialEdgeBlocksAreCutOnlyWhenTheUserAgrees() {
+    Fixture f;
+    f.showWarning = false;
+    const QStringList paths = f.pictures(3, 70, 50);
+    const QByteArray kept = BytesOf(paths[2]);
+    f.dialogs.queueAnswer(ui::Answer::Yes);
+    f.dialogs.queueAnswer(ui::Answer::No);
+    f.dialogs.queueAnswer(ui::Answer::Cancel);
+    f.commands->alter(Alteration::RotateRight, {paths, true, {}});
+    QCOMPARE(SizeOf(paths[0]), QSize(48, 70));
+    QCOMPARE(SizeOf(paths[1]), QSize(50, 70));
+    QCOMPARE(BytesOf(paths[2]), kept);
+    QCOMPARE(f.dialogs.messages().size(), 3);
+    const ui::Message asked = f.dialogs.messages()[0];
+    QCOMPARE(asked.text, QString("picture 0.jpg can be turned without any loss of quality only by cutting off a strip "
+                                 "of less than 16 pixels at its edge: it would become 48 x 70 pixels instead of "
+                                 "50 x 70.\r\n\r\nYes: cut the strip off; every other pixel stays exactly as it is.\r\n"
+                                 "No: keep the whole picture and save it at JPEG quality 80.\r\n"
+                                 "Cancel: leave the picture as it is."));
+    QCOMPARE(asked.caption, QString("Turn Without Loss"));
+    QCOMPARE(asked.buttons, ui::MessageButtons::YesNoCancel);
+    // A flip of a picture whose blocks fit asks nothing.
+    f.commands->alter(Alteration::FlipHorizontal, {paths.mid(0, 1), true, {}});
+    QCOMPARE(f.dialogs.messages().size(), 3);
+    QCOMPARE(SizeOf(paths[0]), QSize(48, 70));
+  }
+
+  // A picture saved in the editor shows in the preview afterwards; one left unsaved does not.
+  void savedEditsReloadThePreview() {
+    Fixture f;
+    const QStringList paths = f.pictures(1);
+    bool saved = false;
+    f.hooks.openInternalEditor = [&saved](const QString&) { return saved; };
+    f.rebuild();
+    f.commands->openInternalEditor(paths[0]);
+    QVERIFY(f.previews.isEmpty());
+    saved = true;
+    f.commands->openInternalEditor(paths[0]);
+    QCOMPARE(f.previews, paths);
   }
 
   void cancelledWarningChangesNothing() {
@@ -144,9 +192,28 @@ class EditingCommandsTest : public QObject {
     f.commands->alter(Alteration::Resize, {paths, true, {}});
     f.commands->alter(Alteration::Resize, {paths, true, {}});
     QVERIFY(driver.allShown());
-    QVERIFY(driver.unexpected().isEmpty());
     QCOMPARE(f.resizePercent, QString("100"));
     QCOMPARE(BytesOf(paths[0]), before);
+
+    // A typed value: 0 is refused with a message and the dialog stays; 25 is taken.
+    driver.expect("frmResizePercent", [&f](QDialog* d) {
+      auto* value = d->findChild<QLineEdit*>("txtValue");
+      QVERIFY(!value->isReadOnly());
+      value->clear();
+      QTest::keyClicks(value, "0");
+      Click(d, "cmdOK");
+      QVERIFY(d->isVisible());
+      QCOMPARE(f.dialogs.messages().value(0).text, QString("Enter a size from 1 to 100 percent."));
+      value->clear();
+      QTest::keyClicks(value, "25");
+      QCOMPARE(d->findChild<QSlider*>("Slider1")->value(), 5);
+      Click(d, "cmdOK");
+    });
+    f.commands->alter(Alteration::Resize, {paths.mid(0, 1), true, {}});
+    QVERIFY(driver.allShown());
+    QCOMPARE(f.resizePercent, QString("25"));
+    QCOMPARE(SizeOf(paths[0]), QSize(8, 6));
+    QVERIFY(driver.unexpected().isEmpty());
   }
 
   // A picture the operation cannot read is skipped; the others are altered and all are shown.

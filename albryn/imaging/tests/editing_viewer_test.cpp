@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QtTest>
@@ -54,6 +55,19 @@ struct Fixture {
   }
 };
 
+// A picture in four quarters of different colours, so that every turn and flip changes it.
+QString MakeQuarters(const QString& path) {
+  QImage picture(64, 48, QImage::Format_RGB32);
+  picture.fill(QColor(220, 30, 30));
+  QPainter painter(&picture);
+  painter.fillRect(32, 0, 32, 24, QColor(30, 200, 30));
+  painter.fillRect(0, 24, 32, 24, QColor(30, 30, 220));
+  painter.fillRect(32, 24, 32, 24, QColor(230, 230, 40));
+  painter.end();
+  picture.save(path, "JPG", 95);
+  return path;
+}
+
 }  // namespace
 
 class EditingViewerTest : public QObject {
@@ -76,19 +90,76 @@ class EditingViewerTest : public QObject {
     const QByteArray before = BytesOf(picture);
     QVERIFY(f.window->start(picture));
     f.window->show();
-    QCOMPARE(f.status(), QString(" Image:IMG_01.jpg  Widh:64  Height:48"));
+    QCOMPARE(f.status(), QString(" Image: IMG_01.jpg  Width: 64  Height: 48"));
     const QString work = f.window->session().workPath();
     QVERIFY(work != picture);
     QVERIFY(work.startsWith(f.workRoot + "/"));
     f.trigger("mnuRotate90");
-    QCOMPARE(f.status(), QString(" Image:IMG_01.jpg  Widh:48  Height:64"));
+    QCOMPARE(f.status(), QString(" Image: IMG_01.jpg  Width: 48  Height: 64  -  saved without loss"));
     QCOMPARE(f.shownSize(), QSize(48, 64));
     QCOMPARE(BytesOf(picture), before);
+    f.trigger("mnuGammaCorrectImage");
+    QCOMPARE(f.status(), QString(" Image: IMG_01.jpg  Width: 48  Height: 64  -  saved at JPEG quality 80"));
+    f.trigger("mnuUndo");
     f.trigger("mnuUndo");
     QCOMPARE(BytesOf(work), before);
-    QCOMPARE(f.status(), QString(" Image:IMG_01.jpg  Widh:64  Height:48"));
+    QCOMPARE(f.status(), QString(" Image: IMG_01.jpg  Width: 64  Height: 48"));
     f.window->close();
     QVERIFY(f.dialogs.messages().isEmpty());
+    QVERIFY(f.workFiles().isEmpty());
+  }
+
+  // Five steps undone one by one and redone: each step gives back the exact work copy it had,
+  // Undo and Redo are offered only where there is a step to go to, and the changed mark follows
+  // the picture on disk. A new alteration after undoing drops the undone steps.
+  void undoAndRedoOverFiveSteps() {
+    Fixture f;
+    const QString picture = MakeQuarters(f.folder + "/steps.jpg");
+    QVERIFY(f.window->start(picture));
+    QAction* undo = f.window->findChild<QAction*>("mnuUndo");
+    QAction* redo = f.window->findChild<QAction*>("mnuRedo");
+    QCOMPARE(undo->shortcut(), QKeySequence("Ctrl+Z"));
+    QCOMPARE(redo->shortcut(), QKeySequence("Ctrl+Shift+Z"));
+    QVERIFY(!undo->isEnabled() && !redo->isEnabled());
+    const QString work = f.window->session().workPath();
+    QList<QByteArray> states{BytesOf(work)};
+    for (const char* step : {"mnuRotate90", "mnuGammaCorrectImage", "mnuFlipHorizontal", "mnuGrayScaleImage",
+                             "mnuRotate180"}) {
+      f.trigger(step);
+      QVERIFY2(BytesOf(work) != states.last(), step);
+      states << BytesOf(work);
+    }
+    for (int step = 4; step >= 0; --step) {
+      QVERIFY(undo->isEnabled());
+      f.trigger("mnuUndo");
+      QCOMPARE(BytesOf(work), states[step]);
+      QCOMPARE(f.window->session().changed(), step != 0);
+    }
+    QVERIFY(!undo->isEnabled());
+    for (int step = 1; step <= 5; ++step) {
+      QVERIFY(redo->isEnabled());
+      f.trigger("mnuRedo");
+      QCOMPARE(BytesOf(work), states[step]);
+    }
+    QVERIFY(!redo->isEnabled());
+    QCOMPARE(f.status(), QString(" Image: steps.jpg  Width: 48  Height: 64"));
+
+    f.trigger("mnuUndo");
+    f.trigger("mnuUndo");
+    f.trigger("mnuSharpenImage");
+    QVERIFY(!redo->isEnabled());
+    f.trigger("mnuUndo");
+    QCOMPARE(BytesOf(work), states[3]);
+
+    // Back to the picture on disk as a step of its own, which can be undone too.
+    f.trigger("mnuRevert");
+    QCOMPARE(BytesOf(work), states[0]);
+    QVERIFY(!f.window->session().changed());
+    f.trigger("mnuUndo");
+    QCOMPARE(BytesOf(work), states[3]);
+    f.dialogs.queueAnswer(ui::Answer::No);
+    f.window->close();
+    QCOMPARE(f.dialogs.messages(), QList<ui::Message>{kSaveChanges});
     QVERIFY(f.workFiles().isEmpty());
   }
 
@@ -168,7 +239,7 @@ class EditingViewerTest : public QObject {
     });
     f.trigger("mnuResizeImage");
     QVERIFY(driver.allShown());
-    QCOMPARE(f.status(), QString(" Image:big.jpg  Widh:500  Height:300"));
+    QCOMPARE(f.status(), QString(" Image: big.jpg  Width: 500  Height: 300  -  saved at JPEG quality 80"));
     QTest::qWait(50);  // the window settles its layout
     f.trigger("mnuViewFullSize");
     QTRY_COMPARE(f.window->findChild<QLabel*>("ImageView")->size(), QSize(500, 300));
@@ -193,7 +264,7 @@ class EditingViewerTest : public QObject {
     QVERIFY(f.dialogs.fileDialogs().value(0).request.confirmOverwrite);
     QCOMPARE(SizeOf(second), QSize(48, 64));
     QVERIFY(!f.window->session().changed());
-    QCOMPARE(f.status(), QString(" Image:second.jpg  Widh:48  Height:64"));
+    QCOMPARE(f.status(), QString(" Image: second.jpg  Width: 48  Height: 64  -  saved without loss"));
     f.trigger("mnuRotate90");
     f.trigger("mnuSave");
     QCOMPARE(SizeOf(second), QSize(64, 48));

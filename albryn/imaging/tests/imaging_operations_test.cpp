@@ -68,13 +68,15 @@ struct Operation {
   const char* name;
   std::function<QString(const QString& source, const QString& destination)> run;
   bool writes = true;  // GetImageFileSize writes nothing
+  bool turns = false;  // moves the coefficients: keeps the colour model
 };
 
 const std::vector<Operation>& AllOperations() {
   static const std::vector<Operation> operations{
       {"resize fraction", [](auto& s, auto& d) { return ResizeImageFile(s, d, 0.5, 0, 0); }},
       {"resize 100x75", [](auto& s, auto& d) { return ResizeImageFile(s, d, 0, 100, 75); }},
-      {"rotate", [](auto& s, auto& d) { return RotateImageFile(s, d, 0); }},
+      {"rotate", [](auto& s, auto& d) { return RotateImageFile(s, d, 0); }, true, true},
+      {"flip", [](auto& s, auto& d) { return TurnImageFile(s, d, Turn::FlipVertical); }, true, true},
       {"gray", [](auto& s, auto& d) { return GrayscaleImageFile(s, d); }},
       {"sharpen", [](auto& s, auto& d) { return SharpenImageFile(s, d, 20); }},
       {"gamma", [](auto& s, auto& d) { return GammaCorrectImageFile(s, d); }},
@@ -260,7 +262,8 @@ TEST_F(imaging_Operations, OrientationIsAppliedAndDroppedOtherMetadataKept) {
   EXPECT_TRUE(Near(ColourAt(turned, 5, 5), kBottomRight));  // two right turns: 180 degrees
 }
 
-// Grey and CMYK JPEGs come out as ordinary three-channel RGB JPEGs.
+// Grey and CMYK JPEGs come out as ordinary three-channel RGB JPEGs when they are decoded; a turn
+// moves their coefficients and keeps them as they were.
 TEST_F(imaging_Operations, GreyAndCmykSourcesBecomeRgb) {
   const QString grey = SaveJpeg(Quarters(64, 48)[1], path("grey.jpg"));
   const QString cmyk = SaveJpeg(
@@ -275,8 +278,10 @@ TEST_F(imaging_Operations, GreyAndCmykSourcesBecomeRgb) {
       SCOPED_TRACE(::testing::Message() << source.toStdString() << ", " << operation.name);
       ASSERT_EQ(operation.run(source, qpath("result.jpg")), "");
       const VImage result = Load(qpath("result.jpg"));
-      EXPECT_EQ(result.bands(), 3);
-      EXPECT_EQ(result.interpretation(), VIPS_INTERPRETATION_sRGB);
+      EXPECT_EQ(result.bands(), operation.turns ? Load(source).bands() : 3);
+      if (!operation.turns) {
+        EXPECT_EQ(result.interpretation(), VIPS_INTERPRETATION_sRGB);
+      }
     }
   }
 }

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIntValidator>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,8 +52,9 @@ AlterImageWarning::AlterImageWarning(bool showWarning, std::function<void(bool)>
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(warning);
-  layout->addWidget(wrappedLabel(QStringLiteral("The Rotate, Gamma, Sharpen and Grayscale Functions will Permanently "
-                                                "Alter the Image.             We suggest making backup copies of images."),
+  layout->addWidget(wrappedLabel(QStringLiteral("The Rotate, Flip, Resize, Gamma, Sharpen and Grayscale Functions will "
+                                                "Permanently Alter the Image.             We suggest making backup copies "
+                                                "of images."),
                                  this));
   layout->addWidget(wrappedLabel(
       QStringLiteral("NOTE: Cancel Alter Image and Double Click on Image Preview Window to Edit with Undo Ability."), this));
@@ -77,8 +80,8 @@ int AskAlterImageWarning(QWidget* owner, bool showWarning, const std::function<v
   return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }
 
-ResizePercentDialog::ResizePercentDialog(QWidget* owner)
-    : QDialog(owner, kButtonsOnly), slider_(new QSlider(Qt::Horizontal, this)), value_(new QLineEdit(this)) {
+ResizePercentDialog::ResizePercentDialog(ui::DialogServices& dialogs, QWidget* owner)
+    : QDialog(owner, kButtonsOnly), dialogs_(dialogs), slider_(new QSlider(Qt::Horizontal, this)), value_(new QLineEdit(this)) {
   setObjectName(QStringLiteral("frmResizePercent"));
   setWindowTitle(QStringLiteral("Resize Image (% of Original Size)"));
   slider_->setObjectName(QStringLiteral("Slider1"));
@@ -86,9 +89,9 @@ ResizePercentDialog::ResizePercentDialog(QWidget* owner)
   slider_->setValue(20);
   slider_->setTickPosition(QSlider::TicksBelow);
   value_->setObjectName(QStringLiteral("txtValue"));
-  value_->setReadOnly(true);
   value_->setAlignment(Qt::AlignCenter);
   value_->setMaxLength(3);
+  value_->setValidator(new QIntValidator(0, 100, value_));
   value_->setText(QStringLiteral("100"));
   value_->setFixedWidth(pixels(600));
   auto* ok = new QPushButton(QStringLiteral("&OK"), this);
@@ -107,9 +110,22 @@ ResizePercentDialog::ResizePercentDialog(QWidget* owner)
   layout->addLayout(buttons, 2, 0, 1, 2);
   setMinimumSize(pixels(3000), pixels(720));
 
-  connect(slider_, &QSlider::valueChanged, this, [this](int position) { value_->setText(QString::number(position * 5)); });
+  // The slider moves in steps of 5 percent; a typed value may lie between them.
+  connect(slider_, &QSlider::valueChanged, this, [this](int position) {
+    if (value_->text().toInt() / 5 != position) value_->setText(QString::number(position * 5));
+  });
+  connect(value_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    const QSignalBlocker quiet(slider_);
+    slider_->setValue(text.toInt() / 5);
+  });
   connect(ok, &QPushButton::clicked, this, [this] {
-    percent_ = value_->text();
+    if (value_->text().toInt() < 1) {
+      dialogs_.message(QStringLiteral("Enter a size from 1 to 100 percent."), ui::MessageIcon::Warning,
+                       ui::MessageButtons::Ok, windowTitle());
+      value_->setFocus();
+      return;
+    }
+    percent_ = QString::number(value_->text().toInt());
     accept();
   });
   connect(cancel, &QPushButton::clicked, this, [this] {
@@ -118,8 +134,8 @@ ResizePercentDialog::ResizePercentDialog(QWidget* owner)
   });
 }
 
-QString AskResizePercent(QWidget* owner) {
-  ResizePercentDialog dialog(owner);
+QString AskResizePercent(QWidget* owner, ui::DialogServices& dialogs) {
+  ResizePercentDialog dialog(dialogs, owner);
   dialog.exec();
   return dialog.percent();
 }

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <functional>
 
+#include "dialog_services.h"
+
 class QCheckBox;
 class QLineEdit;
 class QSlider;
@@ -26,17 +28,19 @@ class ResizePercentDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit ResizePercentDialog(QWidget* owner);
-  // The text box: the slider's position times 5 after "&OK", "100" after "&Cancel".
+  ResizePercentDialog(ui::DialogServices& dialogs, QWidget* owner);
+  // The text box after "&OK" (the slider's position times 5, or a typed percentage from 1 to
+  // 100; 0 is refused with a message and the dialog stays), "100" after "&Cancel".
   QString percent() const { return percent_; }
 
  private:
+  ui::DialogServices& dialogs_;
   QSlider* slider_;
   QLineEdit* value_;
   QString percent_ = QStringLiteral("100");
 };
 
 // Shows the resize dialog and returns the percentage it leaves.
-QString AskResizePercent(QWidget* owner);
+QString AskResizePercent(QWidget* owner, ui::DialogServices& dialogs);
 
 }  // namespace albryn::imaging

@@ -16,6 +16,9 @@ AlterImageActions FillAlterImageMenu(QMenu* menu) {
   add(rotate, Alteration::RotateRight, QStringLiteral("Rotate Right 90"));
   add(rotate, Alteration::RotateLeft, QStringLiteral("Rotate Left 90"));
   add(rotate, Alteration::Rotate180, QStringLiteral("Rotate 180"));
+  rotate->addSeparator();
+  add(rotate, Alteration::FlipHorizontal, QStringLiteral("Flip Horizontal"));
+  add(rotate, Alteration::FlipVertical, QStringLiteral("Flip Vertical"));
   add(menu, Alteration::Resize, QStringLiteral("Resize Image"));
   add(menu, Alteration::Gamma, QStringLiteral("Gamma Correct Image"));
   add(menu, Alteration::Sharpen, QStringLiteral("Sharpen Image"));

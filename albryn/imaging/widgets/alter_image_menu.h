@@ -18,7 +18,7 @@ struct AlterImageActions {
 };
 
 // Fills an "Alter Image" sub-menu: "Edit Image" > the two editors, "Rotate Image" > the three
-// turns, then resize, gamma, sharpen, gray and the hidden text item. Every item is enabled.
+// turns and the two flips, then resize, gamma, sharpen, gray and the hidden text item. Every item is enabled.
 AlterImageActions FillAlterImageMenu(QMenu* menu);
 
 }  // namespace albryn::imaging

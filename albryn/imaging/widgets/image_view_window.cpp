@@ -29,6 +29,11 @@ QAction* item(QMenu* menu, const char* name, const QString& caption) {
   return action;
 }
 
+QAction* withShortcut(QAction* action, const QKeySequence& shortcut) {
+  action->setShortcut(shortcut);
+  return action;
+}
+
 }  // namespace
 
 ImageViewWindow::ImageViewWindow(ui::DialogServices& dialogs,
@@ -36,6 +41,7 @@ ImageViewWindow::ImageViewWindow(ui::DialogServices& dialogs,
                                  QString workRoot)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                          Qt::WindowCloseButtonHint),
+      dialogs_(dialogs),
       session_(dialogs, std::move(openWithDefaultProgram), std::move(workRoot)),
       picture_(new QLabel(this)),
       status_(new QLabel(QStringLiteral("   Image:   Width:   Height:   "), this)) {
@@ -62,7 +68,11 @@ void ImageViewWindow::buildMenus() {
   connect(item(file, "mnuSave", QStringLiteral("Save Image")), &QAction::triggered, this, [this] { session_.save(); });
   connect(item(file, "mnuSaveAs", QStringLiteral("Save Image As...")), &QAction::triggered, this, [this] {
     session_.saveAs();
-    showWorkCopy(true);
+    showWorkCopy();
+  });
+  connect(item(file, "mnuRevert", QStringLiteral("Revert to Saved Image")), &QAction::triggered, this, [this] {
+    session_.revert();
+    showWorkCopy();
   });
   file->addSeparator();
   connect(item(file, "mnuExit", QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
@@ -71,9 +81,15 @@ void ImageViewWindow::buildMenus() {
           &ImageViewWindow::normalView);
   connect(item(view, "mnuViewFullSize", QStringLiteral("Full Size (100%)")), &QAction::triggered, this,
           &ImageViewWindow::fullSize);
-  connect(command(bar, "mnuUndo", QStringLiteral("Undo")), &QAction::triggered, this, [this] {
+  undo_ = withShortcut(command(bar, "mnuUndo", QStringLiteral("Undo")), QKeySequence::Undo);
+  connect(undo_, &QAction::triggered, this, [this] {
     session_.undo();
-    showWorkCopy(true);
+    showWorkCopy();
+  });
+  redo_ = withShortcut(command(bar, "mnuRedo", QStringLiteral("Redo")), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+  connect(redo_, &QAction::triggered, this, [this] {
+    session_.redo();
+    showWorkCopy();
   });
   connect(command(bar, "mnuEdit", QStringLiteral("External Edit")), &QAction::triggered, this, [this] {
     if (session_.externalEdit()) close();
@@ -85,6 +101,9 @@ void ImageViewWindow::buildMenus() {
   alteration(item(rotate, "mnuRotate90", QStringLiteral("Rotate Right 90")), Alteration::RotateRight);
   alteration(item(rotate, "mnuRotate270", QStringLiteral("Rotate Left 90")), Alteration::RotateLeft);
   alteration(item(rotate, "mnuRotate180", QStringLiteral("Rotate 180")), Alteration::Rotate180);
+  rotate->addSeparator();
+  alteration(item(rotate, "mnuFlipHorizontal", QStringLiteral("Flip Horizontal")), Alteration::FlipHorizontal);
+  alteration(item(rotate, "mnuFlipVertical", QStringLiteral("Flip Vertical")), Alteration::FlipVertical);
   alteration(command(bar, "mnuGammaCorrectImage", QStringLiteral("Gamma")), Alteration::Gamma);
   alteration(command(bar, "mnuSharpenImage", QStringLiteral("Sharpen")), Alteration::Sharpen);
   QMenu* other = bar->addMenu(QStringLiteral("Other"));
@@ -95,28 +114,30 @@ void ImageViewWindow::buildMenus() {
 
 bool ImageViewWindow::start(const QString& imagePath) {
   if (!session_.open(imagePath)) return false;
-  showWorkCopy(true);
+  showWorkCopy();
   return true;
 }
 
-void ImageViewWindow::showWorkCopy(bool withStatus) {
+void ImageViewWindow::showWorkCopy() {
   QImageReader reader(session_.workPath());
   reader.setAutoTransform(true);
   picture_->setPixmap(QPixmap::fromImage(reader.read()));
-  if (withStatus) status_->setText(session_.statusText());
+  status_->setText(session_.statusText());
+  undo_->setEnabled(session_.canUndo());
+  redo_->setEnabled(session_.canRedo());
 }
 
 void ImageViewWindow::alter(Alteration alteration) {
   session_.alter(alteration);
-  showWorkCopy(ChangesSize(alteration));
+  showWorkCopy();
 }
 
 void ImageViewWindow::resizePicture() {
   bool number = false;
-  const int percent = AskResizePercent(this).trimmed().toInt(&number);
+  const int percent = AskResizePercent(this, dialogs_).trimmed().toInt(&number);
   if (!number) return;
   session_.alter(Alteration::Resize, percent);
-  showWorkCopy(true);
+  showWorkCopy();
 }
 
 void ImageViewWindow::normalView() { resize(kNormalSize); }
@@ -139,10 +160,12 @@ void ImageViewWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
-void OpenImageViewer(QWidget* owner, ui::DialogServices& dialogs, const QString& imagePath,
+bool OpenImageViewer(QWidget* owner, ui::DialogServices& dialogs, const QString& imagePath,
                      const std::function<void(const QString&)>& openWithDefaultProgram) {
   ImageViewWindow window(dialogs, openWithDefaultProgram, owner);
-  if (window.start(imagePath)) window.exec();
+  if (!window.start(imagePath)) return false;
+  window.exec();
+  return window.session().savedOnce();
 }
 
 }  // namespace albryn::imaging

@@ -1,11 +1,12 @@
 #pragma once
 // The viewer/editor window "Image Viewer/Editor" (frmImageView): one picture large, its
-// alterations made on a work copy with one level of undo, and saved only when asked.
+// alterations made on a work copy with undo and redo over every step, and saved only when asked.
 #include <QDialog>
 #include <functional>
 
 #include "image_edit_session.h"
 
+class QAction;
 class QLabel;
 
 namespace albryn::imaging {
@@ -36,16 +37,20 @@ class ImageViewWindow : public QDialog {
   void buildMenus();
   void alter(Alteration alteration);
   void resizePicture();
-  // Shows the work copy again; with the status line when its size may have changed.
-  void showWorkCopy(bool withStatus);
+  // Shows the work copy again with its status line, and which steps can be undone or redone.
+  void showWorkCopy();
 
+  ui::DialogServices& dialogs_;
   ImageEditSession session_;
   QLabel* picture_;
   QLabel* status_;
+  QAction* undo_ = nullptr;
+  QAction* redo_ = nullptr;
 };
 
-// Opens the viewer/editor modally on the picture; returns when it is closed.
-void OpenImageViewer(QWidget* owner, ui::DialogServices& dialogs, const QString& imagePath,
+// Opens the viewer/editor modally on the picture; returns when it is closed, true when the
+// picture was saved meanwhile.
+bool OpenImageViewer(QWidget* owner, ui::DialogServices& dialogs, const QString& imagePath,
                      const std::function<void(const QString& path)>& openWithDefaultProgram);
 
 }  // namespace albryn::imaging

@@ -15,10 +15,10 @@ void UseImagingWindows(AlterHooks& hooks, QWidget* owner, ui::DialogServices& di
   hooks.askWarning = [owner](bool showWarning, const std::function<void(bool)>& clicked) {
     return AskAlterImageWarning(owner, showWarning, clicked);
   };
-  hooks.askResizePercent = [owner] { return AskResizePercent(owner); };
+  hooks.askResizePercent = [owner, &dialogs] { return AskResizePercent(owner, dialogs); };
   hooks.openWithDefaultProgram = OpenWithDefaultProgram;
   hooks.openInternalEditor = [owner, &dialogs](const QString& path) {
-    OpenImageViewer(owner, dialogs, path, OpenWithDefaultProgram);
+    return OpenImageViewer(owner, dialogs, path, OpenWithDefaultProgram);
   };
 }
 

@@ -61,6 +61,7 @@ class ShellPictureEditingTest : public QObject {
 
   void editMenuAltersTheSelectedPictures() {
     Started s;
+    ModalDriver driver;
     for (const char* name : {"mnuEditInternal", "mnuEditExternal", "mnuEditRotateRight", "mnuEditRotateLeft",
                              "mnuEditRotate180", "mnuEditResize", "mnuEditGamma", "mnuEditSharpen",
                              "mnuEditGrayscale", "mnuAcquire", "mnuSelectSource"}) {
@@ -68,8 +69,14 @@ class ShellPictureEditingTest : public QObject {
     }
     QCOMPARE(s.action("mnuEditRotateRight")->shortcut(), QKeySequence("Ctrl+R"));
     s.selectRows({0, 1, 2});
+    driver.expect("frmAlterImageWarning", [](QDialog* d) { d->findChild<QPushButton*>("cmdOK")->click(); });
     s.action("mnuEditRotateRight")->trigger();
+    QVERIFY(driver.allShown());
     for (const QString& picture : s.pictures) QCOMPARE(QImageReader(picture).size(), QSize(48, 64));
+    s.action("mnuOptionShowAltrImgWarn")->trigger();
+    s.action("mnuEditFlipVertical")->trigger();
+    for (const QString& picture : s.pictures) QCOMPARE(QImageReader(picture).size(), QSize(48, 64));
+    QVERIFY(driver.unexpected().isEmpty());
     QCOMPARE(s.window->stepArea()->preview()->shownPath(), s.pictures[2]);
     QVERIFY(s.dialogs.messages().isEmpty());
   }
@@ -108,7 +115,7 @@ class ShellPictureEditingTest : public QObject {
     albryn::PreviewBox* preview = s.window->stepArea()->preview();
     QTest::mouseDClick(preview, Qt::LeftButton);
     QVERIFY(driver.allShown());
-    QCOMPARE(status, QString(" Image:b.jpg  Widh:64  Height:48"));
+    QCOMPARE(status, QString(" Image: b.jpg  Width: 64  Height: 48"));
     s.action("mnuEnablePreview")->trigger();
     QTest::mouseDClick(preview, Qt::LeftButton);
     QTest::qWait(100);

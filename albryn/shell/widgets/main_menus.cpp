@@ -57,6 +57,9 @@ MainMenus BuildMainMenus(QMenuBar* bar) {
   m.rotateLeft = item(rotate, "mnuEditRotateLeft", QObject::tr("Rotate Left 90"), false,
                       QKeySequence(Qt::CTRL | Qt::Key_L));
   m.rotate180 = item(rotate, "mnuEditRotate180", QObject::tr("Rotate 180"));
+  rotate->addSeparator();
+  m.flipHorizontal = item(rotate, "mnuEditFlipHorizontal", QObject::tr("Flip Horizontal"));
+  m.flipVertical = item(rotate, "mnuEditFlipVertical", QObject::tr("Flip Vertical"));
   m.resize = item(m.edit, "mnuEditResize", QObject::tr("Resize Image"));
   m.gamma = item(m.edit, "mnuEditGamma", QObject::tr("Gamma Correct Image"), false,
                  QKeySequence(Qt::CTRL | Qt::Key_G));

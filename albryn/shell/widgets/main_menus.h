@@ -32,6 +32,8 @@ struct MainMenus {
   QAction* rotateRight = nullptr;
   QAction* rotateLeft = nullptr;
   QAction* rotate180 = nullptr;
+  QAction* flipHorizontal = nullptr;
+  QAction* flipVertical = nullptr;
   QAction* resize = nullptr;
   QAction* gamma = nullptr;
   QAction* sharpen = nullptr;

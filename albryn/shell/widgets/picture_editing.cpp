@@ -37,6 +37,8 @@ PictureEditing::PictureEditing(AlbrynWebPageGen& window, ui::DialogServices& dia
                             {{imaging::Alteration::RotateRight, menus.rotateRight},
                              {imaging::Alteration::RotateLeft, menus.rotateLeft},
                              {imaging::Alteration::Rotate180, menus.rotate180},
+                             {imaging::Alteration::FlipHorizontal, menus.flipHorizontal},
+                             {imaging::Alteration::FlipVertical, menus.flipVertical},
                              {imaging::Alteration::Resize, menus.resize},
                              {imaging::Alteration::Gamma, menus.gamma},
                              {imaging::Alteration::Sharpen, menus.sharpen},
