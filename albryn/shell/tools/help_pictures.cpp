@@ -113,7 +113,7 @@ void SavePictureWindows(const QString& work, ui::DialogServices& dialogs) {
   warning.show();
   Save(warning, "alter_warning");
 
-  imaging::ResizePercentDialog resize(nullptr);
+  imaging::ResizePercentDialog resize(dialogs, nullptr);
   resize.show();
   Save(resize, "resize_percent");
 
