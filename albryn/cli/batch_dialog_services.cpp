@@ -20,10 +20,12 @@ void BatchDialogServices::refuse(const QString& why) {
 
 ui::Answer BatchDialogServices::message(const ui::Message& m) {
   const bool question = m.buttons == ui::MessageButtons::YesNo || m.buttons == ui::MessageButtons::YesNoCancel;
-  // Whether the page the save dialog was answered with may be replaced is settled already.
-  if (question && !savePath_.isEmpty() && m.text == ui::replaceQuestion(savePath_)) {
+  // Whether the page the save dialog was answered with, or any other file the build writes (a
+  // copy of a background or the sound), may be replaced is settled already.
+  const QString replaceEnding = ui::replaceQuestion(QString());
+  if (question && !savePath_.isEmpty() && m.text.endsWith(replaceEnding)) {
     if (overwrite_) return ui::Answer::Yes;
-    refuse(savePath_ + " already exists (--overwrite replaces it)");
+    refuse(m.text.chopped(replaceEnding.size()) + " already exists (--overwrite replaces it)");
     return ui::Answer::No;
   }
   lastMessage_ = OneLine(m.text);

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "album_check.h"
 #include "album_thumbnail.h"
 #include "generated_files.h"
 #include "paths.h"
@@ -39,10 +40,14 @@ int RunBuild(const BuildRequest& request, bool storedAutoSpace, BatchDialogServi
                   .autoSpaceReplacement = album.autoSpace},
   };
   const QString indexPage = IndexPageFor(request);
+  // A file that may not leave the disk, or two with one name on the site, fail the build before
+  // anything is looked at or written; the generation checks the same again.
+  if (const std::optional<WriteFailure> refused = webgen::CheckAlbum(request.style, input, indexPage)) {
+    report.line("albryn: build failed: " + OneLine(refused->description));
+    return kBuildFailed;
+  }
   if (!request.overwrite) {
-    QStringList existing;
-    for (const QString& file : webgen::GeneratedFiles(request.style, input, indexPage))
-      if (QFileInfo::exists(file)) existing << file;
+    const QStringList existing = webgen::FilesInTheWay(request.style, input, indexPage);
     if (!existing.isEmpty()) {
       report.line("albryn: build failed: " + NamedList(existing) +
                   (existing.size() == 1 ? " already exists (--overwrite replaces it)"

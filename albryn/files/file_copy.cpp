@@ -1,6 +1,7 @@
 #include "file_copy.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "file_set.h"
@@ -21,11 +22,25 @@ CopyFailure WriterFailure(const SafeFileWriter& writer) { return {*writer.failur
 
 }  // namespace
 
-std::optional<CopyFailure> CopyFileOver(const QString& source, const QString& destination) {
+std::optional<CopyFailure> CopyFileOver(const QString& source, const QString& destination,
+                                        const CopyRules& rules) {
   if (SameFile(source, destination)) return std::nullopt;
+  if (rules.refuseSystemFiles && InSystemFolder(source))
+    return CopyFailure{{75, QStringLiteral("Path/File access error: ") + source +
+                                QStringLiteral(" (a system file, never read)")},
+                       EACCES};
   const int in = OpenRegularFile(source);
   if (in < 0) return SourceFailure(errno, source);
   SafeFileWriter out(destination);
+  if (rules.noWiderThanSource) {
+    struct stat info {};
+    if (::fstat(in, &info) != 0) {
+      const int error = errno;
+      ::close(in);
+      return SourceFailure(error, source);
+    }
+    out.limitPermissions(info.st_mode & 0777);
+  }
   std::optional<CopyFailure> failure;
   if (!out.open()) failure = WriterFailure(out);
   QByteArray chunk(1 << 20, Qt::Uninitialized);

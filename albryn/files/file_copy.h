@@ -15,10 +15,21 @@ struct CopyFailure {
   int systemError = 0;
 };
 
+// How a copy treats its source and its permissions beyond the rules every copy keeps.
+struct CopyRules {
+  // The copy's permissions are never wider than its source's, nor than the user's umask gives a
+  // new file, also when it replaces a file that had wider ones: a private file copied into a web
+  // folder stays private.
+  bool noWiderThanSource = false;
+  // A source in a system folder (InSystemFolder) is refused unread.
+  bool refuseSystemFiles = false;
+};
+
 // Copies source over destination through a SafeFileWriter, so a replaced destination keeps its
-// permissions and a symbolic link keeps naming it. Only a regular source file is read (after
-// following links): a pipe or a device named like a picture would block or never end. Copying a
-// file onto itself does nothing and succeeds. Nothing on success.
-std::optional<CopyFailure> CopyFileOver(const QString& source, const QString& destination);
+// permissions (unless rules narrow them) and a symbolic link keeps naming it. Only a regular
+// source file is read (after following links): a pipe or a device named like a picture would
+// block or never end. Copying a file onto itself does nothing and succeeds. Nothing on success.
+std::optional<CopyFailure> CopyFileOver(const QString& source, const QString& destination,
+                                        const CopyRules& rules = {});
 
 }  // namespace albryn

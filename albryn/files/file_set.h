@@ -4,6 +4,7 @@
 // keep generated files from replacing or removing the user's own.
 #include <QSet>
 #include <QString>
+#include <optional>
 #include <set>
 #include <sys/types.h>
 #include <utility>
@@ -25,5 +26,24 @@ class FileSet {
 
 // Whether the two paths name the same existing file.
 bool SameFile(const QString& a, const QString& b);
+
+// Whether the two paths name regular files with the same bytes (also when they are one file).
+// Only regular files are read; anything else, or a file that cannot be read, differs.
+bool SameContent(const QString& a, const QString& b);
+
+// A file as it was when it was marked: its path, and the device and inode that path named then
+// (symbolic links followed). A file replaced since (by the user, or by any other program) is no
+// longer the marked one, even under the same name.
+struct FileMark {
+  QString path;
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileMark&) const = default;
+};
+
+// The mark of the file path names now; nothing when it names none.
+std::optional<FileMark> MarkFile(const QString& path);
+// Whether mark.path still names the very file it named when marked.
+bool StillMarked(const FileMark& mark);
 
 }  // namespace albryn

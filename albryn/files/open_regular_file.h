@@ -10,4 +10,10 @@ namespace albryn {
 // (so a pipe never blocks the open) and again once it is open (the path may have changed).
 int OpenRegularFile(const QString& path);
 
+// Whether path, as spelled or after following symbolic links, lies under /proc, /sys or /dev, or
+// on a proc or sysfs file system mounted elsewhere: what is there is the system's or a process's
+// state (its environment, its memory), never a user's picture or sound, and is never read as one.
+// Nothing is opened to tell.
+bool InSystemFolder(const QString& path);
+
 }  // namespace albryn

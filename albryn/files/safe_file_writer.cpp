@@ -78,8 +78,15 @@ bool SafeFileWriter::open() {
     // Keeping the owner needs privileges an ordinary user lacks; the file is then the user's.
     if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
       (void)!::fchown(fd_, old.st_uid, old.st_gid);
-    if (::fchmod(fd_, old.st_mode & 07777) != 0) return failWithSystemError(errno);
   }
+  mode_t mode = old.st_mode & 07777;
+  if (permissionLimit_) {
+    // The temporary file was created with 0666 under the umask: what a new file may have.
+    struct stat created {};
+    if (::fstat(fd_, &created) != 0) return failWithSystemError(errno);
+    mode = (replacing_ ? mode : created.st_mode & 07777) & *permissionLimit_ & created.st_mode;
+  }
+  if ((replacing_ || permissionLimit_) && ::fchmod(fd_, mode) != 0) return failWithSystemError(errno);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 #include "file_failure.h"
 
@@ -23,6 +24,11 @@ class SafeFileWriter {
   ~SafeFileWriter();
   SafeFileWriter(const SafeFileWriter&) = delete;
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+  // Keeps the new file's permissions within mask and within what the user's umask gives a new
+  // file, also when it replaces a file that had wider ones (a copy of a private file stays
+  // private). Called before open().
+  void limitPermissions(mode_t mask) { permissionLimit_ = mask & 07777; }
 
   // Creates the temporary file. Refuses a target that exists but is not a regular file, or that
   // is read-only (no write permission bit, even for the superuser).
@@ -53,6 +59,7 @@ class SafeFileWriter {
   std::string temp_;    // the temporary file while it exists
   int fd_ = -1;
   bool replacing_ = false;
+  std::optional<mode_t> permissionLimit_;
   std::optional<WriteFailure> failure_;
   int systemError_ = 0;
 };

@@ -49,6 +49,7 @@ UploadInput AlbumUploadInput(std::vector<webgen::ImageRecord> records, const web
   input.sound = attributes.soundPath;
   input.autoSpaceReplacement = autoSpaceReplacement;
   input.deleteAfterUpload = deleteAfterUpload;
+  input.generatedFiles = generation.writtenFiles;
   return input;
 }
 

@@ -25,8 +25,9 @@ std::vector<webgen::ImageRecord> RecordsForUpload(const std::vector<webgen::Imag
                                                   const QString& outputFolder,
                                                   bool autoSpaceReplacement);
 
-// The album's part of an upload's input: records, the generation's output location, and the
-// page attributes' backgrounds and sound; the site fields are the caller's.
+// The album's part of an upload's input: records, the generation's output location and the files
+// it wrote (the delete after the upload removes those alone), and the page attributes'
+// backgrounds and sound; the site fields are the caller's.
 UploadInput AlbumUploadInput(std::vector<webgen::ImageRecord> records, const webgen::GenerationState& generation,
                              const webgen::PageAttributes& attributes, bool autoSpaceReplacement,
                              bool deleteAfterUpload);

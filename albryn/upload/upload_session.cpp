@@ -341,7 +341,7 @@ void UploadSession::finishSession(const UploadInput& input) {
   if (failures_ != 0) text += "\r\n" + seeLog();
   endSession(text, icon, kAlbumCaption);
 
-  if (failures_ == 0 && input.deleteAfterUpload &&
+  if (failures_ == 0 && input.deleteAfterUpload && !input.generatedFiles.empty() &&
       hooks_.dialogs.message("Delete Generated HTML and Thumbnail Files from Hard Drive?",
                              MessageIcon::Question, ui::MessageButtons::YesNo,
                              "Delete Generated Files After FTP Upload") == ui::Answer::Yes) {
@@ -584,6 +584,9 @@ bool UploadSession::walkFolder(bool make) {
   return true;
 }
 
+// Only what the generation wrote goes, and only while it is still the file written: a file of
+// the same name that was there before with other content was never written (the generation
+// refuses to replace it unasked), and one the user put in place since is another file.
 void UploadSession::deleteGenerated(const UploadInput& input) {
   // The user's own files are never removed, even when a generated name points at one (a
   // background picture kept in the output folder is its own "copy"; an output folder reached
@@ -591,21 +594,9 @@ void UploadSession::deleteGenerated(const UploadInput& input) {
   FileSet own;
   for (const QString& path : {input.mainBackground, input.linkBackground, input.sound}) own.add(path);
   for (const auto& record : input.records) own.add(record.sourcePath());
-  const auto remove = [&](const QString& path) {
-    if (!QFile::exists(path) || own.contains(path)) return;
-    if (!QFile::remove(path))
-      hooks_.dialogs.message("75 - Path/File access error: " + path);
-  };
-  const QString d = FolderOf(input.pagePath);
-  const QString n = input.outputBaseName;
-  for (const QString& page : {n + ".html", webgen::LinkPageName(n), webgen::DisplayPageName(n)})
-    remove(d + page);
-  // The generation's copies of the backgrounds and the sound under their web names, and the
-  // thumbnails; the pictures are the user's own.
-  using Kind = webgen::AlbumFile::Kind;
-  for (const webgen::AlbumFile& file : albumFilesOf(input)) {
-    if (file.kind == Kind::Decoration) remove(input.outputFolder + file.webName);
-    if (file.kind == Kind::Thumbnail) remove(file.source);
+  for (const FileMark& file : input.generatedFiles) {
+    if (!StillMarked(file) || own.contains(file.path)) continue;
+    if (!QFile::remove(file.path)) hooks_.dialogs.message("75 - Path/File access error: " + file.path);
   }
 }
 

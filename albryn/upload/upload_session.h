@@ -16,6 +16,7 @@
 
 #include "album_files.h"
 #include "dialog_services.h"
+#include "file_set.h"
 #include "ftp_security.h"
 #include "image_records.h"
 #include "thumbnails.h"
@@ -38,6 +39,9 @@ struct UploadInput {
   QString mainBackground, linkBackground, sound;
   bool autoSpaceReplacement = false;
   bool deleteAfterUpload = false;
+  // What the generation wrote (GenerationState::writtenFiles): all the delete after the upload
+  // may remove.
+  std::vector<FileMark> generatedFiles;
 };
 
 // What the session asks of the window around it.

@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <csignal>
 #include <map>
+#include <sys/stat.h>
 
 #include <sys/stat.h>
 
@@ -32,6 +33,9 @@ using namespace albryn::upload::testing;
 using Files = std::map<QString, QByteArray>;
 
 namespace {
+
+// A 2 x 2 GIF picture.
+const QByteArray kGif = QByteArray::fromBase64("R0lGODlhAgACAPABAP8AAP///yH5BAAAAAAALAAAAAACAAIAAAIChF8AOw==");
 
 QString newFolder(const char* name) {
   return QString::fromStdString(albryn::testing::sandbox().newFolder(name).string());
@@ -99,7 +103,7 @@ int modeOf(const QString& path) {
   return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
 
-// A saved project: three pictures (one with a space and brackets in its name, one a PNG named
+// A saved project: three pictures (one with a space and brackets in its name, one a GIF named
 // ".jpg"), display names that need escaping, a picture background, a colour background and a
 // sound.
 struct Project {
@@ -110,9 +114,7 @@ struct Project {
   Project() {
     writeJpeg(pictures + "/Beach Day (1).jpg", 640, 480, QColor(40, 120, 200));
     writeJpeg(pictures + "/hill.jpg", 300, 400, QColor(200, 160, 40));
-    QImage png(120, 90, QImage::Format_RGB32);
-    png.fill(QColor(10, 200, 10));
-    QVERIFY(png.save(pictures + "/odd.jpg", "PNG"));
+    writeFile(pictures + "/odd.jpg", kGif);
     writeJpeg(pictures + "/Sky Back.jpg", 64, 64, QColor(90, 90, 250));
     writeFile(pictures + "/tune.mid", "MThd sound");
     data.attributes = webgen::InitialPageAttributes();
@@ -162,6 +164,18 @@ bool holdsTheAlbum(const QString& remote, const Files& generated, const Project&
 }
 
 void storeAutoSpace(bool on) { SettingsStore().writeBool("Options", "autospace", on); }
+
+const QByteArray kPrivateKey = "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEAAAAABG5vbmU=\n";
+const QByteArray kMp3 = QByteArray("ID3\x04\0\0\0\0\0\x10", 10) + "the new song";
+
+void setMode(const QString& path, mode_t mode) { QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0); }
+
+// Sets the process's umask (which albryn inherits) for its lifetime.
+struct Umask {
+  mode_t old;
+  explicit Umask(mode_t mask) : old(::umask(mask)) {}
+  ~Umask() { ::umask(old); }
+};
 
 }  // namespace
 
@@ -414,6 +428,211 @@ class CliCommandTest : public QObject {
 
     QVERIFY(generated.count("thumbhill.jpg") && generated.count("Sky_Back.jpg") && generated.count("albumMain.html"));
     QVERIFY(holdsTheAlbum(remote, generated, project));
+  }
+
+  // Issue 28, item 1: only pictures and sounds leave the disk. A project that names a private
+  // file, a file of the system's folders or a pipe as a sound, a background or a picture fails
+  // before anything is written or sent, naming the file and why; /etc/passwd as a picture
+  // (without thumbnails, so no thumbnail failure stops it) is not published.
+  void onlyPicturesAndSoundsLeaveTheDisk_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("file");  // "private" for a private key in the pictures folder, "pipe", or a path
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("sound: a private key") << "build" << "sound" << "private" << "@ is not a sound file";
+    QTest::newRow("sound: the process environment")
+        << "build" << "sound" << "/proc/self/environ"
+        << "the sound @ is a system file (under /proc, /sys or /dev), never read";
+    QTest::newRow("background: a private key")
+        << "publish" << "background" << "private" << "@ is not a picture (JPEG, GIF, PNG or WebP)";
+    QTest::newRow("background: a pipe") << "build" << "background" << "pipe" << "the background @ is not a regular file";
+    QTest::newRow("picture: /etc/passwd") << "publish" << "picture" << "/etc/passwd" << "@ is not a JPEG or GIF picture";
+  }
+  void onlyPicturesAndSoundsLeaveTheDisk() {
+    QFETCH(QString, command);
+    QFETCH(QString, role);
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    Project project;
+    if (file == "private") {
+      file = project.pictures + "/id_rsa";
+      writeFile(file, kPrivateKey);
+      setMode(file, 0600);
+    } else if (file == "pipe") {
+      file = project.pictures + "/back.jpg";
+      QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+    }
+    if (role == "sound") project.data.attributes.soundPath = file;
+    if (role == "background") project.data.attributes.link.backgroundText = file;
+    if (role == "background") project.data.attributes.link.backIsColor = false;
+    if (role == "picture") project.data.paths = {file};
+    if (role == "picture") project.data.displayNames = {"Passwords"};
+    QVERIFY(!webgen::WriteProjectFile(project.file, project.data));
+    const QString root = newFolder("server");
+    PyFtpServer py(root, "ann", "s3cret");
+    QVERIFY2(py.running(), qPrintable(py.error()));
+    const QString out = newFolder("out");
+    QStringList arguments{command, project.file, "--style", "frame", "--out", out + "/album.html"};
+    if (command == "publish") arguments << "--host" << py.address() << "--user" << "ann";
+    const Run run = runAlbryn(arguments, {{"ALBRYN_FTP_PASSWORD", "s3cret"}});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.errLines().last(), "albryn: build failed: " + QString(reason).replace("@", file));
+    QCOMPARE(filesIn(out), Files());
+    QVERIFY(py.commands().isEmpty());
+    QVERIFY(filesIn(root).empty());
+  }
+
+  // Issue 28, item 1: a copy is never wider in permission than its source, nor than the umask
+  // allows: a private sound stays private in the output folder, also over an older copy.
+  void copiesAreNeverWiderThanTheirSources() {
+    const Umask umask(022);
+    Project project;
+    setMode(project.data.attributes.soundPath, 0600);
+    setMode(project.data.attributes.display.backgroundText, 0644);
+    const QString out = newFolder("out");
+    writeFile(out + "/tune.mid", readFile(project.data.attributes.soundPath));  // an older, wider copy
+    setMode(out + "/tune.mid", 0644);
+    const Run run = runAlbryn({"build", project.file, "--style", "frame", "--auto-space", "--out", out + "/album.html"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(modeOf(out + "/tune.mid"), 0600);
+    QCOMPARE(modeOf(out + "/Sky_Back.jpg"), 0644);
+    QCOMPARE(modeOf(out + "/album.html"), 0644);
+  }
+
+  // Issue 28, item 3: a file in the output folder under a copy's name with other content is
+  // named, and nothing is written without --overwrite (also by publish, which then sends
+  // nothing and deletes nothing); the same bytes are no hindrance.
+  void copiesNeverReplaceTheUsersFilesUnasked_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("name");  // of the file in the way
+    QTest::newRow("sound") << "build" << "song.mp3";
+    QTest::newRow("background") << "build" << "Sky_Back.jpg";
+    QTest::newRow("sound, publish --delete-after") << "publish" << "song.mp3";
+  }
+  void copiesNeverReplaceTheUsersFilesUnasked() {
+    QFETCH(QString, command);
+    QFETCH(QString, name);
+    Project project;
+    project.data.attributes.soundPath = project.pictures + "/song.mp3";
+    writeFile(project.data.attributes.soundPath, kMp3);
+    QVERIFY(!webgen::WriteProjectFile(project.file, project.data));
+    const QString root = newFolder("server");
+    PyFtpServer py(root, "ann", "s3cret");
+    QVERIFY2(py.running(), qPrintable(py.error()));
+    const QString out = newFolder("out");
+    writeFile(out + "/" + name, "the user's own file");
+    QStringList arguments{command, project.file, "--style", "thumb", "--auto-space", "--out", out + "/album.html"};
+    if (command == "publish") arguments << "--host" << py.address() << "--user" << "ann" << "--delete-after";
+    const Run refused = runAlbryn(arguments, {{"ALBRYN_FTP_PASSWORD", "s3cret"}});
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.errLines().last(),
+             "albryn: build failed: " + out + "/" + name + " already exists (--overwrite replaces it)");
+    QCOMPARE(filesIn(out), (Files{{name, "the user's own file"}}));
+    QVERIFY(py.commands().isEmpty());
+    if (command == "publish") return;
+
+    // The same bytes as the copy would have: nothing in the way.
+    const QString source =
+        name == "song.mp3" ? project.data.attributes.soundPath : project.data.attributes.display.backgroundText;
+    writeFile(out + "/" + name, readFile(source));
+    const Run same = runAlbryn(arguments);
+    QVERIFY2(same.exitCode == 0, qPrintable(same.err));
+
+    writeFile(out + "/" + name, "the user's own file");
+    const Run allowed = runAlbryn(arguments + QStringList{"--overwrite"});
+    QVERIFY2(allowed.exitCode == 0, qPrintable(allowed.err));
+    QCOMPARE(readFile(out + "/" + name), readFile(source));
+  }
+
+  // Issue 28, item 3: the delete after the upload removes what this build wrote and nothing
+  // else: the user's own pages of another style's names stay.
+  void deleteAfterRemovesOnlyWhatTheBuildWrote() {
+    const QString root = newFolder("server");
+    PyFtpServer py(root, "ann", "s3cret");
+    QVERIFY2(py.running(), qPrintable(py.error()));
+    const Project project;
+    const QString out = newFolder("out");
+    writeFile(out + "/albumMain.html", "my own page");
+    writeFile(out + "/albumLink.html", "my own links");
+    const Run run = runAlbryn({"publish", project.file, "--style", "thumb", "--thumbnails", "--auto-space", "--out",
+                               out + "/album.html", "--host", py.address(), "--user", "ann", "--delete-after"},
+                              {{"ALBRYN_FTP_PASSWORD", "s3cret"}});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(QFile::exists(root + "/album.html") && QFile::exists(root + "/tune.mid"));
+    QCOMPARE(filesIn(out), (Files{{"albumLink.html", "my own links"}, {"albumMain.html", "my own page"}}));
+  }
+
+  // Issue 28, item 4: two files of the album that would take one name on the site are refused
+  // before anything is written or sent, naming both; a picture that is its own background is
+  // one file.
+  void noTwoFilesShareANameOnTheSite_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("clash");  // @P: the pictures folder, @O: the other folder; empty: allowed
+    QTest::newRow("two pictures of one name") << "publish" << "second hill.jpg"
+                                              << "the picture @P/hill.jpg and the picture @O/hill.jpg would both be "
+                                                 "hill.jpg on the site";
+    QTest::newRow("space replacement") << "build" << "a_b.jpg and a b.jpg"
+                                       << "the picture @P/a_b.jpg and the picture @P/a b.jpg would both be a_b.jpg "
+                                          "on the site";
+    QTest::newRow("background named like a picture")
+        << "build" << "background hill.jpg"
+        << "the background @O/hill.jpg and the picture @P/hill.jpg would both be hill.jpg on the site";
+    QTest::newRow("case") << "build" << "second HILL.jpg"
+                          << "the picture @P/hill.jpg and the picture @O/HILL.jpg would be hill.jpg and HILL.jpg on "
+                             "the site: one file on a server that ignores case";
+    QTest::newRow("thumbnail named like a picture")
+        << "build" << "thumbhill.jpg"
+        << "the thumbnail of @P/hill.jpg and the picture @P/thumbhill.jpg would both be thumbhill.jpg on the site";
+    QTest::newRow("a picture as its own background") << "build" << "own background" << "";
+  }
+  void noTwoFilesShareANameOnTheSite() {
+    QFETCH(QString, command);
+    QFETCH(QString, change);
+    QFETCH(QString, clash);
+    Project project;
+    const QString other = newFolder("other");
+    webgen::ProjectData& data = project.data;
+    if (change == "second hill.jpg" || change == "second HILL.jpg") {
+      const QString second = other + (change.contains("HILL") ? "/HILL.jpg" : "/hill.jpg");
+      writeJpeg(second, 50, 40, Qt::red);
+      data.paths << second;
+      data.displayNames << "Another hill";
+    } else if (change == "a_b.jpg and a b.jpg") {
+      for (const QString name : {"a_b.jpg", "a b.jpg"}) {
+        writeJpeg(project.pictures + "/" + name, 50, 40, Qt::red);
+        data.paths << project.pictures + "/" + name;
+        data.displayNames << name;
+      }
+    } else if (change == "background hill.jpg") {
+      writeJpeg(other + "/hill.jpg", 50, 40, Qt::red);
+      data.attributes.display.backgroundText = other + "/hill.jpg";
+    } else if (change == "thumbhill.jpg") {
+      writeJpeg(project.pictures + "/thumbhill.jpg", 50, 40, Qt::red);
+      data.paths << project.pictures + "/thumbhill.jpg";
+      data.displayNames << "thumb";
+    } else {
+      data.attributes.display.backgroundText = project.pictures + "/hill.jpg";
+    }
+    QVERIFY(!webgen::WriteProjectFile(project.file, data));
+    const QString root = newFolder("server");
+    PyFtpServer py(root, "ann", "s3cret");
+    QVERIFY2(py.running(), qPrintable(py.error()));
+    const QString out = newFolder("out");
+    QStringList arguments{command, project.file, "--style", "thumb", "--thumbnails", "--auto-space", "--out",
+                          out + "/album.html"};
+    if (command == "publish") arguments << "--host" << py.address() << "--user" << "ann";
+    const Run run = runAlbryn(arguments, {{"ALBRYN_FTP_PASSWORD", "s3cret"}});
+    if (clash.isEmpty()) {
+      QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+      QCOMPARE(readFile(out + "/hill.jpg"), readFile(project.pictures + "/hill.jpg"));  // the background's copy
+      return;
+    }
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.errLines().last(),
+             "albryn: build failed: " + QString(clash).replace("@P", project.pictures).replace("@O", other));
+    QCOMPARE(filesIn(out), Files());
+    QVERIFY(py.commands().isEmpty());
   }
 
   void aRefusedStoreFailsNamingTheFile() {

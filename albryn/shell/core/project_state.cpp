@@ -24,6 +24,9 @@ void ApplyProjectData(const webgen::ProjectData& data, ProgramState& state) {
   state.reservedName = data.reservedName;
   state.generation.outputFolder = data.outputFolder;
   state.generation.outputBaseName = data.outputBaseName;
+  // What an earlier generation wrote belongs to that album: the delete after an upload of the
+  // loaded one removes none of it.
+  state.generation.writtenFiles.clear();
   for (qsizetype i = 0; i < webgen::kProjectPathKeys.size() && i < data.pathEntries.size(); ++i)
     state.pathBag.set(webgen::kProjectPathKeys[i], data.pathEntries[i]);
   state.imageList.clear();

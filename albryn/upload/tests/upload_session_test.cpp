@@ -932,21 +932,29 @@ class UploadSessionTest : public QObject {
   }
 
   // The row "through a link" keeps the sound in the output folder and names that folder through a
-  // symbolic link: the sound's "copy" there is the user's own file under another path.
+  // symbolic link: the sound's "copy" there is the user's own file under another path. The row
+  // "own file" has the user's own song in the output folder under the sound's name, a file the
+  // generation did not write. Only the files the generation wrote go.
   void deletesGeneratedFilesOnlyWhenAsked_data() {
     QTest::addColumn<bool>("yes");
     QTest::addColumn<bool>("throughLink");
-    QTest::newRow("no") << false << false;
-    QTest::newRow("yes") << true << false;
-    QTest::newRow("yes, through a link") << true << true;
+    QTest::addColumn<bool>("ownFile");
+    QTest::newRow("no") << false << false << false;
+    QTest::newRow("yes") << true << false << false;
+    QTest::newRow("yes, through a link") << true << true << false;
+    QTest::newRow("yes, own file") << true << false << true;
   }
   void deletesGeneratedFilesOnlyWhenAsked() {
     QFETCH(bool, yes);
     QFETCH(bool, throughLink);
+    QFETCH(bool, ownFile);
     PyFtpServer server(newFolder("server"), "ann", "s3cret");
     QVERIFY2(server.running(), qPrintable(server.error()));
     Album album(server.address(), "ann", "s3cret");
     album.input.deleteAfterUpload = true;
+    for (const QString name : {"album.html", "albumLink.html", "albumMain.html", "Sky_Back.jpg", "thumbMy_Pic_1.jpg"})
+      album.input.generatedFiles.push_back(*MarkFile(album.out + "/" + name));
+    if (ownFile) writeFile(album.out + "/tune.mid", "my own song");
     if (throughLink) {
       const QString link = newFolder("links") + "/out";
       QVERIFY(QFile::link(album.out, link));
@@ -969,7 +977,8 @@ class UploadSessionTest : public QObject {
       QVERIFY(album.snapshot() == before);
       return;
     }
-    QCOMPARE(QDir(album.out).entryList(QDir::Files), throughLink ? QStringList{"tune.mid"} : QStringList());
+    QCOMPARE(QDir(album.out).entryList(QDir::Files), throughLink || ownFile ? QStringList{"tune.mid"} : QStringList());
+    if (ownFile) QCOMPARE(readFile(album.out + "/tune.mid"), QByteArray("my own song"));
     const QStringList left = QDir(album.pictures).entryList(QDir::Files);
     QCOMPARE(QSet<QString>(left.begin(), left.end()),
              QSet<QString>({"My Pic (1)!.jpg", "Sky Back.jpg", "second.jpg", "tune.mid"}));

@@ -84,7 +84,7 @@ void generateAlbum(Program& p, const QString& pictures, const QString& out, qsiz
     QVERIFY(picture.save(pictures + "/" + name, "JPG"));
     urls << QUrl::fromLocalFile(pictures + "/" + name);
   }
-  if (bigPicture) writeFile(pictures + "/beach.jpg", randomBytes(bigPicture, 5));
+  if (bigPicture) writeFile(pictures + "/beach.jpg", "\xFF\xD8\xFF\xE0" + randomBytes(bigPicture, 5));  // JPEG-like
   p.window->imageListPanel()->dropFiles(urls);
   QCoreApplication::processEvents();
   shell::ProgramState& s = p.window->state();
@@ -140,11 +140,12 @@ class UploadWindowTest : public QObject {
       captions << second.child<QLabel>("lblImage")->text();
     });
     second.dialogs.queueAnswer(ui::Answer::Ok);
-    second.dialogs.queueAnswer(ui::Answer::No);  // keep the generated files
     second.clickBegin();
 
+    // No generation ran since the load, so no file is known to be generated: nothing is offered
+    // for deletion.
     const auto& shown = second.dialogs.messages();
-    QCOMPARE(shown.value(shown.size() - 2).text,
+    QCOMPARE(shown.constLast().text,
              "FTP Upload Complete.\r\nWeb Page: /album/album.html\r\nCreated at: " + server.address());
     for (const QString name : {"beach.jpg", "hill.jpg", "thumbbeach.jpg", "thumbhill.jpg",
                                "album.html", "albumLink.html", "albumMain.html"})

@@ -1,11 +1,18 @@
 #include "generated_files.h"
 
+#include <QFileInfo>
+#include <QSet>
+
+#include "file_set.h"
 #include "paths.h"
 #include "thumbnails.h"
 
 namespace albryn::webgen {
 
-QStringList GeneratedFiles(PageStyle style, const AlbumInput& input, const QString& indexPage) {
+namespace {
+
+// The pages and thumbnails of GeneratedFiles, each once.
+QStringList PagesAndThumbnails(PageStyle style, const AlbumInput& input, const QString& indexPage) {
   const QString folder = FolderOf(indexPage);
   const QString baseName = BaseNameOf(indexPage);
   const StyleFlags flags = FlagsForStyle(style, {});
@@ -17,11 +24,46 @@ QStringList GeneratedFiles(PageStyle style, const AlbumInput& input, const QStri
   const bool autoSpace = input.options.autoSpaceReplacement;
   FileSet pictures;
   for (const QString& path : input.paths) pictures.add(path);
+  QSet<QString> listed(files.begin(), files.end());
+  listed.reserve(input.paths.size() + files.size());
   for (const ImageRecord& r : BuildImageRecords(input.paths, input.displayNames, autoSpace)) {
     const QString thumbnail = ThumbnailFileFor(r, folder, autoSpace, pictures);
-    if (!thumbnail.isEmpty() && !files.contains(thumbnail)) files << thumbnail;
+    if (thumbnail.isEmpty() || listed.contains(thumbnail)) continue;
+    listed.insert(thumbnail);
+    files << thumbnail;
   }
   return files;
+}
+
+}  // namespace
+
+QStringList GeneratedFiles(PageStyle style, const AlbumInput& input, const QString& indexPage) {
+  QStringList files = PagesAndThumbnails(style, input, indexPage);
+  for (const AlbumCopy& copy :
+       PlannedCopies(input.attributes, FolderOf(indexPage), input.options.autoSpaceReplacement))
+    if (!files.contains(copy.destination)) files << copy.destination;  // at most three
+  return files;
+}
+
+QStringList CopiesInTheWay(const PageAttributes& attributes, const QString& outputFolder,
+                           bool autoSpaceReplacement) {
+  QStringList inTheWay;
+  for (const AlbumCopy& copy : PlannedCopies(attributes, outputFolder, autoSpaceReplacement)) {
+    const QFileInfo there(copy.destination);
+    if ((there.exists() || there.isSymLink()) && !SameContent(copy.source, copy.destination))
+      inTheWay << copy.destination;
+  }
+  return inTheWay;
+}
+
+QStringList FilesInTheWay(PageStyle style, const AlbumInput& input, const QString& indexPage) {
+  QStringList inTheWay;
+  for (const QString& file : PagesAndThumbnails(style, input, indexPage))
+    if (QFileInfo::exists(file)) inTheWay << file;
+  for (const QString& copy :
+       CopiesInTheWay(input.attributes, FolderOf(indexPage), input.options.autoSpaceReplacement))
+    if (!inTheWay.contains(copy)) inTheWay << copy;
+  return inTheWay;
 }
 
 }  // namespace albryn::webgen

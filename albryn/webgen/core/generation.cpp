@@ -1,6 +1,10 @@
 #include "generation.h"
 
+#include <QSet>
+
+#include "album_check.h"
 #include "file_filter.h"
+#include "generated_files.h"
 #include "paths.h"
 
 namespace albryn::webgen {
@@ -37,6 +41,28 @@ QString ThumbnailFailureText(const std::vector<ThumbnailFailure>& failures) {
   if (failures.size() > kListed)
     text += QStringLiteral("\r\nand %1 more.").arg(failures.size() - kListed);
   return text;
+}
+
+// The pages the writers wrote, the thumbnails made and the copies, as they are now.
+std::vector<FileMark> MarkWrittenFiles(const GenerationState& state, const QStringList& copies) {
+  const QString folder = state.outputFolder;
+  QStringList written{state.indexPagePath()};
+  if (state.flags.useFrames)
+    written << folder + DisplayPageName(state.outputBaseName) << folder + LinkPageName(state.outputBaseName);
+  QSet<QString> thumbnails;
+  for (const ImageRecord& r : state.records) {
+    if (!r.hasThumbnail()) continue;
+    const QString thumbnail = folder + r.thumbnailBase + r.extension;
+    if (thumbnails.contains(thumbnail)) continue;
+    thumbnails.insert(thumbnail);
+    written << thumbnail;
+  }
+  written << copies;
+  std::vector<FileMark> marks;
+  marks.reserve(size_t(written.size()));
+  for (const QString& path : written)
+    if (const std::optional<FileMark> mark = MarkFile(path)) marks.push_back(*mark);
+  return marks;
 }
 
 }  // namespace
@@ -94,6 +120,16 @@ bool GenerateWebPage(PageStyle style, const AlbumInput& input, GenerationState& 
         FailureText(QStringLiteral("Error Generating ") + kAlbumWord + QStringLiteral("!"), failure),
         ui::MessageIcon::Warning);
   };
+  state.writtenFiles.clear();
+  if (const std::optional<WriteFailure> refused = CheckAlbum(style, input, state.indexPagePath())) {
+    showFailure(*refused);
+    return false;
+  }
+  for (const QString& copy :
+       CopiesInTheWay(input.attributes, state.outputFolder, input.options.autoSpaceReplacement))
+    if (dialogs.message(ui::replaceQuestion(copy), ui::MessageIcon::Warning, ui::MessageButtons::YesNo) !=
+        ui::Answer::Yes)
+      return false;
   FileSet pictures;
   for (const QString& path : input.paths) pictures.add(path);
   const PreparedBackgrounds backgrounds = PrepareBackgrounds(input.attributes, state.outputFolder,
@@ -115,6 +151,7 @@ bool GenerateWebPage(PageStyle style, const AlbumInput& input, GenerationState& 
     showFailure(*failure);
     return false;
   }
+  state.writtenFiles = MarkWrittenFiles(state, backgrounds.copies);
   dialogs.message(QStringLiteral("Creation of ") + kAlbumWord + QStringLiteral(" Completed!"),
                   ui::MessageIcon::Information);
   if (!thumbnailFailures.empty())

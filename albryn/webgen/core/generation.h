@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialog_services.h"
+#include "file_set.h"
 #include "image_records.h"
 #include "page_attributes.h"
 #include "page_styles.h"
@@ -23,6 +24,10 @@ struct GenerationState {
   QString outputFolder;    // ends in '/'
   QString outputBaseName;
   StyleFlags flags;
+  // The files the last generation wrote (pages, thumbnails, copies of the backgrounds and the
+  // sound), each as it was once written: the delete after an upload removes these and nothing
+  // else, and only while they are still those files. Empty until a generation succeeds.
+  std::vector<FileMark> writtenFiles;
 
   QString indexPagePath() const { return outputFolder + outputBaseName + QStringLiteral(".html"); }
 };
@@ -61,8 +66,12 @@ bool GenerateAlbum(PageStyle style, const AlbumInput& input, GenerationState& st
                    QString& genhtmlEntry, const GenerationServices& services);
 
 // One generation with the records already built: the empty-list message, the style's flags, the
-// font tags, the output file, the background copies, the writer and the closing message, then
-// one warning that lists the pictures that got no thumbnail (when any).
+// font tags, the output file, the checks before anything is written (CheckAlbum: a file that may
+// not leave the disk, two files with one name on the site; either is shown as the generation's
+// failure), the question before each copy of a background or the sound replaces a different file
+// of the same name in the output folder (No ends the generation with nothing written), the
+// background copies, the writer and the closing message, then one warning that lists the
+// pictures that got no thumbnail (when any).
 bool GenerateWebPage(PageStyle style, const AlbumInput& input, GenerationState& state,
                      QString& genhtmlEntry, const GenerationServices& services);
 

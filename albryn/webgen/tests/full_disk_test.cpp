@@ -85,7 +85,7 @@ AlbumInput Album(const QString& pictures, const QString& title) {
   input.attributes = InitialPageAttributes();
   input.attributes.title = title;
   for (const char* name : {"beach.jpg", "hotel.jpg"}) {
-    WriteFile(pictures + name, name);
+    WriteFile(pictures + name, QByteArray("\xFF\xD8\xFF\xE0") + name);  // a JPEG's start
     input.paths << pictures + name;
     input.displayNames << name;
   }
@@ -145,9 +145,10 @@ void RunTheFullDiskChecks() {
             Warning("Error Generating Albryn Web Page!\r\n" + DiskFull(m + "album.html")));
 
   AlbumInput withBackground = Album(pictures, "This year");
-  WriteFile(pictures + "sky.jpg", "the new sky");
+  WriteFile(pictures + "sky.jpg", "\xFF\xD8\xFF\xE0 the new sky");
   withBackground.attributes.display.backgroundText = pictures + "sky.jpg";
   withBackground.attributes.display.backIsColor = false;
+  dialogs.queueAnswer(Answer::Yes);  // replace the old sky by the new one
   EXPECT_FALSE(Generate(withBackground, m + "album.html", dialogs));
   EXPECT_EQ(dialogs.messages().constLast(),
             Warning("Error Generating Albryn Web Page!\r\n" + DiskFull(m + "sky.jpg")));

@@ -35,10 +35,11 @@ struct Fixture {
 
   Fixture() {
     input.attributes = InitialPageAttributes();
+    // Enough of a JPEG and a GIF for the image library to tell what they are.
     for (const char* name : {"Beach Day.jpg", "logo.gif"}) {
       QFile f(pictures + name);
       f.open(QIODevice::WriteOnly);
-      f.write(name);
+      f.write(QByteArray(QString(name).endsWith(".gif") ? "GIF89a" : "\xFF\xD8\xFF\xE0") + name);
       input.paths << pictures + name;
       input.displayNames << name;
     }

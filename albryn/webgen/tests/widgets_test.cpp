@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <sys/stat.h>
 
 #include "background_chooser.h"
 #include "generate_command.h"
@@ -432,22 +433,23 @@ class WebgenWidgetsTest : public QObject {
   }
 
   // Pictures that cannot be made into thumbnails are named once, after the completion message;
-  // a PNG under a ".jpg" name is made into a thumbnail like any picture.
+  // a GIF under a ".jpg" name is made into a thumbnail like any picture. (A file that is no JPEG
+  // or GIF at all never gets this far: the generation refuses it first.)
   void badPicturesAreNamedOnceAtTheEnd() {
     const QString pictures = NewFolder();
     QImage image(320, 240, QImage::Format_RGB32);
     image.fill(QColor(200, 50, 50));
     QVERIFY(image.save(pictures + "good.jpg", "JPG"));
-    QVERIFY(image.save(pictures + "drawing.jpg", "PNG"));
+    QFile drawing(pictures + "drawing.jpg");  // a 2 x 2 GIF
+    QVERIFY(drawing.open(QIODevice::WriteOnly) &&
+            drawing.write(QByteArray::fromBase64("R0lGODlhAgACAPABAP8AAP///yH5BAAAAAAALAAAAAACAAIAAAIChF8AOw==")) > 0);
+    drawing.close();
     QFile good(pictures + "good.jpg");
     QVERIFY(good.open(QIODevice::ReadOnly));
     const QByteArray bytes = good.readAll();
     QFile cut(pictures + "cut.jpg");
     QVERIFY(cut.open(QIODevice::WriteOnly) && cut.write(bytes.left(bytes.size() / 2)) > 0);
     cut.close();
-    QFile notes(pictures + "notes.jpg");
-    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("not a picture\n") > 0);
-    notes.close();
 
     albryn::ui::ScriptedDialogServices dialogs;
     GenerateCommand command{nullptr, dialogs, {}, {}, [](bool, std::function<void(bool)>) {
@@ -455,7 +457,7 @@ class WebgenWidgetsTest : public QObject {
                             }};
     AlbumInput input;
     input.attributes = InitialPageAttributes();
-    for (const char* name : {"good.jpg", "cut.jpg", "drawing.jpg", "notes.jpg"}) {
+    for (const char* name : {"good.jpg", "cut.jpg", "drawing.jpg"}) {
       input.paths << pictures + name;
       input.displayNames << name;
     }
@@ -469,16 +471,60 @@ class WebgenWidgetsTest : public QObject {
          MessageIcon::Information, MessageButtons::Ok},
         {"No thumbnail could be made for these pictures; the page shows them at full size:\r\n" +
              pictures + "cut.jpg (The picture is damaged: the file ends inside the picture's data (it is cut "
-                        "short))\r\n" +
-             pictures + "notes.jpg (The file is not a JPEG picture: VipsForeignLoad: \"" + pictures +
-             "notes.jpg\" is not a known file format)",
+                        "short))",
          "Albryn Web Page Generator", MessageIcon::Warning, MessageButtons::Ok}};
     QCOMPARE(dialogs.messages(), expected);
     QVERIFY(state.records[0].hasThumbnail() && state.records[2].hasThumbnail());
-    QVERIFY(!state.records[1].hasThumbnail() && !state.records[3].hasThumbnail());
+    QVERIFY(!state.records[1].hasThumbnail());
     QImage thumbnail;
     QVERIFY(thumbnail.load(out + "thumbdrawing.jpg", "JPG"));
     QCOMPARE(thumbnail.size(), QSize(100, 75));
+  }
+
+  // Only pictures leave the disk: a text file, a PNG and a pipe named like pictures are refused
+  // by the generate command with the generation's failure message, naming the file and why, and
+  // nothing is written.
+  void filesThatAreNoPicturesAreRefused_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("text") << "text" << " is not a JPEG or GIF picture";
+    QTest::newRow("PNG") << "png" << " is not a JPEG or GIF picture";
+    QTest::newRow("pipe") << "pipe" << " is not a regular file";
+  }
+  void filesThatAreNoPicturesAreRefused() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString pictures = NewFolder();
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(QColor(200, 50, 50));
+    QVERIFY(image.save(pictures + "good.jpg", "JPG"));
+    const QString odd = pictures + "odd.jpg";
+    if (kind == "text") {
+      QFile notes(odd);
+      QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("not a picture\n") > 0);
+    } else if (kind == "png") {
+      QVERIFY(image.save(odd, "PNG"));
+    } else {
+      QCOMPARE(::mkfifo(QFile::encodeName(odd).constData(), 0644), 0);
+    }
+    albryn::ui::ScriptedDialogServices dialogs;
+    GenerateCommand command{nullptr, dialogs, {}, {}, [](bool, std::function<void(bool)>) {
+                              return std::optional<StyleChoice>(StyleChoice{PageStyle::Thumb, true, false});
+                            }};
+    AlbumInput input;
+    input.attributes = InitialPageAttributes();
+    input.paths = {pictures + "good.jpg", odd};
+    input.displayNames = {"good", "odd"};
+    const QString out = NewFolder();
+    dialogs.queueFile(out + "album.html");
+    GenerationState state;
+    QString genhtml;
+    QVERIFY(command.run(input, state, genhtml));  // a style was chosen
+    const QString prefix = kind == "pipe" ? "the picture " : "";
+    QCOMPARE(dialogs.messages(),
+             (QList<Message>{{"Error Generating Albryn Web Page!\r\n321\r\n" + prefix + odd + reason,
+                              "Albryn Web Page Generator", MessageIcon::Warning, MessageButtons::Ok}}));
+    QCOMPARE(QDir(out).entryList(QDir::Files), QStringList());
   }
 
   void generateCommandUsesTheChoice() {
