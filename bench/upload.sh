@@ -29,10 +29,12 @@ trap cleanup EXIT
 # The panel keeps its FTP log in the cache folder: the run's own, not the user's.
 export XDG_CACHE_HOME="$work/cache"
 
-# The files: 100 of 3 MB and 10 of 30 MB, random bytes, each folder with its album page.
+# The files: 100 of 3 MB and 10 of 30 MB, random bytes behind a JPEG's first marker (the upload
+# sends only files that read as pictures), each folder with its album page.
 mkdir -p "$work/small" "$work/large"
-for i in $(seq -f %03g 1 100); do head -c 3145728 /dev/urandom >"$work/small/file$i.bin"; done
-for i in $(seq -f %02g 1 10); do head -c 31457280 /dev/urandom >"$work/large/file$i.bin"; done
+picture() { { printf '\377\330\377\340'; head -c $(($1 - 4)) /dev/urandom; } >"$2"; }
+for i in $(seq -f %03g 1 100); do picture 3145728 "$work/small/file$i.bin"; done
+for i in $(seq -f %02g 1 10); do picture 31457280 "$work/large/file$i.bin"; done
 for folder in small large; do echo "<HTML><BODY>album</BODY></HTML>" >"$work/$folder/album.html"; done
 
 # vsftpd on a free port with anonymous upload into /pub.

@@ -40,6 +40,10 @@ int RunBuild(const BuildRequest& request, bool storedAutoSpace, BatchDialogServi
                   .autoSpaceReplacement = album.autoSpace},
   };
   const QString indexPage = IndexPageFor(request);
+  if (!QFileInfo(FolderOf(indexPage)).isDir()) {
+    report.line("albryn: the folder " + FolderOf(indexPage) + " for the pages does not exist");
+    return kWrongArguments;
+  }
   // A file that may not leave the disk, or two with one name on the site, fail the build before
   // anything is looked at or written; the generation checks the same again.
   if (const std::optional<WriteFailure> refused = webgen::CheckAlbum(request.style, input, indexPage)) {

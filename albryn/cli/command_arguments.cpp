@@ -30,6 +30,16 @@ Option publishFlag(bool PublishRequest::*field) {
           }};
 }
 
+// --auto-space (on) or --no-auto-space: one of them, as often as given, but not both.
+Option autoSpaceFlag(bool on) {
+  return {false, [on](Command& c, const QString&) {
+            if (c.build.autoSpace && *c.build.autoSpace != on)
+              return QStringLiteral("--auto-space and --no-auto-space exclude each other");
+            c.build.autoSpace = on;
+            return QString();
+          }};
+}
+
 // A whole number in [low, high], or nothing.
 std::optional<int> numberIn(const QString& text, int low, int high) {
   bool ok = false;
@@ -53,8 +63,8 @@ std::map<QString, Option> buildOptions() {
       {"--thumbnails", flag(&BuildRequest::thumbnails)},
       {"--drive-paths", flag(&BuildRequest::drivePaths)},
       {"--overwrite", flag(&BuildRequest::overwrite)},
-      {"--auto-space", {false, [](Command& c, const QString&) { c.build.autoSpace = true; return QString(); }}},
-      {"--no-auto-space", {false, [](Command& c, const QString&) { c.build.autoSpace = false; return QString(); }}},
+      {"--auto-space", autoSpaceFlag(true)},
+      {"--no-auto-space", autoSpaceFlag(false)},
       {"--out", {true, [](Command& c, const QString& path) { c.build.out = path; return QString(); }}},
   };
 }
@@ -183,8 +193,9 @@ QString UsageText() {
       "when one cannot be created.\n"
       "\n"
       "Exit status: 0 everything was written or arrived, 1 the build failed, 2 wrong\n"
-      "arguments or a missing project or password, 3 the upload failed, 4 the pages\n"
-      "were written but some pictures got no thumbnail (publish then uploads nothing).\n");
+      "arguments or a missing project, output folder or password, 3 the upload failed,\n"
+      "4 the pages were written but some pictures got no thumbnail (publish then\n"
+      "uploads nothing).\n");
 }
 
 }  // namespace albryn::cli

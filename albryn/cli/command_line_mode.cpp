@@ -10,6 +10,7 @@
 #include "component_check.h"
 #include "image_operations.h"
 #include "publish_command.h"
+#include "window_arguments.h"
 
 namespace albryn::cli {
 
@@ -62,11 +63,24 @@ int Run(const Command& command, const std::function<bool(const SettingsStore&)>&
 
 bool WantsCommandLine(int argc, char** argv) { return IsCommandLine(ArgumentsOf(argc, argv)); }
 
+std::optional<int> RefuseWindowArguments(int argc, char** argv) {
+  const QStringList arguments = ArgumentsOf(argc, argv);
+  QString problem = WindowArgumentsProblem(arguments);
+  const bool wrongArguments = !problem.isEmpty();
+  if (!wrongArguments) problem = NoDisplayProblem(arguments);
+  if (problem.isEmpty()) return std::nullopt;
+  ConsoleReport report(stderr, isatty(STDERR_FILENO) == 1);
+  report.line("albryn: " + problem);
+  if (wrongArguments) report.line(ShortUsage());
+  return kWrongArguments;
+}
+
 int RunCommandLine(int argc, char** argv, const std::function<bool(const SettingsStore&)>& storedAutoSpace) {
   ConsoleReport report(stderr, isatty(STDERR_FILENO) == 1);
   const ParsedArguments parsed = ParseArguments(ArgumentsOf(argc, argv));
   if (!parsed.command) {
     report.line("albryn: " + parsed.error);
+    report.line(ShortUsage());
     return kWrongArguments;
   }
   switch (parsed.command->kind) {

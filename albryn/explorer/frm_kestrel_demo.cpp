@@ -101,7 +101,8 @@ void FrmKestrelDemo::buildControls() {
   hostRow->addWidget(cmbFtpSecurity_);
   grid->addLayout(hostRow, 0, 1);
 
-  // The apostrophe and the double quote are never typed into the login boxes.
+  // The apostrophe and the double quote are never typed into the user name box; a password
+  // keeps every character.
   auto* noQuotes = new QRegularExpressionValidator(QRegularExpression("[^'\"]*"), this);
   const auto box = [&](const char* name, const QString& text, const QString& tip, int row, const QString& caption) {
     auto* edit = new QLineEdit(text, this);
@@ -116,6 +117,7 @@ void FrmKestrelDemo::buildControls() {
                         "User Name:");
   txtFtpPassword_ = box("txtFtpPassword", kAnonymousPassword,
                         "FTP Site User Password for Login (Example: " + kAnonymousPassword + ").", 2, "Password:");
+  txtFtpPassword_->setValidator(nullptr);
   txtFtpPassword_->setEchoMode(QLineEdit::Password);
 
   cmdConnect_ = new QPushButton("&Connect", this);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "download_target.h"
+#include "bounded_list.h"
 #include "ftp_client.h"
 #include "ftp_features.h"
 #include "listing_parser.h"
@@ -59,12 +60,7 @@ QStringList commandWords(const QStringList& tokens) {
 QString fileNameOf(const QString& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
 // The names of a question or a failure message: up to ten lines, then how many more.
-QString boundedLines(const QStringList& lines) {
-  constexpr qsizetype kShown = 10;
-  QStringList out = lines.mid(0, kShown);
-  if (lines.size() > kShown) out << "and " + QString::number(lines.size() - kShown) + " more";
-  return out.join('\n');
-}
+QString boundedLines(const QStringList& lines) { return ui::BoundedList(lines, 10, "\n"); }
 
 QString counted(qsizetype n, const QString& noun) {
   return QString::number(n) + " " + noun + (n == 1 ? "" : "s");

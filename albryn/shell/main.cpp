@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
       albryn::shell::ReadStartupOptions(store, checks);
       return checks[albryn::shell::Option::AutoSpace];
     });
+  if (const auto refused = albryn::cli::RefuseWindowArguments(argc, argv)) return *refused;
   // The browser window (preview and help) needs the shared contexts before the application exists.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);

@@ -185,8 +185,8 @@ bool FrameFtpUpload::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const QString typed = static_cast<QKeyEvent*>(event)->text();
     const QString& dropped = watched == txtFtpUrlPath_ ? kNoQuotesOrBackslash : kNoQuotes;
-    if (!typed.isEmpty() && (watched == txtFtpUserName_ || watched == txtFtpPassword_ ||
-                             watched == txtFtpUrlPath_)) {
+    // A password keeps every character: it is the server's to choose.
+    if (!typed.isEmpty() && (watched == txtFtpUserName_ || watched == txtFtpUrlPath_)) {
       for (const QChar c : typed)
         if (dropped.contains(c)) return true;
     }

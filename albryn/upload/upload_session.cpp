@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <optional>
 #include <utility>
 
+#include "album_check.h"
+#include "bounded_list.h"
 #include "file_set.h"
 #include "ftp_client.h"
 #include "page_writers.h"
@@ -27,6 +30,7 @@ constexpr qsizetype kStatusLimit = 30000;
 // whole: a link that recovers each time keeps going, a server that keeps cutting ends soon.
 constexpr int kRetriesPerFile = 3;
 constexpr int kReconnectLimit = 10;
+const QString kLostTooOften = QStringLiteral("The connection was lost too often; the upload stops.");
 
 void processPendingEvents() { QCoreApplication::processEvents(); }
 
@@ -44,6 +48,24 @@ std::vector<webgen::AlbumFile> albumFilesOf(const UploadInput& input) {
   return webgen::AlbumFiles(input.records, input.outputFolder, {input.mainBackground, input.linkBackground, input.sound},
                             input.autoSpaceReplacement);
 }
+
+// Why a file of the album the user named (a picture, a background, the sound) may not be sent,
+// checked as the generation checks it: an album whose project was loaded without generating
+// again is sent from the list as it stands.
+std::optional<QString> refusedSource(const UploadInput& input) {
+  using Kind = webgen::AlbumFile::Kind;
+  for (const webgen::AlbumFile& file : albumFilesOf(input)) {
+    if (file.kind == Kind::Thumbnail) continue;  // made by the generation
+    const auto role = file.kind == Kind::Picture  ? webgen::SourceRole::Picture
+                      : file.source == input.sound ? webgen::SourceRole::Sound
+                                                   : webgen::SourceRole::Background;
+    if (auto why = webgen::SourceRefusal(file.source, role)) return why;
+  }
+  return std::nullopt;
+}
+
+// The names of a closing message's list: twenty at most.
+QString listed(const QStringList& names) { return "\r\n" + ui::BoundedList(names, 20, "\r\n"); }
 
 }  // namespace
 
@@ -167,6 +189,8 @@ void UploadSession::run(UploadInput& input) {
   staleParts_.clear();
   folderSegments_.clear();
   unshrunk_.clear();
+  lostFiles_.clear();
+  lostTooOften_ = false;
   if (input.host.isEmpty()) {
     hooks_.dialogs.message("An FTP URL must be entered.", MessageIcon::Critical);
     return;
@@ -182,6 +206,10 @@ void UploadSession::run(UploadInput& input) {
     hooks_.dialogs.message("The generated page " + input.pagePath +
                                " cannot be read.\r\nGenerate the Web Page again, then upload it.",
                            MessageIcon::Critical);
+    return;
+  }
+  if (const auto refused = refusedSource(input)) {
+    hooks_.dialogs.message("Nothing was uploaded: " + *refused + ".", MessageIcon::Critical);
     return;
   }
   hooks_.enableControls(false);
@@ -244,15 +272,15 @@ bool UploadSession::connectToServer(const UploadInput& input) {
 // Each retry waits a little longer, so that a server that is restarting gets the time to.
 // A refused login ends the session: trying a wrong password again would not help. Temporary
 // copies that given-up files left behind are removed once a connection works again.
-bool UploadSession::reconnect(int retry) {
+bool UploadSession::reconnect(const QString& purpose, int retry) {
   if (reconnects_ == kReconnectLimit) {
-    announce("The connection was lost too often; the upload stops.");
+    announce(kLostTooOften);
+    lostTooOften_ = true;
     ftpFatal_ = true;
     return false;
   }
   ++reconnects_;
-  const QString attempt = QString(" (attempt %1 of %2)").arg(retry).arg(kRetriesPerFile);
-  announce("Connection lost; reconnecting" + (retry == 0 ? QString() : attempt) + "...");
+  announce("Connection lost; reconnecting " + purpose + "...");
   client_.Disconnect();
   pause(hooks_.retryPauseMs << qMax(0, retry - 1));
   if (cancelled_ || !openConnection(*input_)) return false;
@@ -331,13 +359,15 @@ void UploadSession::finishSession(const UploadInput& input) {
         QString::number(failures_) + " of " + QString::number(attempts_) + " files failed.";
     addStatus("FTP Upload Incomplete: " + counted);
     text = "FTP Upload Incomplete: " + counted + "\r\nThe status box lists the files that did not arrive.";
+    if (!lostFiles_.isEmpty())
+      text += "\r\nThe connection to the server was lost while sending these files:" + listed(lostFiles_);
     icon = MessageIcon::Warning;
   }
   text += "\r\nWeb Page: " + input.remoteFolder + input.outputBaseName + ".html\r\nCreated at: " +
           input.host;
   if (!unshrunk_.isEmpty())
-    text += "\r\nResize Failed: " + QString::number(unshrunk_.size()) +
-            " pictures were sent at full size.";
+    text += "\r\nResize Failed: " + QString::number(unshrunk_.size()) + " pictures were sent at full size:" +
+            listed(unshrunk_);
   if (failures_ != 0) text += "\r\n" + seeLog();
   endSession(text, icon, kAlbumCaption);
 
@@ -397,7 +427,7 @@ bool UploadSession::checkpoint(bool firstForm) {
   if (!sending_ && !client_.Connected()) ftpFatal_ = true;
   if (!ftpFatal_) return true;
   endSession(QString(firstForm ? "Fatal FTP Error Occurred!" : "Fatal FTP Error occurred!") + "\r\n" +
-                 seeLog(),
+                 (lostTooOften_ ? kLostTooOften + "\r\n" : QString()) + seeLog(),
              ui::MessageIcon::Critical, kFtpCaption);
   return false;
 }
@@ -463,7 +493,10 @@ void UploadSession::putFile(const QString& local, const QString& remote) {
   ++attempts_;
   const qint64 size = QFileInfo(local).size();
   for (int retry = 0;; ++retry) {
-    const bool connected = client_.Connected() || reconnect(retry);
+    // Each file has its own tries, counted plainly from the first.
+    const bool connected =
+        client_.Connected() ||
+        reconnect(QString("to send %1 (try %2 of %3)").arg(remote).arg(retry + 1).arg(kRetriesPerFile + 1), retry);
     if (ended_ || cancelled_ || ftpFatal_) return failed(remote, problem_);
     const PutOutcome outcome = connected ? tryPut(local, remote, size) : PutOutcome::Lost;
     if (outcome == PutOutcome::Stored) {
@@ -505,8 +538,9 @@ bool UploadSession::connectionLost() const {
 // copy away, also when it was the last file.
 void UploadSession::giveUp(const QString& remote) {
   staleParts_ << remote + kTemporarySuffix;
+  lostFiles_ << remote;
   failed(remote, QString("the connection was lost %1 times").arg(kRetriesPerFile + 1));
-  reconnect(0);
+  reconnect("to remove the cut copy of " + remote, 0);
 }
 
 bool UploadSession::store(const QString& local, const QString& temporary) {

@@ -105,9 +105,10 @@ class UploadSession : public QObject {
   // then tells whether the connection is up.
   bool openConnection(const UploadInput& input);
   bool connectToServer(const UploadInput& input);
-  // A fresh connection in place of a lost one, back in the remote folder; retry is the number
-  // of the current file's retry (0 for a connection lost between files).
-  bool reconnect(int retry);
+  // A fresh connection in place of a lost one, back in the remote folder; purpose says what it
+  // is for in the status, retry is the number of the current file's retry (the pause grows
+  // with it).
+  bool reconnect(const QString& purpose, int retry);
   // Waits ms milliseconds, or until the user cancels.
   void pause(int ms);
   bool enterFolder(const QString& folder);
@@ -177,6 +178,8 @@ class UploadSession : public QObject {
   int attempts_ = 0;
   int failures_ = 0;
   QStringList unshrunk_;  // pictures sent at full size because shrinking failed
+  QStringList lostFiles_;  // files given up because the connection kept being lost
+  bool lostTooOften_ = false;  // the session stopped because the connection was lost too often
 };
 
 }  // namespace albryn::upload

@@ -333,38 +333,58 @@ class CliCommandTest : public QObject {
       QVERIFY2(QFile::exists(project.pictures + "/" + name), qPrintable(name));
   }
 
-  void wrongArgumentsGiveOneLineAndStatusTwo_data() {
+  // Wrong arguments get one line that names them and status 2; those the arguments alone show
+  // (a mistyped command or option included, also one the window would get) are followed by the
+  // usage line. Without a display the window says so instead of aborting.
+  void wrongArgumentsGiveTheirLineAndStatusTwo_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("named");  // what the line must name
+    QTest::addColumn<bool>("usage");     // the usage line follows
     const QString project = Project().file;
     QTest::newRow("missing project") << QStringList{"build", "/nowhere/gone.alb", "--style", "thumb"}
-                                     << "/nowhere/gone.alb";
+                                     << "/nowhere/gone.alb" << false;
     const QString folder = newFolder("folder.alb");
     QTest::newRow("project is a folder") << QStringList{"build", folder, "--style", "thumb"}
-                                         << folder + " is not a regular file";
-    QTest::newRow("unknown style") << QStringList{"build", project, "--style", "mosaic"} << "\"mosaic\"";
-    QTest::newRow("bad flag") << QStringList{"build", project, "--style", "thumb", "--thumbs"} << "--thumbs";
+                                         << folder + " is not a regular file" << false;
+    QTest::newRow("unknown style") << QStringList{"build", project, "--style", "mosaic"} << "\"mosaic\"" << true;
+    QTest::newRow("bad flag") << QStringList{"build", project, "--style", "thumb", "--thumbs"} << "--thumbs" << true;
     QTest::newRow("bad flag with a line break")
-        << QStringList{"build", project, "--style", "thumb", "--frob\nalbryn: ok"} << "--frob?albryn: ok";
-    QTest::newRow("no style") << QStringList{"build", project} << "--style";
+        << QStringList{"build", project, "--style", "thumb", "--frob\nalbryn: ok"} << "--frob?albryn: ok" << true;
+    QTest::newRow("no style") << QStringList{"build", project} << "--style" << true;
+    QTest::newRow("both space flags") << QStringList{"build", project, "--style", "thumb", "--auto-space",
+                                                     "--no-auto-space"}
+                                      << "--auto-space and --no-auto-space exclude each other" << true;
     QTest::newRow("password") << QStringList{"publish", project, "--style", "thumb", "--host", "h", "--password",
                                              "x"}
-                              << "--password";
-    QTest::newRow("site row") << QStringList{"publish", project, "--style", "thumb", "--site", "16"} << "--site";
-    QTest::newRow("no target") << QStringList{"publish", project, "--style", "thumb"} << "--host";
+                              << "--password" << true;
+    QTest::newRow("site row") << QStringList{"publish", project, "--style", "thumb", "--site", "16"} << "--site"
+                              << true;
+    QTest::newRow("no target") << QStringList{"publish", project, "--style", "thumb"} << "--host" << true;
     QTest::newRow("empty site") << QStringList{"publish", project, "--style", "thumb", "--site", "15"}
-                                << "saved site 15";
+                                << "saved site 15" << false;
     QTest::newRow("no password") << QStringList{"publish", project, "--style", "thumb", "--host", "h", "--user",
                                                 "ann"}
-                                 << "ALBRYN_FTP_PASSWORD";
+                                 << "ALBRYN_FTP_PASSWORD" << false;
+    QTest::newRow("missing output folder") << QStringList{"build", project, "--style", "thumb", "--out",
+                                                         "/nowhere/site/album.html"}
+                                           << "the folder /nowhere/site/ for the pages does not exist" << false;
+    QTest::newRow("mistyped command") << QStringList{"buidl", project, "--style", "thumb"}
+                                      << "unknown command \"buidl\"" << true;
+    QTest::newRow("unknown window option") << QStringList{"--frob"} << "unknown option \"--frob\"" << true;
+    QTest::newRow("window option without its value") << QStringList{"500", "-style"} << "-style needs a value"
+                                                     << true;
+    QTest::newRow("window without a display") << QStringList{"500", project, "-style", "fusion"} << "no display"
+                                              << false;
   }
-  void wrongArgumentsGiveOneLineAndStatusTwo() {
+  void wrongArgumentsGiveTheirLineAndStatusTwo() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, named);
+    QFETCH(bool, usage);
     const Run run = runAlbryn(arguments);
     QCOMPARE(run.exitCode, 2);
-    QCOMPARE(run.errLines().size(), 1);
-    QVERIFY2(run.err.startsWith("albryn: ") && run.err.contains(named), qPrintable(run.err));
+    QCOMPARE(run.errLines().size(), usage ? 2 : 1);
+    QVERIFY2(run.errLines()[0].startsWith("albryn: ") && run.errLines()[0].contains(named), qPrintable(run.err));
+    if (usage) QVERIFY2(run.errLines()[1].startsWith("usage: albryn "), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
   }
 

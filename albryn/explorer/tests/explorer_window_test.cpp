@@ -42,7 +42,7 @@ class ExplorerWindowTest : public QObject {
   void initTestCase() { registerLibraries(); }
 
   void showsAndManagesTheSite() {
-    PyFtpServer server(newFolder("server"), "ann", "s3cret");
+    PyFtpServer server(newFolder("server"), "ann", "s3'c\"ret");
     QVERIFY(server.running());
     const QByteArray jpeg(3000, 'j');
     SettingsStore store;
@@ -59,6 +59,13 @@ class ExplorerWindowTest : public QObject {
     QCOMPARE(url->itemText(1), "second.example.com");
     QCOMPARE(url->currentText(), server.address());
     QCOMPARE(window.findChild<QLineEdit*>("txtFtpUserName")->text(), "ann");
+    // Quotes are dropped from the user name as it is typed, never from the password.
+    QTest::keyClicks(window.findChild<QLineEdit*>("txtFtpUserName"), "'\"");
+    QCOMPARE(window.findChild<QLineEdit*>("txtFtpUserName")->text(), "ann");
+    auto* password = window.findChild<QLineEdit*>("txtFtpPassword");
+    password->clear();
+    QTest::keyClicks(password, "s3'c\"ret");
+    QCOMPARE(password->text(), "s3'c\"ret");
     auto* security = window.findChild<QComboBox*>("cmbFtpSecurity");
     QCOMPARE(security->currentText(), "TLS if available");
     QStringList keys;

@@ -23,8 +23,13 @@ using namespace albryn::upload;
 namespace {
 
 struct Panel {
-  SettingsStore store{QString::fromStdString(
-      (albryn::testing::sandbox().newFolder("settings") / "Albryn.conf").string())};
+  Panel() = default;
+  // A panel on the settings file of another one, as the next run of the program sees it.
+  explicit Panel(const QString& settingsFile) : settingsFile(settingsFile) {}
+
+  QString settingsFile =
+      QString::fromStdString((albryn::testing::sandbox().newFolder("settings") / "Albryn.conf").string());
+  SettingsStore store{settingsFile};
   ui::ScriptedDialogServices dialogs;
   FtpClient client;
   FrameFtpUpload frame{client, store, dialogs,
@@ -161,6 +166,8 @@ class UploadPanelTest : public QObject {
     QVERIFY(!autoSave->isChecked());
   }
 
+  // The folder and user boxes drop quotes (and the folder backslashes); the password keeps
+  // every character, also through the settings file.
   void keyFiltersDropQuotesAndBackslashes() {
     Panel p;
     struct Case {
@@ -170,7 +177,7 @@ class UploadPanelTest : public QObject {
     } cases[] = {
         {"txtFtpUrlPath", "pics\\2000\"'/x", "pics2000/x"},
         {"txtFtpUserName", "o'brien\"\\", "obrien\\"},
-        {"txtFtpPassword", "se'cr\"et", "secret"},
+        {"txtFtpPassword", "se'cr\"et\\;#=%", "se'cr\"et\\;#=%"},
     };
     for (const auto& c : cases) {
       QLineEdit* edit = p.box(c.box);
@@ -178,6 +185,13 @@ class UploadPanelTest : public QObject {
       QTest::keyClicks(edit, c.typed);
       QCOMPARE(edit->text(), QString(c.kept));
     }
+    p.url()->setCurrentText("quoted.example.com");
+    p.frame.prepare("*.html");
+    QTest::mouseClick(p.child<QPushButton>("cmdSaveUrl"), Qt::LeftButton);
+    Panel again(p.settingsFile);
+    again.frame.prepare("*.html");
+    emit again.url()->activated(0);
+    QCOMPARE(again.frame.panelSite().password, "se'cr\"et\\;#=%");
   }
 
   void captionsTipsAndInitialStates() {

@@ -85,7 +85,7 @@ struct Album {
 
     const QString first = pictures + "/My Pic (1)!.jpg";
     if (bigPicture)
-      writeFile(first, randomBytes(bigPicture, 4));
+      writeFile(first, "\xFF\xD8\xFF\xE0" + randomBytes(bigPicture, 4));  // JPEG-like
     else
       writeJpeg(first, 400, 300);
     writeJpeg(out + "/thumbMy_Pic_1.jpg", 100, 75);
@@ -391,6 +391,36 @@ class UploadSessionTest : public QObject {
     QVERIFY(!server.commands().filter(QRegularExpression("^(MKD|CWD)")).size());
   }
 
+  // An album sent without generating again (a project loaded from someone else) is checked as
+  // the generation checks it: a file that is no picture, or no sound, never leaves the disk, and
+  // nothing is sent at all.
+  void filesThatAreNoPicturesAreNeverSent_data() {
+    QTest::addColumn<QString>("field");
+    QTest::newRow("picture") << "picture";
+    QTest::newRow("sound") << "sound";
+    QTest::newRow("background") << "background";
+  }
+  void filesThatAreNoPicturesAreNeverSent() {
+    QFETCH(QString, field);
+    const QString root = newFolder("server");
+    PyFtpServer server(root, "ann", "s3cret");
+    QVERIFY2(server.running(), qPrintable(server.error()));
+    Album album(server.address(), "ann", "s3cret");
+    const QString secret = album.pictures + "/id_rsa";
+    writeFile(secret, "-----BEGIN OPENSSH PRIVATE KEY-----\n");
+    if (field == "picture") album.input.records[1] = {"Key", album.pictures + "/", "id", "_rsa", "id", "id"};
+    if (field == "sound") album.input.sound = secret;
+    if (field == "background") album.input.mainBackground = secret;
+    Window w;
+    w.session.begin(album.input);
+    QCOMPARE(w.dialogs.messages().size(), 1);
+    QVERIFY2(w.dialogs.messages()[0].text.startsWith("Nothing was uploaded: ") &&
+                 w.dialogs.messages()[0].text.contains(secret + " is not a"),
+             qPrintable(w.dialogs.messages()[0].text));
+    QCOMPARE(server.commands().filter(QRegularExpression("^(USER|STOR) ")), QStringList());
+    QVERIFY(QDir(root).entryList(QDir::Files).isEmpty());
+  }
+
   // Pictures that cannot be shrunk go up at full size, and the closing message says so.
   void shrinkFailureIsReported_data() {
     QTest::addColumn<QString>("percent");
@@ -405,8 +435,9 @@ class UploadSessionTest : public QObject {
     PyFtpServer server(root, "ann", "s3cret");
     QVERIFY2(server.running(), qPrintable(server.error()));
     Album album(server.address(), "ann", "s3cret");
-    writeFile(album.pictures + "/second.jpg", "not a picture at all");
-    album.expected["second.jpg"] = "not a picture at all";
+    const QByteArray broken = "\xFF\xD8\xFF\xE0 a JPEG cut after its first marker";
+    writeFile(album.pictures + "/second.jpg", broken);
+    album.expected["second.jpg"] = broken;
     album.input.resizePercent = percent;
     Window w;
     w.session.begin(album.input);
@@ -414,9 +445,12 @@ class UploadSessionTest : public QObject {
     QVERIFY(w.session.statusText().contains("Resize Failed: " + album.pictures + "/second.jpg ("));
     QCOMPARE(w.dialogs.messages().size(), 1);
     const QString text = w.dialogs.messages()[0].text;
+    // The pictures sent at full size are named, in the order they were sent.
+    QString named = "\r\n" + album.pictures + "/second.jpg";
+    if (unshrunk == 2) named.prepend("\r\n" + album.pictures + "/My Pic (1)!.jpg");
     QVERIFY2(text.startsWith("FTP Upload Complete.") &&
                  text.endsWith("\r\nResize Failed: " + QString::number(unshrunk) +
-                               " pictures were sent at full size."),
+                               " pictures were sent at full size:" + named),
              qPrintable(text));
   }
 
@@ -662,7 +696,7 @@ class UploadSessionTest : public QObject {
     album.input.remoteFolder = folder;
     for (int i = 0; i < 48; ++i) {
       const QString name = QString("pic%1").arg(i, 2, 10, QChar('0'));
-      writeFile(album.pictures + "/" + name + ".jpg", randomBytes(150 * 1024 + i * 997, quint32(i)));
+      writeFile(album.pictures + "/" + name + ".jpg", "\xFF\xD8\xFF\xE0" + randomBytes(150 * 1024 + i * 997, quint32(i)));
       album.input.records.push_back({name, album.pictures + "/", name, ".jpg", name, name});
       album.expected[name + ".jpg"] = readFile(album.pictures + "/" + name + ".jpg");
     }
@@ -677,8 +711,10 @@ class UploadSessionTest : public QObject {
     for (const auto& [name, bytes] : album.expected)
       QVERIFY2(readFile(server.path("album/" + name)) == bytes, qPrintable(name));
     QCOMPARE(QDir(server.path("album")).entryList(QDir::Files).size(), int(album.expected.size()));
-    QCOMPARE(w.count("Connection lost; reconnecting (attempt 1 of 3)..."), 3);
-    QCOMPARE(readFile(w.client.settings().logFile).count("* Connection lost; reconnecting (attempt 1 of 3)...\n"), 3);
+    // Each cut file is sent again at once, on its second try.
+    QCOMPARE(w.session.statusText().count(QRegularExpression("reconnecting to send \\S+ \\(try 2 of 4\\)")), 3);
+    const QRegularExpression loggedRetry("\\* Connection lost; reconnecting to send \\S+ \\(try 2 of 4\\)\\.\\.\\.\n");
+    QCOMPARE(QString::fromUtf8(readFile(w.client.settings().logFile)).count(loggedRetry), 3);
     const QStringList commands = server.commands();
     QCOMPARE(commands.filter(QRegularExpression("^USER ")).size(), 4);
     // Each new connection enters the folder again from the login folder.
@@ -729,6 +765,14 @@ class UploadSessionTest : public QObject {
 
     QCOMPARE(w.dialogs.messages().size(), 1);
     QVERIFY2(w.dialogs.messages()[0].text.startsWith(ending), qPrintable(w.dialogs.messages()[0].text));
+    // A file given up for the lost connection is named in the closing message, and its tries
+    // are counted plainly, one to four.
+    if (ending.startsWith("FTP Upload Incomplete")) {
+      QVERIFY(w.dialogs.messages()[0].text.contains(
+          "\r\nThe connection to the server was lost while sending these files:\r\nsecond.jpg\r\n"));
+      for (const char* tryNumber : {"2 of 4", "3 of 4", "4 of 4"})
+        QCOMPARE(w.count(QString("Connection lost; reconnecting to send second.jpg (try %1)...").arg(tryNumber)), 1);
+    }
     QVERIFY(!w.session.allArrived());
     QVERIFY(!w.session.statusText().contains("FTP Upload Complete."));
     QCOMPARE(w.enabled, QList<bool>({false, true}));
@@ -766,7 +810,8 @@ class UploadSessionTest : public QObject {
 
     QCOMPARE(w.dialogs.messages().size(), 1);
     const QString ending = w.dialogs.messages()[0].text;
-    QVERIFY2(ending.startsWith(complete ? "FTP Upload Complete." : "Fatal FTP Error occurred!"), qPrintable(ending));
+    QVERIFY2(ending.startsWith(complete ? "FTP Upload Complete." : "Fatal FTP Error occurred!\r\nThe connection was lost too often"),
+             qPrintable(ending));
     QCOMPARE(w.session.allArrived(), complete);
     QCOMPARE(w.count("The connection was lost too often; the upload stops."), complete ? 0 : 1);
     QCOMPARE(server.commands().filter(QRegularExpression("^USER ")).size(), logins);

@@ -15,6 +15,7 @@
 
 #include "frame_ftp_upload.h"
 #include "ftp_client.h"
+#include "image_operations.h"
 #include "image_records.h"
 #include "paths.h"
 #include "scripted_dialog_services.h"
@@ -92,6 +93,7 @@ int sendWithPanel(FtpClient& client, const QStringList& args) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  const ImageLibrary imageLibrary;  // the upload checks that each picture reads as one
   const QStringList args = app.arguments().mid(1);
   const bool panel = !args.isEmpty() && args[0] == "panel";
   if (args.size() < (panel ? 7 : 6) || (!panel && args[0] != "control")) {
