@@ -842,43 +842,25 @@ class CliCommandTest : public QObject {
     QFETCH(QString, kind);
     QFETCH(QString, folder);
     QFETCH(QString, lands);
-    const QString root = newFolder("server");
-    std::unique_ptr<PyFtpServer> py;
-    std::unique_ptr<LocalFtpUser> account;
-    std::unique_ptr<Vsftpd> vs;
-    QString address, user = "ann", password = "s3cret", home, loginFolder;
-    if (kind == "vsftpd") {
-      account = std::make_unique<LocalFtpUser>(root + "/home/ann");
-      vs = std::make_unique<Vsftpd>(root, 0, QString(), 0, account.get());
-      if (!vs->running()) QSKIP(qPrintable("vsftpd cannot start here: " + vs->error()));
-      address = vs->address();
-      user = account->name;
-      password = account->password;
-      home = loginFolder = account->home;
-    } else {
-      QVERIFY(QDir().mkpath(root + "/home/ann"));
-      py = std::make_unique<PyFtpServer>(root, "ann", "s3cret", QStringList{"--login-folder", "/home/ann"});
-      QVERIFY2(py->running(), qPrintable(py->error()));
-      address = py->address();
-      home = root + "/home/ann";
-      loginFolder = "/home/ann";
-    }
+    RealServer server(kind + "-home", newFolder("server"));
+    START_SERVER(server);
     const Project project;
     const QString out = newFolder("out");
     QStringList arguments{"publish", project.file, "--style", "thumb", "--thumbnails", "--out", out + "/album.html"};
     QMap<QString, QString> environment;
     if (folder.isEmpty()) {
       SettingsStore store;
-      upload::FtpSiteList(store).SaveFtpSlot(2, {address, user, password, lands, ""});
+      upload::FtpSiteList(store).SaveFtpSlot(2, {server.address(), server.user, server.password, lands, ""});
       arguments << "--site" << "2";
     } else {
-      arguments << "--host" << address << "--user" << user << "--folder" << QString(folder).replace("~", loginFolder);
-      environment["ALBRYN_FTP_PASSWORD"] = password;
+      arguments << "--host" << server.address() << "--user" << server.user << "--folder"
+                << QString(folder).replace("~", server.remote);
+      environment["ALBRYN_FTP_PASSWORD"] = server.password;
     }
     const Run run = runAlbryn(arguments, environment);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QVERIFY(holdsTheAlbum(home + "/" + lands, filesIn(out), project));
-    QCOMPARE(QDir(home).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{lands.section('/', 0, 0)});
+    QVERIFY(holdsTheAlbum(server.path(lands), filesIn(out), project));
+    QCOMPARE(QDir(server.disk).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{lands.section('/', 0, 0)});
   }
 
   void anUnreachableServerFailsTheUpload() {

@@ -363,7 +363,20 @@ PrivateNetwork::~PrivateNetwork() {
 }
 
 RealServer::RealServer(const QString& kind, const QString& folder, const QStringList& pyArgs, int maxRate) {
-  if (kind.startsWith("vsftpd")) {
+  if (kind == "vsftpd-home") {
+    account = std::make_unique<LocalFtpUser>(folder + "/home/ann");
+    vsftpd = std::make_unique<Vsftpd>(folder, maxRate, QString(), 0, account.get());
+    user = account->name;
+    password = account->password;
+    disk = remote = account->home;
+  } else if (kind == "pyftpdlib-home") {
+    QDir().mkpath(folder + "/home/ann");
+    py = std::make_unique<PyFtpServer>(folder, "ann", "s3cret", pyArgs + QStringList{"--login-folder", "/home/ann"});
+    user = "ann";
+    password = "s3cret";
+    disk = folder + "/home/ann";
+    remote = "/home/ann";
+  } else if (kind.startsWith("vsftpd")) {
     // Without a certificate file the server fails at AUTH TLS, so the test cannot pass in plain text.
     if (kind == "vsftpd-tls") certificate = makeCertificate(folder, "server.pem", "albryn-test");
     if (kind == "vsftpd-tls" && certificate.isEmpty()) certificate = folder + "/no-certificate.pem";

@@ -94,7 +94,9 @@ class Vsftpd {
 // One real server of either kind ("vsftpd", "vsftpd-tls", else pyftpdlib) serving an empty
 // folder, reached as `remote` with the local folder `disk`: pyftpdlib with the user ann, or
 // vsftpd's anonymous login whose writable folder is /pub. "vsftpd-tls" requires explicit TLS
-// with the self-signed `certificate`.
+// with the self-signed `certificate`. "pyftpdlib-home" and "vsftpd-home" log in to a home
+// folder that is not "/" (`remote`, as the server reports it after login): /home/ann below
+// pyftpdlib's root, or a local account's home (LocalFtpUser) on vsftpd without a chroot.
 struct RealServer {
   // pyArgs go to pyftpdlib; vsftpd is throttled to maxRate bytes per second when it is given.
   RealServer(const QString& kind, const QString& folder, const QStringList& pyArgs = {}, int maxRate = 0);
@@ -107,6 +109,7 @@ struct RealServer {
   QString path(const QString& name) const;
 
   std::unique_ptr<PyFtpServer> py;
+  std::unique_ptr<LocalFtpUser> account;  // goes after the server that logs it in
   std::unique_ptr<Vsftpd> vsftpd;
   QString user, password, disk, remote, certificate;
   bool tls() const { return !certificate.isEmpty(); }

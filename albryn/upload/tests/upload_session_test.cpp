@@ -311,31 +311,13 @@ class UploadSessionTest : public QObject {
     QFETCH(QString, kind);
     QFETCH(QString, folder);
     QFETCH(QString, lands);
-    const QString root = newFolder("server");
-    std::unique_ptr<PyFtpServer> py;
-    std::unique_ptr<LocalFtpUser> account;
-    std::unique_ptr<Vsftpd> vs;
-    QString address, user = "ann", password = "s3cret", home, loginFolder;
-    if (kind == "vsftpd") {
-      account = std::make_unique<LocalFtpUser>(root + "/home/ann");
-      vs = std::make_unique<Vsftpd>(root, 0, QString(), 0, account.get());
-      if (!vs->running()) QSKIP(qPrintable("vsftpd cannot start here: " + vs->error()));
-      address = vs->address();
-      user = account->name;
-      password = account->password;
-      home = loginFolder = account->home;
-    } else {
-      QVERIFY(QDir().mkpath(root + "/home/ann"));
-      py = std::make_unique<PyFtpServer>(root, "ann", "s3cret", QStringList{"--login-folder", "/home/ann"});
-      QVERIFY2(py->running(), qPrintable(py->error()));
-      address = py->address();
-      home = root + "/home/ann";
-      loginFolder = "/home/ann";
-    }
+    RealServer server(kind + "-home", newFolder("server"));
+    START_SERVER(server);
+    const QString home = server.disk;
     QVERIFY(QDir().mkpath(home + "/pics"));
-    if (account) QCOMPARE(QProcess::execute("/usr/bin/chown", {account->name, home + "/pics"}), 0);
-    Album album(address, user, password);
-    album.input.remoteFolder = QString(folder).replace("~", loginFolder);
+    if (server.account) QCOMPARE(QProcess::execute("/usr/bin/chown", {server.account->name, home + "/pics"}), 0);
+    Album album(server.address(), server.user, server.password);
+    album.input.remoteFolder = QString(folder).replace("~", server.remote);
     Window w;
     w.session.begin(album.input);
 
