@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "album_files.h"
@@ -19,6 +20,7 @@
 #include "file_set.h"
 #include "ftp_security.h"
 #include "image_records.h"
+#include "publish_comparison.h"
 #include "thumbnails.h"
 
 namespace albryn::upload {
@@ -42,6 +44,13 @@ struct UploadInput {
   // What the generation wrote (GenerationState::writtenFiles): all the delete after the upload
   // may remove.
   std::vector<FileMark> generatedFiles;
+  // Sends only what changed since the last publish to the same folder (by the publish record
+  // and the server's listing); off sends every file.
+  bool onlyChanged = false;
+  // What becomes of files that an earlier publish put in the folder and the album no longer
+  // has: kept, removed after asking once, or removed.
+  enum class Removed { Keep, Ask, Remove };
+  Removed removed = Removed::Keep;
 };
 
 // What the session asks of the window around it.
@@ -149,6 +158,21 @@ class UploadSession : public QObject {
   QString workFolder();
   void deleteGenerated(const UploadInput& input);
   void showBusy(bool on);
+  // The remote folder's files and sizes, when the session compares with the server.
+  std::optional<RemoteSizes> listRemoteFolder(const UploadInput& input);
+  // Whether the file needs not go: the record shows it was made from this source as it is
+  // now and the server holds it.
+  bool skipUnchanged(const QString& remote, const SourceStamp& source);
+  // Sends local as remote unless the record shows the same bytes on the server; the record
+  // learns every file that arrives whole.
+  void deliver(const QString& local, const QString& remote, const SourceStamp& source);
+  void unchanged(const QString& remote);
+  // Removes, after every file arrived, the files this album put here earlier and no longer
+  // has; false when the session ended meanwhile.
+  bool removeDropped(const UploadInput& input, const QStringList& pages);
+  // "3 files sent, 297 unchanged." for a session that compared; empty otherwise.
+  QString changeSummary() const;
+  void saveRecord();
 
   FtpClient& client_;
   UploadHooks hooks_;
@@ -177,6 +201,9 @@ class UploadSession : public QObject {
   int attempts_ = 0;
   int failures_ = 0;
   QStringList unshrunk_;  // pictures sent at full size because shrinking failed
+  std::optional<PublishComparison> comparison_;  // of the running session, once in its folder
+  bool listing_ = false;  // the remote folder is being listed: a refusal is not fatal
+  int sent_ = 0, unchanged_ = 0, removedCount_ = 0;
 };
 
 }  // namespace albryn::upload
