@@ -101,7 +101,7 @@ void UploadSession::onResponse(int code, const QString& command, const QString& 
   if (code >= 400 && !(command == "RNTO" && renameFromCode_ != 350))
     problem_ = QString::number(code) + " " + shown(text);
   // A folder that cannot be listed is only compared with nothing: every file is sent.
-  if (listing_ && code != 421) return;
+  if (probing_ && code != 421) return;
   if (!isFatalReply(code, command)) return;
   // While files are sent, a server that drops the connection or the transfer gets another try.
   if (sending_ && isConnectionReply(code))
@@ -172,6 +172,7 @@ void UploadSession::run(UploadInput& input) {
   folderSegments_.clear();
   unshrunk_.clear();
   comparison_.reset();
+  restartOffered_.reset();
   sent_ = unchanged_ = removedCount_ = 0;
   if (input.host.isEmpty()) {
     hooks_.dialogs.message("An FTP URL must be entered.", MessageIcon::Critical);
@@ -488,7 +489,8 @@ void UploadSession::putFile(const QString& local, const QString& remote) {
   for (int retry = 0;; ++retry) {
     const bool connected = client_.Connected() || reconnect(retry);
     if (ended_ || cancelled_ || ftpFatal_) return failed(remote, problem_);
-    const PutOutcome outcome = connected ? tryPut(local, remote, size) : PutOutcome::Lost;
+    const PutOutcome outcome =
+        connected ? tryPut(local, remote, size, retry == 0 ? 0 : resumePoint(remote, size)) : PutOutcome::Lost;
     if (outcome == PutOutcome::Stored) {
       reconnects_ = 0;
       return;
@@ -499,11 +501,12 @@ void UploadSession::putFile(const QString& local, const QString& remote) {
   }
 }
 
-UploadSession::PutOutcome UploadSession::tryPut(const QString& local, const QString& remote, qint64 size) {
+UploadSession::PutOutcome UploadSession::tryPut(const QString& local, const QString& remote, qint64 size,
+                                                qint64 restartAt) {
   const QString temporary = remote + kTemporarySuffix;
   connectionTrouble_ = false;
   storeAnswered_ = false;
-  if (!store(local, temporary)) {
+  if (!store(local, temporary, restartAt)) {
     if (connectionLost()) return PutOutcome::Lost;
     if (storeAnswered_) removeRemote(temporary);  // a cut file, also after a cancel
     return PutOutcome::Failed;
@@ -532,12 +535,12 @@ void UploadSession::giveUp(const QString& remote) {
   reconnect(0);
 }
 
-bool UploadSession::store(const QString& local, const QString& temporary) {
+bool UploadSession::store(const QString& local, const QString& temporary, qint64 restartAt) {
   problem_.clear();
   client_.setLocalFile(local);
   client_.setRemoteFile(temporary);
   client_.setTransferOption(true);
-  if (await([this] { client_.PutFile(); })) return true;
+  if (await([&] { client_.PutFile(restartAt); })) return true;
   if (problem_.isEmpty()) problem_ = "the transfer did not complete";
   return false;
 }
@@ -623,6 +626,42 @@ void UploadSession::deleteGenerated(const UploadInput& input) {
   }
 }
 
+// ---- resuming a cut file -------------------------------------------------------------------
+
+// The size check after the store still decides whether the continued copy is whole.
+qint64 UploadSession::resumePoint(const QString& remote, qint64 size) {
+  if (!offersRestart()) return 0;
+  std::optional<qint64> held;
+  probing_ = true;
+  try {
+    // Servers answer SIZE only in binary mode, which a fresh connection is not in yet.
+    QString reply;
+    client_.SendCommand("TYPE I", reply);
+    held = client_.StoredSize(remote + kTemporarySuffix);
+  } catch (const FtpError&) {
+    // Not known: the file is sent from its start.
+  }
+  probing_ = false;
+  if (!held || *held <= 0 || *held >= size) return 0;
+  announce(QString("Resuming %1 at byte %2 of %3.").arg(shown(remote)).arg(*held).arg(size));
+  return *held;
+}
+
+bool UploadSession::offersRestart() {
+  if (restartOffered_) return *restartOffered_;
+  restartOffered_ = false;
+  probing_ = true;
+  try {
+    QString reply;
+    if (client_.SendCommand("FEAT", reply) == 211)
+      restartOffered_ = featureLines(reply).contains("REST STREAM", Qt::CaseInsensitive);
+  } catch (const FtpError&) {
+    // No features: the file is sent again from its start.
+  }
+  probing_ = false;
+  return *restartOffered_;
+}
+
 // ---- sending only what changed -------------------------------------------------------------
 
 std::optional<RemoteSizes> UploadSession::listRemoteFolder(const UploadInput& input) {
@@ -633,7 +672,7 @@ std::optional<RemoteSizes> UploadSession::listRemoteFolder(const UploadInput& in
     listing = text;
     complete = whole;
   });
-  listing_ = true;
+  probing_ = true;
   bool machine = false;
   try {
     QString reply;
@@ -642,7 +681,7 @@ std::optional<RemoteSizes> UploadSession::listRemoteFolder(const UploadInput& in
     // A server that does not answer FEAT lists with LIST.
   }
   const bool ok = await([&] { machine ? client_.ListDirMachine() : client_.ListDir(); });
-  listing_ = false;
+  probing_ = false;
   disconnect(listed);
   std::optional<RemoteSizes> sizes;
   if (ok && complete) sizes = ParseRemoteSizes(listing, client_.HostSystemType());

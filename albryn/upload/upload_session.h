@@ -134,11 +134,16 @@ class UploadSession : public QObject {
   // Stores local as remote, again on a fresh connection when the connection was lost; a file
   // that did not arrive is listed as not uploaded.
   void putFile(const QString& local, const QString& remote);
-  PutOutcome tryPut(const QString& local, const QString& remote, qint64 size);
+  // restartAt above 0 continues the temporary copy the server holds from that byte.
+  PutOutcome tryPut(const QString& local, const QString& remote, qint64 size, qint64 restartAt);
+  // Where a cut store of remote goes on: the bytes of its temporary copy the server holds, when
+  // the server can continue a file (REST STREAM); 0 sends it from the start.
+  qint64 resumePoint(const QString& remote, qint64 size);
+  bool offersRestart();
   // Whether the last failure came from the connection rather than from the server or the file.
   bool connectionLost() const;
   void giveUp(const QString& remote);
-  bool store(const QString& local, const QString& temporary);
+  bool store(const QString& local, const QString& temporary, qint64 restartAt);
   bool confirmSize(const QString& temporary, qint64 size);
   // onlyCopy is set once the old copy was removed for the rename: the temporary file is then
   // the only copy left on the site.
@@ -202,7 +207,9 @@ class UploadSession : public QObject {
   int failures_ = 0;
   QStringList unshrunk_;  // pictures sent at full size because shrinking failed
   std::optional<PublishComparison> comparison_;  // of the running session, once in its folder
-  bool listing_ = false;  // the remote folder is being listed: a refusal is not fatal
+  // The server's features are asked or the remote folder listed: a refusal is not fatal.
+  bool probing_ = false;
+  std::optional<bool> restartOffered_;  // the server's FEAT names REST STREAM
   int sent_ = 0, unchanged_ = 0, removedCount_ = 0;
 };
 

@@ -35,7 +35,8 @@ struct Publish {
                                             [] {}, 20}};
   UploadInput input;
 
-  Publish(const QString& kind, int pictureCount) : server(kind, newFolder("server")) {
+  Publish(const QString& kind, int pictureCount, const QStringList& pyArgs = {})
+      : server(kind, newFolder("server"), pyArgs) {
     FtpSettings limits;
     limits.logFile = out + "/FtpLog.log";
     client.setSettings(limits);
@@ -180,6 +181,29 @@ class UploadPublishTest : public QObject {
     // Nothing is left to remove: no question, no removal.
     QCOMPARE(p.run().filter(QRegularExpression("^DELE ")), QStringList{});
     QVERIFY(p.dialogs.unexpected().isEmpty());
+  }
+
+  // A connection cut 10 MB into a 30 MB picture: the retry asks the server to keep what it
+  // holds and sends only the rest; the file on the server is whole.
+  void resumesACutFileWhereItBroke() {
+    Publish p("pyftpdlib", 1, {"--cut", "1:reset", "--cut-after", "10000000", "--log-received"});
+    START_SERVER(p.server);
+    const QByteArray picture = randomBytes(30000000, 7);
+    writeFile(p.pictures + "/pic0.jpg", picture);
+    p.input.onlyChanged = false;
+    const QStringList commands = p.run();
+    QVERIFY2(p.session.allArrived(), qPrintable(p.session.statusText()));
+    QCOMPARE(readFile(p.server.path("pic0.jpg")), picture);
+    const QStringList rests = commands.filter(QRegularExpression("^REST "));
+    QCOMPARE(rests.size(), 1);
+    const qint64 kept = rests.first().mid(5).toLongLong();
+    QVERIFY2(kept >= 10000000 && kept < picture.size(), qPrintable(rests.first()));
+    // The store after REST carried exactly the rest.
+    const qsizetype rest = commands.indexOf(rests.first());
+    QCOMPARE(commands.value(rest + 1), "STOR pic0.jpg.part");
+    const QStringList received = commands.mid(rest).filter(QRegularExpression("^RECEIVED "));
+    QCOMPARE(received.value(0), "RECEIVED " + QString::number(picture.size() - kept));
+    QVERIFY(p.session.statusText().contains(QString("Resuming pic0.jpg at byte %1 of 30000000.").arg(kept)));
   }
 };
 
