@@ -90,6 +90,8 @@ std::map<QString, Option> publishOptions() {
           return QString();
         }}},
       {"--delete-after", publishFlag(&PublishRequest::deleteAfter)},
+      {"--all", publishFlag(&PublishRequest::all)},
+      {"--delete-removed", publishFlag(&PublishRequest::deleteRemoved)},
   });
   return options;
 }
@@ -169,7 +171,8 @@ QString UsageText() {
       "  albryn build PROJECT.alb --style WORD [--thumbnails] [--drive-paths]\n"
       "               [--auto-space | --no-auto-space] [--out PAGE.html] [--overwrite]\n"
       "  albryn publish PROJECT.alb BUILD-OPTIONS (--site N | --host H) [--user U]\n"
-      "               [--folder F] [--shrink PERCENT] [--delete-after]\n"
+      "               [--folder F] [--shrink PERCENT] [--delete-after] [--all]\n"
+      "               [--delete-removed]\n"
       "  albryn --help | --version | --components\n"
       "\n"
       "build makes the album of a saved project in one of the styles frame, linkthumb,\n"
@@ -186,7 +189,11 @@ QString UsageText() {
       "to host H. The password comes from the saved site, the environment variable\n"
       "ALBRYN_FTP_PASSWORD, or a prompt when a terminal is attached. --shrink sends the\n"
       "pictures at PERCENT of their size; --delete-after removes the pages, thumbnails\n"
-      "and copies the build wrote once everything arrived.\n"
+      "and copies the build wrote once everything arrived. Only the files that changed\n"
+      "since the last publish to the same folder are sent (by the record of what was\n"
+      "published and the server's listing) unless --all is given. --delete-removed\n"
+      "removes, after everything arrived, the files an earlier publish put in the\n"
+      "folder that the album no longer has; other files there are never touched.\n"
       "\n"
       "--components creates an object of each component library (TesselDLL, KestrelDLL,\n"
       "Plover) by class identity and names the library it came from; it exits with 1\n"

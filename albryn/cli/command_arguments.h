@@ -26,6 +26,8 @@ struct PublishRequest {
   std::optional<QString> user, folder;  // given: they replace the saved site's
   QString shrinkPercent = QStringLiteral("100");
   bool deleteAfter = false;
+  bool all = false;            // every file is sent, not only what changed
+  bool deleteRemoved = false;  // files an earlier publish put there and the album dropped go
 };
 
 enum class CommandKind { Help, Version, Components, Build, Publish };

@@ -36,6 +36,8 @@ upload::UploadInput UploadInputFor(const BuiltAlbum& album, const UploadTarget& 
   input.remoteFolder = target.remoteFolder;
   input.pagePath = album.state.indexPagePath();
   input.resizePercent = request.shrinkPercent;
+  input.onlyChanged = !request.all;
+  input.removed = request.deleteRemoved ? upload::UploadInput::Removed::Remove : upload::UploadInput::Removed::Keep;
   return input;
 }
 

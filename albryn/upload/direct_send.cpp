@@ -12,6 +12,7 @@ namespace albryn::upload {
 DirectSend::DirectSend(QTcpSocket& socket, QFile& source, std::function<void()> writable)
     : socket_(int(socket.socketDescriptor())),
       file_(source.handle()),
+      offset_(source.pos()),
       piece_(new char[kPieceBytes]),
       notifier_(new QSocketNotifier(socket.socketDescriptor(), QSocketNotifier::Write, &socket)) {
   notifier_->setEnabled(false);

@@ -49,7 +49,7 @@ class DirectSend {
 
   int socket_;
   int file_;
-  qint64 offset_ = 0;  // bytes of the file the system has taken
+  qint64 offset_ = 0;  // where the next piece is read: from the file's position on
   int error_ = 0;
   bool readFailed_ = false;
   std::unique_ptr<char[]> piece_;

@@ -28,6 +28,9 @@ const QString kNoQuotesOrBackslash = QStringLiteral("\"\\'");
 // Laying out the full status box again takes milliseconds, longer than sending a picture on a
 // fast link, so the lines of an upload are shown at most this often.
 constexpr int kStatusRefreshMs = 100;
+// Where the "Send only changed files" choice is remembered (on unless it was switched off).
+const QString kOnlyChangedSection = QStringLiteral("ftp");
+const QString kOnlyChangedKey = QStringLiteral("SendOnlyChanged");
 
 // The status box's lines (ended by CR LF) as the text box takes them.
 QString boxText(const QString& status) {
@@ -47,6 +50,7 @@ FrameFtpUpload::FrameFtpUpload(FtpClient& client, SettingsStore& store,
                                std::function<UploadInput()> album, QWidget* parent)
     : QGroupBox("FTP Upload to Web Site", parent),
       client_(client),
+      store_(store),
       dialogs_(dialogs),
       resize_(std::move(resize)),
       album_(std::move(album)),
@@ -144,6 +148,13 @@ void FrameFtpUpload::buildControls() {
   cmbResizePercent_->setToolTip("Resize Images During Upload.");
   label("% Image Size", "Resize .JPG Images During Upload.", 5);
   grid->addWidget(cmbResizePercent_, 5, 1);
+  chkOnlyChanged_ = new QCheckBox("Send only changed files", this);
+  chkOnlyChanged_->setObjectName("chkOnlyChanged");
+  chkOnlyChanged_->setToolTip(
+      "Send only the files that changed since the last upload to this folder, and offer to remove the files "
+      "that are no longer in the album.");
+  chkOnlyChanged_->setChecked(store_.readBool(kOnlyChangedSection, kOnlyChangedKey));
+  grid->addWidget(chkOnlyChanged_, 5, 2, 1, 2);
 
   const auto button = [&](const char* name, const QString& text, const QString& tip) {
     auto* b = new QPushButton(text, this);
@@ -179,6 +190,8 @@ void FrameFtpUpload::buildControls() {
   connect(cmdFtpSessionView_, &QPushButton::clicked, this, &FrameFtpUpload::showSessionLog);
   connect(txtFtpUrl_, &QComboBox::activated, this, &FrameFtpUpload::siteChosen);
   connect(txtFilePath_, &QLineEdit::textChanged, this, &FrameFtpUpload::pagePathChanged);
+  connect(chkOnlyChanged_, &QCheckBox::toggled, this,
+          [this](bool on) { store_.writeBool(kOnlyChangedSection, kOnlyChangedKey, on); });
 }
 
 bool FrameFtpUpload::eventFilter(QObject* watched, QEvent* event) {
@@ -275,6 +288,8 @@ void FrameFtpUpload::beginUpload() {
   input.remoteFolder = site.remoteFolder;
   input.pagePath = site.pagePath;
   input.resizePercent = cmbResizePercent_->currentText();
+  input.onlyChanged = chkOnlyChanged_->isChecked();
+  input.removed = input.onlyChanged ? UploadInput::Removed::Ask : UploadInput::Removed::Keep;
   session_->begin(input);
 }
 

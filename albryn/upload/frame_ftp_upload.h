@@ -93,6 +93,7 @@ class FrameFtpUpload : public QGroupBox {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   FtpClient& client_;
+  SettingsStore& store_;
   ui::DialogServices& dialogs_;
   webgen::ResizeFunction resize_;
   std::function<UploadInput()> album_;
@@ -115,6 +116,7 @@ class FrameFtpUpload : public QGroupBox {
   QLineEdit* txtFtpPassword_;
   QLineEdit* txtFilePath_;
   QComboBox* cmbResizePercent_;
+  QCheckBox* chkOnlyChanged_;
   QPushButton* cmdBeginFtpUpload_;
   QPushButton* cmdCancelFtpUpload_;
   QPushButton* cmdManageWebsite_;

@@ -215,7 +215,7 @@ void FtpClient::refuseLocalFile(const QString& path) {
   emit OnError(ftpErrLocalFile, ftpErrorText(ftpErrLocalFile) + " " + path);
 }
 
-void FtpClient::PutFile() {
+void FtpClient::PutFile(qint64 restartAt) {
   requireIdleConnection();
   const QString remote = remoteFile_.isEmpty() ? FileNameOf(localFile_) : remoteFile_;
   requireOneLine(remote);
@@ -230,6 +230,10 @@ void FtpClient::PutFile() {
   transfer->name = remote;
   transfer->type = 'I';
   transfer->size = file->size();
+  if (restartAt > 0 && restartAt < transfer->size && file->seek(restartAt)) {
+    transfer->restartAt = restartAt;
+    transfer->moved = restartAt;  // the progress counts the whole file
+  }
   transfer->source = std::move(file);
   begin();
   startTransfer(std::move(transfer));

@@ -103,8 +103,10 @@ class FtpClient : public QObject {
   // seconds is not used at all.
   void Rename(const QString& from, const QString& to, bool preparePut = false);
   // Stores LocalFile as RemoteFile, reading the file as it is sent. A local file that cannot be
-  // opened is reported by OnError (ftpErrLocalFile) and nothing is sent.
-  void PutFile();
+  // opened is reported by OnError (ftpErrLocalFile) and nothing is sent. With restartAt above 0
+  // the server is asked (REST) to keep the first restartAt bytes it holds under RemoteFile and
+  // only the rest is sent; a server that refuses REST gets the whole file.
+  void PutFile(qint64 restartAt = 0);
   // Fetches a remote file; the local file is replaced only after a complete transfer, and
   // only when expectedSize bytes came where it is given (not -1).
   void GetFile(const QString& remoteName, const QString& localPath, qint64 expectedSize = -1);

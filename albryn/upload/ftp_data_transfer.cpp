@@ -159,8 +159,19 @@ void FtpClient::openActive() {
 }
 
 void FtpClient::sendTransferCommand() {
-  transfer_->commandSent = true;
-  sendForTransfer(transfer_->command, [this](const FtpReply& r) { onTransferReply(r); }, true);
+  Transfer& t = *transfer_;
+  if (t.restartAt > 0) {
+    // A refused REST leaves the server's copy to be replaced whole: the file goes from byte 0.
+    return sendForTransfer("REST " + QString::number(t.restartAt), [this](const FtpReply& r) {
+      if (cancelled()) return;
+      Transfer& restarted = *transfer_;
+      if (r.code != 350 && restarted.source->seek(0)) restarted.moved = 0;
+      restarted.restartAt = 0;
+      sendTransferCommand();
+    });
+  }
+  t.commandSent = true;
+  sendForTransfer(t.command, [this](const FtpReply& r) { onTransferReply(r); }, true);
 }
 
 void FtpClient::onTransferStarted(const FtpReply& reply) {

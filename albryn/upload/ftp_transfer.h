@@ -25,6 +25,7 @@ struct FtpClient::Transfer {
   QByteArray listing;
   qint64 size = 0;
   qint64 expected = -1;      // get: the size the file must have, -1 when unknown
+  qint64 restartAt = 0;      // put: the bytes the server keeps (REST), not sent again
   qint64 moved = 0;          // bytes received, or bytes handed to the system for a put
   qint64 lastUnsent = -1;    // put: what the system still held at the last look
   int drainPauseMs = 1;      // put: the pause before the next look

@@ -12,6 +12,7 @@
 #include "bounded_list.h"
 #include "file_set.h"
 #include "ftp_client.h"
+#include "ftp_features.h"
 #include "page_writers.h"
 #include "paths.h"
 #include "remote_folder.h"
@@ -121,6 +122,8 @@ void UploadSession::onResponse(int code, const QString& command, const QString& 
   // An RNTO refused because its RNFR was (the two go out together) does not hide the RNFR's reason.
   if (code >= 400 && !(command == "RNTO" && renameFromCode_ != 350))
     problem_ = QString::number(code) + " " + shown(text);
+  // A folder that cannot be listed is only compared with nothing: every file is sent.
+  if (probing_ && code != 421) return;
   if (!isFatalReply(code, command)) return;
   // While files are sent, a server that drops the connection or the transfer gets another try.
   if (sending_ && isConnectionReply(code))
@@ -170,6 +173,7 @@ void UploadSession::begin(UploadInput& input) {
   }
   running_ = true;
   run(input);
+  saveRecord();
   workFolder_.reset();  // the shrunk copies go with it
   running_ = false;
 }
@@ -191,6 +195,9 @@ void UploadSession::run(UploadInput& input) {
   unshrunk_.clear();
   lostFiles_.clear();
   lostTooOften_ = false;
+  comparison_.reset();
+  restartOffered_.reset();
+  sent_ = unchanged_ = removedCount_ = 0;
   if (input.host.isEmpty()) {
     hooks_.dialogs.message("An FTP URL must be entered.", MessageIcon::Critical);
     return;
@@ -223,10 +230,13 @@ void UploadSession::run(UploadInput& input) {
   if (!connectToServer(input)) return;
   showBusy(true);
   if (!input.remoteFolder.isEmpty() && !enterFolder(input.remoteFolder)) return;
+  comparison_.emplace(PublishRecord::load(input.host, input.userName, input.remoteFolder),
+                      listRemoteFolder(input));
+  if (!checkpoint(false)) return;
   sending_ = true;
   const bool sent = sendFiles(input, pages);
   sending_ = false;
-  if (sent) finishSession(input);
+  if (sent && removeDropped(input, pages)) finishSession(input);
 }
 
 // Connects afresh: a connection left open (by an earlier session, or a lost one) is closed
@@ -321,26 +331,36 @@ bool UploadSession::sendFiles(const UploadInput& input, const QStringList& pages
   using Kind = webgen::AlbumFile::Kind;
   const int count = int(input.records.size());
   for (const webgen::AlbumFile& file : albumFilesOf(input)) {
+    const bool shrunk = file.kind == Kind::Picture && input.resizePercent != "100";
+    if (skipUnchanged(file.webName, StampOf(file.source, shrunk ? input.resizePercent : QString()))) {
+      if (!checkpoint(false)) return false;
+      continue;
+    }
     if (file.kind == Kind::Decoration) {
       addStatus("Executing FTP Transfer of " + FileNameOf(file.source));
       processPendingEvents();
-      putFile(file.source, file.webName);
+      deliver(file.source, file.webName, StampOf(file.source, QString()));
     } else if (file.kind == Kind::Picture) {
       addStatus("Executing FTP Transfer of " + file.source);
       if (hooks_.showPicture) hooks_.showPicture(file.record, count, file.source);
       processPendingEvents();
       sendPicture(input, file);
     } else {
-      putFile(file.source, file.webName);
+      deliver(file.source, file.webName, StampOf(file.source, QString()));
     }
     if (!checkpoint(false)) return false;
   }
 
   const QString d = FolderOf(input.pagePath);
   for (const QString& page : pages) {
+    const SourceStamp source = StampOf(d + page, QString());
+    if (skipUnchanged(page, source)) {
+      if (!checkpoint(true)) return false;
+      continue;
+    }
     addStatus("Executing FTP Transfer of " + page);
     processPendingEvents();
-    putFile(d + page, page);
+    deliver(d + page, page, source);
     if (!checkpoint(true)) return false;
   }
   return true;
@@ -365,6 +385,10 @@ void UploadSession::finishSession(const UploadInput& input) {
   }
   text += "\r\nWeb Page: " + input.remoteFolder + input.outputBaseName + ".html\r\nCreated at: " +
           input.host;
+  if (const QString summary = changeSummary(); !summary.isEmpty()) {
+    addStatus(summary);
+    text += "\r\n" + summary;
+  }
   if (!unshrunk_.isEmpty())
     text += "\r\nResize Failed: " + QString::number(unshrunk_.size()) + " pictures were sent at full size:" +
             listed(unshrunk_);
@@ -384,7 +408,7 @@ void UploadSession::sendPicture(const UploadInput& input, const webgen::AlbumFil
   const webgen::ImageRecord& record = input.records[size_t(picture.record)];
   const QString& local = picture.source;
   const QString& remote = picture.webName;
-  if (input.resizePercent == "100") return putFile(local, remote);
+  if (input.resizePercent == "100") return deliver(local, remote, StampOf(local, QString()));
   bool isNumber = false;
   const double percent = input.resizePercent.trimmed().toDouble(&isNumber);
   QString result = "the image size \"" + input.resizePercent + "\" is not a number";
@@ -399,10 +423,10 @@ void UploadSession::sendPicture(const UploadInput& input, const webgen::AlbumFil
     addStatus("Resize Failed: " + local + " (" + result + "); the full-size picture is sent.");
     unshrunk_ << local;
     if (!shrunk.isEmpty()) QFile::remove(shrunk);
-    return putFile(local, remote);
+    return deliver(local, remote, StampOf(local, QString()));
   }
   addStatus("Resize OK: " + local);
-  putFile(shrunk, remote);
+  deliver(shrunk, remote, StampOf(local, input.resizePercent));
   QFile::remove(shrunk);
 }
 
@@ -498,7 +522,8 @@ void UploadSession::putFile(const QString& local, const QString& remote) {
         client_.Connected() ||
         reconnect(QString("to send %1 (try %2 of %3)").arg(remote).arg(retry + 1).arg(kRetriesPerFile + 1), retry);
     if (ended_ || cancelled_ || ftpFatal_) return failed(remote, problem_);
-    const PutOutcome outcome = connected ? tryPut(local, remote, size) : PutOutcome::Lost;
+    const PutOutcome outcome =
+        connected ? tryPut(local, remote, size, retry == 0 ? 0 : resumePoint(remote, size)) : PutOutcome::Lost;
     if (outcome == PutOutcome::Stored) {
       reconnects_ = 0;
       return;
@@ -509,11 +534,12 @@ void UploadSession::putFile(const QString& local, const QString& remote) {
   }
 }
 
-UploadSession::PutOutcome UploadSession::tryPut(const QString& local, const QString& remote, qint64 size) {
+UploadSession::PutOutcome UploadSession::tryPut(const QString& local, const QString& remote, qint64 size,
+                                                qint64 restartAt) {
   const QString temporary = remote + kTemporarySuffix;
   connectionTrouble_ = false;
   storeAnswered_ = false;
-  if (!store(local, temporary)) {
+  if (!store(local, temporary, restartAt)) {
     if (connectionLost()) return PutOutcome::Lost;
     if (storeAnswered_) removeRemote(temporary);  // a cut file, also after a cancel
     return PutOutcome::Failed;
@@ -543,12 +569,12 @@ void UploadSession::giveUp(const QString& remote) {
   reconnect("to remove the cut copy of " + remote, 0);
 }
 
-bool UploadSession::store(const QString& local, const QString& temporary) {
+bool UploadSession::store(const QString& local, const QString& temporary, qint64 restartAt) {
   problem_.clear();
   client_.setLocalFile(local);
   client_.setRemoteFile(temporary);
   client_.setTransferOption(true);
-  if (await([this] { client_.PutFile(); })) return true;
+  if (await([&] { client_.PutFile(restartAt); })) return true;
   if (problem_.isEmpty()) problem_ = "the transfer did not complete";
   return false;
 }
@@ -632,6 +658,140 @@ void UploadSession::deleteGenerated(const UploadInput& input) {
     if (!StillMarked(file) || own.contains(file.path)) continue;
     if (!QFile::remove(file.path)) hooks_.dialogs.message("75 - Path/File access error: " + file.path);
   }
+}
+
+// ---- resuming a cut file -------------------------------------------------------------------
+
+// The size check after the store still decides whether the continued copy is whole.
+qint64 UploadSession::resumePoint(const QString& remote, qint64 size) {
+  if (!offersRestart()) return 0;
+  std::optional<qint64> held;
+  probing_ = true;
+  try {
+    // Servers answer SIZE only in binary mode, which a fresh connection is not in yet.
+    QString reply;
+    client_.SendCommand("TYPE I", reply);
+    held = client_.StoredSize(remote + kTemporarySuffix);
+  } catch (const FtpError&) {
+    // Not known: the file is sent from its start.
+  }
+  probing_ = false;
+  if (!held || *held <= 0 || *held >= size) return 0;
+  announce(QString("Resuming %1 at byte %2 of %3.").arg(shown(remote)).arg(*held).arg(size));
+  return *held;
+}
+
+bool UploadSession::offersRestart() {
+  if (restartOffered_) return *restartOffered_;
+  restartOffered_ = false;
+  probing_ = true;
+  try {
+    QString reply;
+    if (client_.SendCommand("FEAT", reply) == 211)
+      restartOffered_ = featureLines(reply).contains("REST STREAM", Qt::CaseInsensitive);
+  } catch (const FtpError&) {
+    // No features: the file is sent again from its start.
+  }
+  probing_ = false;
+  return *restartOffered_;
+}
+
+// ---- sending only what changed -------------------------------------------------------------
+
+std::optional<RemoteSizes> UploadSession::listRemoteFolder(const UploadInput& input) {
+  if (!input.onlyChanged && input.removed == UploadInput::Removed::Keep) return std::nullopt;
+  QString listing;
+  bool complete = false;
+  const auto listed = connect(&client_, &FtpClient::OnDirList, this, [&](const QString& text, bool whole, const QString&) {
+    listing = text;
+    complete = whole;
+  });
+  probing_ = true;
+  bool machine = false;
+  try {
+    QString reply;
+    machine = client_.SendCommand("FEAT", reply) == 211 && listsForMachines(featureLines(reply));
+  } catch (const FtpError&) {
+    // A server that does not answer FEAT lists with LIST.
+  }
+  const bool ok = await([&] { machine ? client_.ListDirMachine() : client_.ListDir(); });
+  probing_ = false;
+  disconnect(listed);
+  std::optional<RemoteSizes> sizes;
+  if (ok && complete) sizes = ParseRemoteSizes(listing, client_.HostSystemType());
+  if (!sizes) announce("The remote folder cannot be listed; every file is sent.");
+  return sizes;
+}
+
+bool UploadSession::skipUnchanged(const QString& remote, const SourceStamp& source) {
+  if (!input_->onlyChanged || !comparison_->sameSource(remote, source)) return false;
+  unchanged(remote);
+  return true;
+}
+
+void UploadSession::deliver(const QString& local, const QString& remote, const SourceStamp& source) {
+  const qint64 size = QFileInfo(local).size();
+  const QByteArray hash = ContentHash(local);
+  if (input_->onlyChanged && comparison_->sameContent(remote, size, hash)) return unchanged(remote);
+  if (input_->onlyChanged) addStatus("Sending: " + shown(remote));
+  // putFile counts every file that does not arrive whole as failed.
+  const int failuresBefore = failures_;
+  putFile(local, remote);
+  if (failures_ != failuresBefore) return;
+  ++sent_;
+  if (!hash.isEmpty()) comparison_->arrived(remote, {size, hash, source});
+}
+
+void UploadSession::unchanged(const QString& remote) {
+  ++unchanged_;
+  addStatus("Unchanged: " + shown(remote));
+  processPendingEvents();
+}
+
+// Only files the record lists are removed, and only while the server holds them as they were
+// sent; the question comes once, after every other file arrived.
+bool UploadSession::removeDropped(const UploadInput& input, const QStringList& pages) {
+  if (input.removed == UploadInput::Removed::Keep || failures_ != 0) return true;
+  QSet<QString> kept(pages.begin(), pages.end());
+  for (const webgen::AlbumFile& file : albumFilesOf(input)) kept << file.webName;
+  const QStringList gone = comparison_->removable(kept);
+  if (gone.isEmpty()) return true;
+  if (input.removed == UploadInput::Removed::Ask &&
+      hooks_.dialogs.message(gone.size() == 1 ? QString("Remove 1 file that is no longer in the album?")
+                                              : "Remove " + QString::number(gone.size()) +
+                                                    " files that are no longer in the album?",
+                             ui::MessageIcon::Question, ui::MessageButtons::YesNo, kAlbumCaption) != ui::Answer::Yes)
+    return true;
+  for (const QString& name : gone) {
+    if (!checkpoint(true)) return false;
+    if (await([&] { client_.DeleteFile(name); })) {
+      comparison_->removed(name);
+      ++removedCount_;
+      addStatus("Removed: " + shown(name));
+    } else {
+      addStatus("Not removed: " + shown(name) + " - " + problem_);
+    }
+  }
+  return checkpoint(true);
+}
+
+QString UploadSession::changeSummary() const {
+  if (!input_->onlyChanged && removedCount_ == 0) return {};
+  QString text = QString::number(sent_) + (sent_ == 1 ? " file sent, " : " files sent, ") +
+                 QString::number(unchanged_) + " unchanged.";
+  if (removedCount_ != 0)
+    text += " " + QString::number(removedCount_) + (removedCount_ == 1 ? " file" : " files") +
+            " removed from the server.";
+  return text;
+}
+
+// What arrived is remembered also when the session ended early; a record that cannot be
+// written costs only time: the next publish sends those files again.
+void UploadSession::saveRecord() {
+  if (!comparison_) return;
+  if (const auto failure = comparison_->record().save())
+    addStatus("The record of the published files cannot be written: " + failure->description);
+  comparison_.reset();
 }
 
 }  // namespace albryn::upload

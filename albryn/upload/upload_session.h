@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "album_files.h"
@@ -19,6 +20,7 @@
 #include "file_set.h"
 #include "ftp_security.h"
 #include "image_records.h"
+#include "publish_comparison.h"
 #include "thumbnails.h"
 
 namespace albryn::upload {
@@ -42,6 +44,13 @@ struct UploadInput {
   // What the generation wrote (GenerationState::writtenFiles): all the delete after the upload
   // may remove.
   std::vector<FileMark> generatedFiles;
+  // Sends only what changed since the last publish to the same folder (by the publish record
+  // and the server's listing); off sends every file.
+  bool onlyChanged = false;
+  // What becomes of files that an earlier publish put in the folder and the album no longer
+  // has: kept, removed after asking once, or removed.
+  enum class Removed { Keep, Ask, Remove };
+  Removed removed = Removed::Keep;
 };
 
 // What the session asks of the window around it.
@@ -126,11 +135,16 @@ class UploadSession : public QObject {
   // Stores local as remote, again on a fresh connection when the connection was lost; a file
   // that did not arrive is listed as not uploaded.
   void putFile(const QString& local, const QString& remote);
-  PutOutcome tryPut(const QString& local, const QString& remote, qint64 size);
+  // restartAt above 0 continues the temporary copy the server holds from that byte.
+  PutOutcome tryPut(const QString& local, const QString& remote, qint64 size, qint64 restartAt);
+  // Where a cut store of remote goes on: the bytes of its temporary copy the server holds, when
+  // the server can continue a file (REST STREAM); 0 sends it from the start.
+  qint64 resumePoint(const QString& remote, qint64 size);
+  bool offersRestart();
   // Whether the last failure came from the connection rather than from the server or the file.
   bool connectionLost() const;
   void giveUp(const QString& remote);
-  bool store(const QString& local, const QString& temporary);
+  bool store(const QString& local, const QString& temporary, qint64 restartAt);
   bool confirmSize(const QString& temporary, qint64 size);
   // onlyCopy is set once the old copy was removed for the rename: the temporary file is then
   // the only copy left on the site.
@@ -150,6 +164,21 @@ class UploadSession : public QObject {
   QString workFolder();
   void deleteGenerated(const UploadInput& input);
   void showBusy(bool on);
+  // The remote folder's files and sizes, when the session compares with the server.
+  std::optional<RemoteSizes> listRemoteFolder(const UploadInput& input);
+  // Whether the file needs not go: the record shows it was made from this source as it is
+  // now and the server holds it.
+  bool skipUnchanged(const QString& remote, const SourceStamp& source);
+  // Sends local as remote unless the record shows the same bytes on the server; the record
+  // learns every file that arrives whole.
+  void deliver(const QString& local, const QString& remote, const SourceStamp& source);
+  void unchanged(const QString& remote);
+  // Removes, after every file arrived, the files this album put here earlier and no longer
+  // has; false when the session ended meanwhile.
+  bool removeDropped(const UploadInput& input, const QStringList& pages);
+  // "3 files sent, 297 unchanged." for a session that compared; empty otherwise.
+  QString changeSummary() const;
+  void saveRecord();
 
   FtpClient& client_;
   UploadHooks hooks_;
@@ -180,6 +209,11 @@ class UploadSession : public QObject {
   QStringList unshrunk_;  // pictures sent at full size because shrinking failed
   QStringList lostFiles_;  // files given up because the connection kept being lost
   bool lostTooOften_ = false;  // the session stopped because the connection was lost too often
+  std::optional<PublishComparison> comparison_;  // of the running session, once in its folder
+  // The server's features are asked or the remote folder listed: a refusal is not fatal.
+  bool probing_ = false;
+  std::optional<bool> restartOffered_;  // the server's FEAT names REST STREAM
+  int sent_ = 0, unchanged_ = 0, removedCount_ = 0;
 };
 
 }  // namespace albryn::upload

@@ -872,6 +872,33 @@ class CliCommandTest : public QObject {
     QVERIFY(QFile::exists(out + "/album.html"));
     QVERIFY2(run.errLines().last().startsWith("albryn: upload failed: "), qPrintable(run.err));
   }
+
+  // Publishing again sends only what changed, --all sends everything; an album file the user
+  // removed from the server by hand is sent again.
+  void publishSendsOnlyWhatChanged() {
+    for (const char* library : {TESSEL_LIBRARY, KESTREL_LIBRARY, PLOVER_LIBRARY})
+      albryn::testing::registerComponentLibrary(library);
+    const QString root = newFolder("server");
+    PyFtpServer py(root, "ann", "s3cret");
+    QVERIFY2(py.running(), qPrintable(py.error()));
+    const Project project;
+    const QString out = newFolder("out");
+    const QStringList publish{"publish", project.file, "--style", "thumb", "--overwrite", "--out",
+                              out + "/album.html", "--host", py.address(), "--user", "ann"};
+    const auto stores = [&](const QStringList& extra) {
+      const qsizetype before = py.commands().size();
+      const Run run = runAlbryn(publish + extra, {{"ALBRYN_FTP_PASSWORD", "s3cret"}});
+      if (run.exitCode != 0) qWarning("%s", qPrintable(run.err));
+      return py.commands().mid(before).filter(QRegularExpression("^STOR "));
+    };
+    const qsizetype all = stores({}).size();
+    QVERIFY(all >= 3);
+    QCOMPARE(stores({}), QStringList{});
+    QVERIFY(QFile::remove(root + "/album.html"));
+    QCOMPARE(stores({}), QStringList{"STOR album.html.part"});
+    QCOMPARE(stores({"--all"}).size(), all);
+    QVERIFY(holdsTheAlbum(root, filesIn(out), project));
+  }
 };
 
 QTEST_MAIN(CliCommandTest)

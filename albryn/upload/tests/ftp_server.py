@@ -53,6 +53,10 @@ def main():
                         help="N:HOW,... (HOW: close, reset, stall, abort) cuts the connection of the N-th STOR (counted over all "
                              "connections) once its first data arrived; HOW is close, reset (both "
                              "connections) or stall (the data is no longer read, no reply comes)")
+    parser.add_argument("--cut-after", type=int, default=0,
+                        help="a --cut waits until this many bytes of the STOR arrived")
+    parser.add_argument("--log-received", action="store_true",
+                        help="log RECEIVED N with the bytes of each store's data connection")
     parser.add_argument("--logins", type=int, default=0, help="refuse every login after this many")
     parser.add_argument("--login-folder", default="",
                         help="the folder (below the root, as /home/ann) a login starts in instead of /")
@@ -136,12 +140,21 @@ def main():
         class Throttled(ThrottledDTPHandler):
             read_limit = args.throttle
         Handler.dtp_handler = Throttled
+    if args.log_received:
+        class Counting(Handler.dtp_handler):
+            def close(self):
+                if self.receive and not self._closed and args.log:
+                    with open(args.log, "a", encoding="utf-8") as log:
+                        log.write("RECEIVED %d\n" % self.tot_bytes_received)
+                super().close()
+
+        Handler.dtp_handler = Counting
     if cuts:
         class Cutting(Handler.dtp_handler):
             def handle_read(self):
                 super().handle_read()
                 how = getattr(self.cmd_channel, "cut", None)
-                if how and self.tot_bytes_received and not self._closed:
+                if how and self.tot_bytes_received > args.cut_after and not self._closed:
                     self.cmd_channel.cut = None
                     cut(self, how)
 

@@ -166,6 +166,22 @@ class UploadPanelTest : public QObject {
     QVERIFY(!autoSave->isChecked());
   }
 
+  // On at first; the choice is what the next panel (the next run) shows.
+  void onlyChangedChoiceIsRemembered() {
+    Panel p;
+    auto* onlyChanged = p.child<QCheckBox>("chkOnlyChanged");
+    QCOMPARE(onlyChanged->text(), "Send only changed files");
+    QVERIFY(onlyChanged->isChecked());
+    onlyChanged->setChecked(false);
+    const auto reopened = [&p] {
+      FrameFtpUpload next{p.client, p.store, p.dialogs, {}, [] { return UploadInput{}; }};
+      return next.findChild<QCheckBox*>("chkOnlyChanged")->isChecked();
+    };
+    QVERIFY(!reopened());
+    onlyChanged->setChecked(true);
+    QVERIFY(reopened());
+  }
+
   // The folder and user boxes drop quotes (and the folder backslashes); the password keeps
   // every character, also through the settings file.
   void keyFiltersDropQuotesAndBackslashes() {

@@ -146,7 +146,8 @@ class UploadWindowTest : public QObject {
     // for deletion.
     const auto& shown = second.dialogs.messages();
     QCOMPARE(shown.constLast().text,
-             "FTP Upload Complete.\r\nWeb Page: /album/album.html\r\nCreated at: " + server.address());
+             "FTP Upload Complete.\r\nWeb Page: /album/album.html\r\nCreated at: " + server.address() +
+                 "\r\n7 files sent, 0 unchanged.");
     for (const QString name : {"beach.jpg", "hill.jpg", "thumbbeach.jpg", "thumbhill.jpg",
                                "album.html", "albumLink.html", "albumMain.html"})
       QVERIFY2(QFile::exists(root + "/album/" + name), qPrintable(name));
@@ -230,7 +231,8 @@ class UploadWindowTest : public QObject {
     QCOMPARE(questions, 1);
     QVERIFY(shown[0].text.contains(server.address()));
     QCOMPARE(shown.value(shown.size() - 2).text,
-             "FTP Upload Complete.\r\nWeb Page: /pub/album/album.html\r\nCreated at: " + server.address());
+             "FTP Upload Complete.\r\nWeb Page: /pub/album/album.html\r\nCreated at: " + server.address() +
+                 "\r\n7 files sent, 0 unchanged.");
     for (const QString name : {"beach.jpg", "hill.jpg", "album.html"})
       QVERIFY2(QFile::exists(server.path("album/" + name)), qPrintable(name));
     const SettingsStore stored(settings);
