@@ -80,6 +80,10 @@ QByteArray randomBytes(qsizetype size, quint32 seed) {
   return bytes;
 }
 
+QByteArray pictureBytes(qsizetype size, quint32 seed) {
+  return QByteArray("\xFF\xD8\xFF\xE0", 4) + randomBytes(size - 4, seed);
+}
+
 // ---- pyftpdlib ------------------------------------------------------------------------------
 
 PyFtpServer::PyFtpServer(const QString& root, const QString& user, const QString& password,

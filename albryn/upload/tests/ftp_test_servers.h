@@ -21,6 +21,9 @@ QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
 // Random bytes of the given size (a fixed seed, so that a failure can be repeated).
 QByteArray randomBytes(qsizetype size, quint32 seed);
+// Random bytes behind a JPEG's first marker, size bytes in all: what the upload takes for a
+// picture (it sends only files that read as pictures), without the cost of making one.
+QByteArray pictureBytes(qsizetype size, quint32 seed);
 
 // pyftpdlib serving root. Login with the user and password given, or anonymously (user
 // "anonymous") when user is empty. extraArgs go to ftp_server.py (--syst, --no-epsv, ...).

@@ -9,6 +9,7 @@
 #include "automation/activation.h"
 #include "ftp_client.h"
 #include "ftp_test_servers.h"
+#include "image_operations.h"
 #include "publish_record.h"
 #include "sandbox.h"
 #include "scripted_dialog_services.h"
@@ -54,7 +55,7 @@ struct Publish {
     writeFile(input.pagePath, "<HTML>album</HTML>\r\n");
     for (int i = 0; i < pictureCount; ++i) {
       const QString base = "pic" + QString::number(i);
-      writeFile(pictures + "/" + base + ".jpg", randomBytes(20000, quint32(i + 1)));
+      writeFile(pictures + "/" + base + ".jpg", pictureBytes(20000, quint32(i + 1)));
       input.records.push_back({base, pictures + "/", base, ".jpg", base, base});
     }
   }
@@ -75,6 +76,8 @@ QStringList stores(const QStringList& commands) { return commands.filter(QRegula
 
 class UploadPublishTest : public QObject {
   Q_OBJECT
+
+  const albryn::ImageLibrary library_;  // the upload checks that each picture reads as one
 
  private slots:
   void initTestCase() {
@@ -98,9 +101,9 @@ class UploadPublishTest : public QObject {
     QVERIFY2(p.session.allArrived(), qPrintable(p.session.statusText()));
     QVERIFY(p.closing().contains("\r\n6 files sent, 0 unchanged."));
 
-    writeFile(p.pictures + "/pic3.jpg", randomBytes(20000, 99));
+    writeFile(p.pictures + "/pic3.jpg", pictureBytes(20000, 99));
     QCOMPARE(stores(p.run()), QStringList{"STOR pic3.jpg.part"});
-    QCOMPARE(readFile(p.server.path("pic3.jpg")), randomBytes(20000, 99));
+    QCOMPARE(readFile(p.server.path("pic3.jpg")), pictureBytes(20000, 99));
     QVERIFY(p.closing().startsWith("FTP Upload Complete.\r\nWeb Page: "));
     QVERIFY(p.closing().contains("\r\n1 file sent, 5 unchanged."));
     QVERIFY(p.session.statusText().contains("Unchanged: pic0.jpg\r\n"));
@@ -108,10 +111,10 @@ class UploadPublishTest : public QObject {
 
     QVERIFY(QFile::remove(p.server.path("pic1.jpg")));
     QCOMPARE(stores(p.run()), QStringList{"STOR pic1.jpg.part"});
-    QCOMPARE(readFile(p.server.path("pic1.jpg")), randomBytes(20000, 2));
+    QCOMPARE(readFile(p.server.path("pic1.jpg")), pictureBytes(20000, 2));
 
     // Touched but the same bytes: read again, found the same, not sent.
-    writeFile(p.pictures + "/pic2.jpg", randomBytes(20000, 3));
+    writeFile(p.pictures + "/pic2.jpg", pictureBytes(20000, 3));
     QCOMPARE(stores(p.run()), QStringList{});
 
     p.input.onlyChanged = false;
@@ -154,7 +157,7 @@ class UploadPublishTest : public QObject {
     writeFile(p.server.path("foreign.jpg"), "not ours");
     writeFile(p.server.path("pic3.jpg"), "replaced by hand");
     p.input.records.erase(p.input.records.begin() + 1, p.input.records.end());  // keeps pic0
-    writeFile(p.pictures + "/pic0.jpg", randomBytes(20000, 50));
+    writeFile(p.pictures + "/pic0.jpg", pictureBytes(20000, 50));
 
     p.input.removed = UploadInput::Removed::Keep;
     QCOMPARE(p.run().filter(QRegularExpression("^DELE ")), QStringList{});
@@ -166,7 +169,7 @@ class UploadPublishTest : public QObject {
     QCOMPARE(p.run().filter(QRegularExpression("^DELE ")), QStringList{});
     QCOMPARE(p.dialogs.messages().first().text, "Remove 2 files that are no longer in the album?");
 
-    writeFile(p.pictures + "/pic0.jpg", randomBytes(20000, 51));
+    writeFile(p.pictures + "/pic0.jpg", pictureBytes(20000, 51));
     p.dialogs.queueAnswer(ui::Answer::Yes);
     const QStringList commands = p.run();
     QCOMPARE(commands.filter(QRegularExpression("^DELE ")), (QStringList{"DELE pic1.jpg", "DELE pic2.jpg"}));
@@ -188,7 +191,7 @@ class UploadPublishTest : public QObject {
   void resumesACutFileWhereItBroke() {
     Publish p("pyftpdlib", 1, {"--cut", "1:reset", "--cut-after", "10000000", "--log-received"});
     START_SERVER(p.server);
-    const QByteArray picture = randomBytes(30000000, 7);
+    const QByteArray picture = pictureBytes(30000000, 7);
     writeFile(p.pictures + "/pic0.jpg", picture);
     p.input.onlyChanged = false;
     const QStringList commands = p.run();

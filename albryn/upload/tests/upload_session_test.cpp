@@ -85,7 +85,7 @@ struct Album {
 
     const QString first = pictures + "/My Pic (1)!.jpg";
     if (bigPicture)
-      writeFile(first, "\xFF\xD8\xFF\xE0" + randomBytes(bigPicture, 4));  // JPEG-like
+      writeFile(first, pictureBytes(bigPicture, 4));
     else
       writeJpeg(first, 400, 300);
     writeJpeg(out + "/thumbMy_Pic_1.jpg", 100, 75);
@@ -678,7 +678,7 @@ class UploadSessionTest : public QObject {
     album.input.remoteFolder = folder;
     for (int i = 0; i < 48; ++i) {
       const QString name = QString("pic%1").arg(i, 2, 10, QChar('0'));
-      writeFile(album.pictures + "/" + name + ".jpg", "\xFF\xD8\xFF\xE0" + randomBytes(150 * 1024 + i * 997, quint32(i)));
+      writeFile(album.pictures + "/" + name + ".jpg", pictureBytes(150 * 1024 + i * 997, quint32(i)));
       album.input.records.push_back({name, album.pictures + "/", name, ".jpg", name, name});
       album.expected[name + ".jpg"] = readFile(album.pictures + "/" + name + ".jpg");
     }
