@@ -61,8 +61,11 @@ int RunBuild(const BuildRequest& request, bool storedAutoSpace, BatchDialogServi
   }
   dialogs.answerSaveWith(indexPage, request.overwrite);
   QString genhtml = indexPage;
-  const webgen::ThumbnailProgress progress = [&report](int done, int total) {
-    report.progress(QStringLiteral("Making thumbnails"), done, total);
+  const webgen::ThumbnailProgress progress = [&report](const webgen::ThumbnailCount& count) {
+    if (count.checking)
+      report.line(webgen::CheckingText(count));
+    else
+      report.progress(webgen::MakingText(count), count.done, count.toMake);
   };
   if (!webgen::GenerateAlbum(request.style, input, album.state, genhtml,
                              {dialogs, webgen::MakeAlbumThumbnail, progress})) {

@@ -215,7 +215,8 @@ class CliCommandTest : public QObject {
     QVERIFY2(run.errLines().last().startsWith("Built " + out + "/album.html: 3 pictures, style " + word),
              qPrintable(run.err));
     // Standard error is no terminal here: progress as plain lines, no bar.
-    QCOMPARE(run.err.contains("Making thumbnails: 3 of 3\n"), thumbnails);
+    QCOMPARE(run.err.contains("Checking 3 pictures\u2026\n"), thumbnails);
+    QCOMPARE(run.err.contains("0 unchanged, making 3 thumbnails: 3 of 3\n"), thumbnails);
     QVERIFY(!run.err.contains('\x1b') && !run.err.contains('\r'));
     const Files cli = filesIn(out);
 

@@ -52,17 +52,17 @@ TEST(webgen_Thumbnails, SameResultWhateverOrderThreadsFinish) {
   const QString out = NewFolder();
   auto records = BuildImageRecords(paths, names, true);
   SlowResize resize;
-  QList<QPair<int, int>> progress;
-  const auto failures = MakeThumbnails(records, out, true, std::ref(resize), [&](int done, int total) {
+  QList<ThumbnailCount> progress;
+  const auto failures = MakeThumbnails(records, out, true, std::ref(resize), {{}, [&](const ThumbnailCount& count) {
     EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
-    progress << qMakePair(done, total);
-  });
+    progress << count;
+  }}).failures;
 
   EXPECT_EQ(resize.calls.size(), 25);  // all but the GIF
   EXPECT_TRUE(resize.calls.contains("/p0/pic 0.jpg>" + out + "thumbpic_0.jpg 0 100x75"));
   ASSERT_FALSE(progress.isEmpty());
-  EXPECT_EQ(progress.first(), qMakePair(0, 25));
-  EXPECT_EQ(progress.last(), qMakePair(25, 25));
+  EXPECT_EQ(progress.first(), (ThumbnailCount{true, 25, 0, 0, 0}));
+  EXPECT_EQ(progress.last(), (ThumbnailCount{false, 25, 0, 25, 25}));
   for (int i = 0; i < 24; ++i)
     EXPECT_EQ(records[i].thumbnailBase, QStringLiteral("thumbpic_%1").arg(i % 8));
   EXPECT_FALSE(records[24].hasThumbnail());
@@ -99,7 +99,7 @@ TEST(webgen_Thumbnails, NeverOverwriteAPictureOfTheAlbum) {
   albryn::webgen::testing::WriteFile(out + "thumbb.jpg", "the user's picture");
   auto records = BuildImageRecords({"/pics/b.jpg", out + "thumbb.jpg"}, {"b", "thumb b"}, true);
   SlowResize resize;
-  EXPECT_EQ(MakeThumbnails(records, out, true, std::ref(resize)),
+  EXPECT_EQ(MakeThumbnails(records, out, true, std::ref(resize)).failures,
             (std::vector<ThumbnailFailure>{{"/pics/b.jpg", kThumbnailNameTaken}}));
   EXPECT_FALSE(records[0].hasThumbnail());
   EXPECT_EQ(records[1].thumbnailBase, "thumbthumbb");
@@ -110,7 +110,7 @@ TEST(webgen_Thumbnails, NeverOverwriteAPictureOfTheAlbum) {
   const QString link = NewFolder() + "out";
   ASSERT_TRUE(QFile::link(out, link));
   records = BuildImageRecords({"/pics/b.jpg", out + "thumbb.jpg"}, {"b", "thumb b"}, true);
-  EXPECT_EQ(MakeThumbnails(records, link + "/", true, std::ref(resize)),
+  EXPECT_EQ(MakeThumbnails(records, link + "/", true, std::ref(resize)).failures,
             (std::vector<ThumbnailFailure>{{"/pics/b.jpg", kThumbnailNameTaken}}));
   EXPECT_EQ(albryn::webgen::testing::ReadBytes(out + "thumbb.jpg"), "the user's picture");
 }

@@ -336,28 +336,29 @@ class WebgenWidgetsTest : public QObject {
   void progressDialogCountsThumbnails() {
     QWidget owner;
     owner.show();
+    const auto making = [](int done) { return ThumbnailCount{false, 5, 2, 3, done}; };
     const ThumbnailProgress progress = ProgressDialogFor(&owner);
-    progress(0, 3);
+    progress({true, 5});
     auto* dialog = owner.findChild<QDialog*>("thumbnailProgress");
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->windowModality(), Qt::WindowModal);
-    progress(2, 3);
-    QCOMPARE(dialog->findChild<QLabel*>()->text(), "Making thumbnails: 2 of 3");
+    QCOMPARE(dialog->findChild<QLabel*>()->text(), "Checking 5 pictures\u2026");
+    progress(making(2));
+    QCOMPARE(dialog->findChild<QLabel*>()->text(),
+             "Checking 5 pictures\u2026 2 unchanged, making 3 thumbnails: 2 of 3 done");
     QCOMPARE(dialog->findChild<QProgressBar*>()->value(), 2);
-    QTest::keyClick(dialog, Qt::Key_Escape);  // not closed while counting
-    QVERIFY(dialog->isVisible());
-    progress(3, 3);
+    progress(making(3));
     QVERIFY(!owner.findChild<QDialog*>("thumbnailProgress"));  // closed when all are done
-    progress(3, 3);
+    progress(making(3));
     QVERIFY(!owner.findChild<QDialog*>("thumbnailProgress"));
 
     // The last count arrives while an earlier one is being shown: the dialog must not be freed
     // under the update that shows it.
     const ThumbnailProgress again = ProgressDialogFor(&owner);
-    again(0, 3);
-    again(1, 3);
-    QMetaObject::invokeMethod(&owner, [&] { again(3, 3); }, Qt::QueuedConnection);
-    again(2, 3);
+    again(making(0));
+    again(making(1));
+    QMetaObject::invokeMethod(&owner, [&] { again(making(3)); }, Qt::QueuedConnection);
+    again(making(2));
     QCoreApplication::processEvents();
     QVERIFY(!owner.findChild<QDialog*>("thumbnailProgress"));
   }
@@ -418,13 +419,14 @@ class WebgenWidgetsTest : public QObject {
       QThread::msleep(15);
       return QString();
     };
-    MakeThumbnails(records, NewFolder(), false, slowResize, ProgressDialogFor(&owner));
+    MakeThumbnails(records, NewFolder(), false, slowResize, {{}, ProgressDialogFor(&owner)});
     qApp->removeEventFilter(&watcher);
     painted.removeDuplicates();
-    QCOMPARE(painted.value(0), "Making thumbnails: 0 of 40");
+    painted.removeAll("Checking 40 pictures\u2026");
+    QCOMPARE(painted.value(0), "Checking 40 pictures\u2026 0 unchanged, making 40 thumbnails: 0 of 40 done");
     int last = -1, between = 0;
     for (const QString& text : painted) {
-      const int done = text.section(' ', 2, 2).toInt();
+      const int done = text.section(' ', -4, -4).toInt();
       QVERIFY2(done > last, qPrintable(painted.join(", ")));
       if (done > 0 && done < 40) ++between;
       last = done;

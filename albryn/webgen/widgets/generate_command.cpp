@@ -32,10 +32,10 @@ class ThumbnailProgressDialog : public QDialog {
     layout->addWidget(bar_);
   }
 
-  void showCount(int done, int total) {
-    label_->setText(QStringLiteral("Making thumbnails: %1 of %2").arg(done).arg(total));
-    bar_->setRange(0, total);
-    bar_->setValue(done);
+  void showCount(const ThumbnailCount& count) {
+    label_->setText(ProgressText(count));
+    bar_->setRange(0, count.checking ? 0 : count.toMake);  // busy while checking
+    bar_->setValue(count.done);
   }
 
   void reject() override {}  // Escape does not hide a dialog that is still counting
@@ -56,14 +56,15 @@ struct SharedDialog {
 
 ThumbnailProgress ProgressDialogFor(QWidget* owner) {
   auto shared = std::make_shared<SharedDialog>();
-  return [owner, shared](int done, int total) {
-    if (!shared->dialog && done < total) {
+  return [owner, shared](const ThumbnailCount& count) {
+    const bool finished = !count.checking && count.done >= count.toMake;
+    if (!shared->dialog && !finished) {
       shared->dialog = new ThumbnailProgressDialog(owner);
       shared->dialog->show();
     }
     if (!shared->dialog) return;
-    shared->dialog->showCount(done, total);
-    if (done >= total) delete shared->dialog.data();
+    shared->dialog->showCount(count);
+    if (finished) delete shared->dialog.data();
   };
 }
 

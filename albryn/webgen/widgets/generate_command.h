@@ -10,8 +10,8 @@
 
 namespace albryn::webgen {
 
-// A progress callback that shows a window-modal dialog with a count ("Making thumbnails: 3 of
-// 40") over owner while thumbnails are made, and closes it when all are done.
+// A progress callback that shows a window-modal dialog with the count (ProgressText) over owner
+// while thumbnails are checked and made, and closes it when all are done.
 ThumbnailProgress ProgressDialogFor(QWidget* owner);
 
 struct GenerateCommand {
