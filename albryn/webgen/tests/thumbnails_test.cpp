@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QThread>
@@ -9,6 +11,8 @@
 
 #include "golden.h"
 #include "sandbox.h"
+#include "album_thumbnail.h"
+#include "operation_cancel.h"
 #include "thumbnails.h"
 
 using namespace albryn::webgen;
@@ -113,4 +117,28 @@ TEST(webgen_Thumbnails, NeverOverwriteAPictureOfTheAlbum) {
   EXPECT_EQ(MakeThumbnails(records, link + "/", true, std::ref(resize)).failures,
             (std::vector<ThumbnailFailure>{{"/pics/b.jpg", kThumbnailNameTaken}}));
   EXPECT_EQ(albryn::webgen::testing::ReadBytes(out + "thumbb.jpg"), "the user's picture");
+}
+
+// A raised cancel flag: the image operation refuses to read the picture, so a decode under way
+// ends at its next read, and the run starts no further picture; nothing is left half-written.
+TEST(webgen_Thumbnails, CancelStopsReadingAndStartsNothing) {
+  const QString folder = NewFolder();
+  QImage image(800, 600, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  ASSERT_TRUE(image.save(folder + "a.jpg", "JPG"));
+  std::atomic<bool> cancel = true;
+  {
+    const albryn::OperationCancel cancelReads(cancel);
+    EXPECT_NE(MakeAlbumThumbnail(folder + "a.jpg", folder + "t.jpg", 0, 100, 75), QString());
+  }
+  EXPECT_EQ(MakeAlbumThumbnail(folder + "a.jpg", folder + "t.jpg", 0, 100, 75), QString());  // the scope ended
+
+  auto records = BuildImageRecords({folder + "a.jpg", folder + "b.jpg"}, {"", ""}, false);
+  SlowResize resize;
+  const ThumbnailOutcome outcome = MakeThumbnails(records, NewFolder(), false, std::ref(resize), {{}, {}, &cancel});
+  EXPECT_TRUE(outcome.cancelled);
+  EXPECT_EQ(outcome.made, 0);
+  EXPECT_TRUE(outcome.failures.empty());
+  EXPECT_TRUE(resize.calls.isEmpty());
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"a.jpg", "t.jpg"}));
 }
