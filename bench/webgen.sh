@@ -27,7 +27,9 @@ files=("$photos"/photo*.jpg)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/albryn" "$work/vips"
-printf 'exec %q %q "$@"\n' "$generator" "$work/albryn" >"$work/albryn.sh"
+# Each run starts without the record of earlier runs' thumbnails, so that every picture is made
+# (bench/regenerate.sh measures generating again).
+printf 'rm -rf %q\nXDG_CACHE_HOME=%q exec %q %q "$@"\n' "$work/cache" "$work/cache" "$generator" "$work/albryn" >"$work/albryn.sh"
 printf 'exec vipsthumbnail -s "100x75!" -o %q "$@"\n' "$work/vips/%s.jpg[Q=80]" >"$work/vips.sh"
 # The same work split over two vipsthumbnail processes at once: what two cores can give, as a
 # reference for how close the generation comes to the machine's limit.

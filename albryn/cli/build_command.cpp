@@ -21,7 +21,7 @@ QString IndexPageFor(const BuildRequest& request) {
 }
 
 int RunBuild(const BuildRequest& request, bool storedAutoSpace, BatchDialogServices& dialogs,
-             ConsoleReport& report, BuiltAlbum& album) {
+             ConsoleReport& report, BuiltAlbum& album, const std::atomic<bool>* cancel) {
   webgen::ProjectData project;
   const webgen::LoadResult load = webgen::ReadProjectFile(request.project, project);
   if (load.outcome == webgen::LoadOutcome::Failed) {
@@ -61,11 +61,15 @@ int RunBuild(const BuildRequest& request, bool storedAutoSpace, BatchDialogServi
   }
   dialogs.answerSaveWith(indexPage, request.overwrite);
   QString genhtml = indexPage;
-  const webgen::ThumbnailProgress progress = [&report](int done, int total) {
-    report.progress(QStringLiteral("Making thumbnails"), done, total);
+  const webgen::ThumbnailProgress progress = [&report](const webgen::ThumbnailCount& count) {
+    if (count.checking)
+      report.line(webgen::CheckingText(count));
+    else
+      report.progress(webgen::MakingText(count), count.done, count.toMake);
   };
   if (!webgen::GenerateAlbum(request.style, input, album.state, genhtml,
-                             {dialogs, webgen::MakeAlbumThumbnail, progress})) {
+                             {dialogs, webgen::MakeAlbumThumbnail, progress, webgen::kAlbumThumbnailShape, cancel})) {
+    if (cancel && cancel->load()) return kCancelled;  // the generation said so
     const QString reason = !dialogs.refusal().isEmpty() ? dialogs.refusal() : dialogs.lastMessage();
     report.line("albryn: build failed: " + (reason.isEmpty() ? QStringLiteral("nothing was written") : reason));
     return kBuildFailed;

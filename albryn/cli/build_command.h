@@ -15,6 +15,7 @@ enum ExitStatus : int {
   kWrongArguments = 2,
   kUploadFailed = 3,
   kThumbnailsMissing = 4,  // the pages were written, but some pictures got no thumbnail
+  kCancelled = 128,        // a signal cancelled the build (the program exits 128 + its number)
 };
 
 // What a successful build leaves for the upload.
@@ -31,8 +32,9 @@ QString IndexPageFor(const BuildRequest& request);
 
 // Loads the project and generates its album. storedAutoSpace is the window's option, used when
 // no flag sets it. Reports every message and a closing line; returns kSucceeded, kBuildFailed,
-// or kThumbnailsMissing when the pages were written but some pictures got no thumbnail.
+// kThumbnailsMissing when the pages were written but some pictures got no thumbnail, or
+// kCancelled when cancel was raised before the pages were written (none is then changed).
 int RunBuild(const BuildRequest& request, bool storedAutoSpace, BatchDialogServices& dialogs,
-             ConsoleReport& report, BuiltAlbum& album);
+             ConsoleReport& report, BuiltAlbum& album, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace albryn::cli

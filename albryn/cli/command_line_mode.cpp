@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "build_command.h"
+#include "cancel_signals.h"
 #include "component_check.h"
 #include "image_operations.h"
 #include "publish_command.h"
@@ -49,7 +50,12 @@ int Run(const Command& command, const std::function<bool(const SettingsStore&)>&
   const ImageLibrary imageLibrary;
   BatchDialogServices dialogs([&report](const QString& line) { report.line(line); });
   BuiltAlbum album;
-  const int built = RunBuild(command.build, storedAutoSpace(store), dialogs, report, album);
+  int built = kBuildFailed;
+  {
+    const CancelSignals cancelSignals;
+    built = RunBuild(command.build, storedAutoSpace(store), dialogs, report, album, &cancelSignals.raised());
+    if (built == kCancelled) return cancelSignals.exitStatus();
+  }
   // An album with pictures missing their thumbnails is not put on the site: it would replace
   // whatever is there with pages that lack them (and a picture that moved cannot be sent).
   if (target && built == kThumbnailsMissing)

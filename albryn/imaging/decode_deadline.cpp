@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "operation_cancel.h"
 #include "regular_file.h"
 
 namespace albryn::imaging {
@@ -15,12 +16,16 @@ using Clock = std::chrono::steady_clock;
 
 std::atomic<std::chrono::milliseconds::rep> g_limit{kDecodeTimeLimit.count()};
 
+// The flag of the OperationCancel alive on this thread, if any.
+thread_local const std::atomic<bool>* t_cancel = nullptr;
+
 }  // namespace
 
 struct DeadlineState {
   std::chrono::milliseconds limit{g_limit.load()};
   Clock::time_point end = Clock::now() + limit;
   std::atomic<bool> passed{false};
+  const std::atomic<bool>* cancel = t_cancel;  // libvips may read from its own threads
 };
 
 namespace {
@@ -38,6 +43,7 @@ gint64 Read(VipsSourceCustom*, void* buffer, gint64 length, Reader* reader) {
     reader->deadline->passed = true;
     return -1;
   }
+  if (reader->deadline->cancel && reader->deadline->cancel->load(std::memory_order_relaxed)) return -1;
   const ssize_t got = ::pread(reader->fd, buffer, static_cast<size_t>(length), reader->position);
   if (got > 0) reader->position += got;
   return got;
@@ -86,6 +92,20 @@ ImageFailure DecodeDeadline::failure() const {
   return {ImageError::TooLarge, 0,
           QStringLiteral("decoding it takes longer than %1 seconds").arg(seconds)};
 }
+
+}  // namespace albryn::imaging
+
+namespace albryn {
+
+OperationCancel::OperationCancel(const std::atomic<bool>& flag) : previous_(imaging::t_cancel) {
+  imaging::t_cancel = &flag;
+}
+
+OperationCancel::~OperationCancel() { imaging::t_cancel = previous_; }
+
+}  // namespace albryn
+
+namespace albryn::imaging {
 
 void SetDecodeTimeLimit(std::chrono::milliseconds limit) { g_limit = limit.count(); }
 

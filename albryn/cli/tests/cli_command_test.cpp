@@ -215,7 +215,8 @@ class CliCommandTest : public QObject {
     QVERIFY2(run.errLines().last().startsWith("Built " + out + "/album.html: 3 pictures, style " + word),
              qPrintable(run.err));
     // Standard error is no terminal here: progress as plain lines, no bar.
-    QCOMPARE(run.err.contains("Making thumbnails: 3 of 3\n"), thumbnails);
+    QCOMPARE(run.err.contains("Checking 3 pictures\u2026\n"), thumbnails);
+    QCOMPARE(run.err.contains("0 unchanged, making 3 thumbnails: 3 of 3\n"), thumbnails);
     QVERIFY(!run.err.contains('\x1b') && !run.err.contains('\r'));
     const Files cli = filesIn(out);
 
@@ -825,6 +826,67 @@ class CliCommandTest : public QObject {
                                                     "--style", "thumb", "--host", "127.0.0.1:1", "--user", "ann"});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts), QStringList({"echo on", "signal " + QString::number(signal)}));
+  }
+
+  // Ctrl-C or SIGTERM while large pictures are made into thumbnails: the build stops within half
+  // a second with 128 + the signal's number, keeps the thumbnails made and leaves the page.
+  void aSignalCancelsTheBuildAndKeepsThePage_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+  }
+  void aSignalCancelsTheBuildAndKeepsThePage() {
+    QFETCH(int, signal);
+    const QString pictures = newFolder("pictures");
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
+    QVERIFY(image.save(pictures + "/big.jpg", "JPG", 95));
+    webgen::ProjectData data;
+    data.attributes = webgen::InitialPageAttributes();
+    constexpr int kPictures = 40;
+    for (int i = 0; i < kPictures; ++i) {
+      data.paths << pictures + QStringLiteral("/big%1.jpg").arg(i);
+      data.displayNames << QString();
+      QVERIFY(QFile::copy(pictures + "/big.jpg", data.paths.last()));
+    }
+    const QString project = pictures + "/big.alb";
+    QVERIFY(!webgen::WriteProjectFile(project, data));
+    const QString out = newFolder("out");
+    const QStringList build{"build", project, "--style", "thumb", "--out", out + "/album.html"};
+    QCOMPARE(runAlbryn(build).exitCode, 0);  // the old page, without thumbnails
+    const QByteArray oldPage = readFile(out + "/album.html");
+
+    QProcess albryn;
+    albryn.setProcessChannelMode(QProcess::SeparateChannels);
+    albryn.start(ALBRYN_EXECUTABLE, build + QStringList{"--thumbnails", "--overwrite"});
+    QVERIFY(albryn.waitForStarted());
+    QString err;
+    QElapsedTimer waited;
+    waited.start();
+    const QRegularExpression someMade(QStringLiteral(": [1-9][0-9]* of %1\n").arg(kPictures));
+    while (!err.contains(someMade) && waited.elapsed() < 20'000) {
+      albryn.waitForReadyRead(50);
+      err += QString::fromUtf8(albryn.readAllStandardError());
+    }
+    QVERIFY2(albryn.state() == QProcess::Running, qPrintable(err));
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    QCOMPARE(::kill(pid_t(albryn.processId()), signal), 0);
+    QVERIFY(albryn.waitForFinished(5'000));
+    const qint64 stoppedAfter = sinceSignal.elapsed();
+    err += QString::fromUtf8(albryn.readAllStandardError());
+    QVERIFY2(stoppedAfter < 500, qPrintable(QString::number(stoppedAfter)));
+    QCOMPARE(albryn.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(albryn.exitCode(), 128 + signal);
+
+    QCOMPARE(readFile(out + "/album.html"), oldPage);
+    const int kept = int(QDir(out).entryList({"thumb*.jpg"}).size());
+    QVERIFY2(kept >= 1 && kept < kPictures, qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("\nGeneration cancelled: %1 of %2 thumbnails made; the pages were not changed.\n")
+                              .arg(kept)
+                              .arg(kPictures)),
+             qPrintable(err));
   }
 
   // Nobody listens on the port: the upload fails after a complete build.

@@ -18,8 +18,7 @@ QStringList PagesAndThumbnails(PageStyle style, const AlbumInput& input, const Q
   const StyleFlags flags = FlagsForStyle(style, {});
   QStringList files{indexPage};
   if (flags.useFrames) files << folder + DisplayPageName(baseName) << folder + LinkPageName(baseName);
-  const bool showsThumbnails = flags.thumbsInMain || (flags.useFrames && flags.thumbsInLinks);
-  if (!input.options.thumbnails || !showsThumbnails) return files;
+  if (!input.options.thumbnails || !ShowsThumbnails(flags)) return files;
 
   const bool autoSpace = input.options.autoSpaceReplacement;
   FileSet pictures;

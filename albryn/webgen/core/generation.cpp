@@ -1,6 +1,7 @@
 #include "generation.h"
 
 #include <QSet>
+#include <utility>
 
 #include "album_check.h"
 #include "file_filter.h"
@@ -66,6 +67,12 @@ std::vector<FileMark> MarkWrittenFiles(const GenerationState& state, const QStri
 }
 
 }  // namespace
+
+QString CancelledText(int made, int toMake) {
+  return QStringLiteral("Generation cancelled: %1 of %2 thumbnails made; the pages were not changed.")
+      .arg(made)
+      .arg(toMake);
+}
 
 std::optional<QString> ChooseOutputFile(ui::DialogServices& dialogs, QString& genhtmlEntry,
                                         GenerationState& state) {
@@ -140,12 +147,20 @@ bool GenerateWebPage(PageStyle style, const AlbumInput& input, GenerationState& 
   }
   const PageJob job = MakeJob(input, state, tags, backgrounds.values);
 
-  std::vector<ThumbnailFailure> thumbnailFailures;
+  // The thumbnails are made before any page is written, once, and the writers find them made.
+  ThumbnailOutcome thumbnails;
+  bool thumbnailsRun = false;
   const ThumbnailStep makeThumbnails = [&](std::vector<ImageRecord>& records) {
+    if (std::exchange(thumbnailsRun, true)) return;
     ui::BusyPointer busy(dialogs, ui::BusyKind::Hourglass);
-    thumbnailFailures = MakeThumbnails(records, job.outputFolder, job.autoSpaceReplacement,
-                                       services.resize, services.progress);
+    thumbnails = MakeThumbnails(records, job.outputFolder, job.autoSpaceReplacement, services.resize,
+                                {services.thumbnailShape, services.progress, services.cancel});
   };
+  if (job.thumbnails && ShowsThumbnails(state.flags)) makeThumbnails(state.records);
+  if (thumbnails.cancelled || (services.cancel && services.cancel->load())) {
+    dialogs.message(CancelledText(thumbnails.made, thumbnails.count.toMake), ui::MessageIcon::Warning);
+    return false;
+  }
   const ShowMessage show = [&](const QString& text) { dialogs.message(text); };
   if (const WriteOutcome failure = WriteStylePages(style, job, state.records, makeThumbnails, show)) {
     showFailure(*failure);
@@ -154,8 +169,8 @@ bool GenerateWebPage(PageStyle style, const AlbumInput& input, GenerationState& 
   state.writtenFiles = MarkWrittenFiles(state, backgrounds.copies);
   dialogs.message(QStringLiteral("Creation of ") + kAlbumWord + QStringLiteral(" Completed!"),
                   ui::MessageIcon::Information);
-  if (!thumbnailFailures.empty())
-    dialogs.message(ThumbnailFailureText(thumbnailFailures), ui::MessageIcon::Warning);
+  if (!thumbnails.failures.empty())
+    dialogs.message(ThumbnailFailureText(thumbnails.failures), ui::MessageIcon::Warning);
   return true;
 }
 

@@ -3,9 +3,11 @@
 // copies, the thumbnails and the pages of the chosen style, with every message.
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <optional>
 #include <vector>
 
+#include "album_thumbnail.h"
 #include "dialog_services.h"
 #include "file_set.h"
 #include "image_records.h"
@@ -50,7 +52,15 @@ struct GenerationServices {
   ui::DialogServices& dialogs;
   ResizeFunction resize;         // the image operation that writes a thumbnail (required)
   ThumbnailProgress progress;    // shows how many thumbnails are done (may be empty)
+  // What besides the size shapes resize's thumbnails (ThumbnailRun).
+  QString thumbnailShape = kAlbumThumbnailShape;
+  // Raised to cancel: no further thumbnail is started, the ones being made stop, and no page is
+  // written (may be null).
+  const std::atomic<bool>* cancel = nullptr;
 };
+
+// The message of a cancelled generation.
+QString CancelledText(int made, int toMake);
 
 // Asks where to save the index page (the save dialog starts at genhtmlEntry). Names that end in
 // neither ".html" nor ".htm" get ".html". The index page is always written as folder + base name
@@ -70,8 +80,9 @@ bool GenerateAlbum(PageStyle style, const AlbumInput& input, GenerationState& st
 // not leave the disk, two files with one name on the site; either is shown as the generation's
 // failure), the question before each copy of a background or the sound replaces a different file
 // of the same name in the output folder (No ends the generation with nothing written), the
-// background copies, the writer and the closing message, then one warning that lists the
-// pictures that got no thumbnail (when any).
+// background copies, the thumbnails (before any page, so that a cancelled generation changes no
+// page), the writer and the closing message, then one warning that lists the pictures that got
+// no thumbnail (when any). A cancelled generation shows CancelledText and returns false.
 bool GenerateWebPage(PageStyle style, const AlbumInput& input, GenerationState& state,
                      QString& genhtmlEntry, const GenerationServices& services);
 

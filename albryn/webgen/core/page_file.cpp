@@ -1,5 +1,8 @@
 #include "page_file.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "safe_file_writer.h"
 
 namespace albryn::webgen {
@@ -12,6 +15,14 @@ bool IsAscii(const QString& text) {
   return true;
 }
 
+// Whether path is a regular file (not a link) that holds exactly bytes.
+bool Holds(const QString& path, const QByteArray& bytes) {
+  const QFileInfo info(path);
+  if (!info.isFile() || info.isSymLink() || info.size() != bytes.size()) return false;
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+}
+
 }  // namespace
 
 QByteArray EncodePage(const QStringList& lines) {
@@ -22,7 +33,9 @@ QByteArray EncodePage(const QStringList& lines) {
 }
 
 std::optional<WriteFailure> WritePage(const QString& path, const QStringList& lines) {
-  return WriteWholeFile(path, EncodePage(lines));
+  const QByteArray bytes = EncodePage(lines);
+  if (Holds(path, bytes)) return std::nullopt;
+  return WriteWholeFile(path, bytes);
 }
 
 }  // namespace albryn::webgen

@@ -16,7 +16,8 @@ using albryn::WriteFailure;
 // The bytes of a page (lines joined with CR LF, each line ended by one).
 QByteArray EncodePage(const QStringList& lines);
 
-// Writes the page to path; an existing file is replaced only by the complete new page.
+// Writes the page to path; an existing file is replaced only by the complete new page, and only
+// when its bytes differ (a page left as it was keeps its time, so uploads can skip it).
 std::optional<WriteFailure> WritePage(const QString& path, const QStringList& lines);
 
 }  // namespace albryn::webgen

@@ -11,7 +11,9 @@
 #include <optional>
 
 #include "file_set.h"
+#include "operation_cancel.h"
 #include "paths.h"
+#include "thumbnail_record.h"
 
 namespace albryn::webgen {
 
@@ -49,8 +51,22 @@ std::vector<ThumbnailJob> PlanJobs(const std::vector<ImageRecord>& records,
   return jobs;
 }
 
-void WaitWithProgress(QFuture<void>& future, std::atomic<int>& done, int total,
-                      const ThumbnailProgress& progress) {
+bool Raised(const std::atomic<bool>* flag) { return flag && flag->load(); }
+
+// Whether the job's thumbnail is still the one it would make: one picture writes it, and the
+// record says it came from that very file, unchanged since, at this size and shape, and the
+// thumbnail is still the file written then.
+bool StillRight(const ThumbnailJob& job, const std::vector<ImageRecord>& records,
+                const ThumbnailRecord& record, const QString& fileName, const QString& shape) {
+  if (job.records.size() != 1) return false;
+  const ThumbnailEntry* entry = record.find(fileName);
+  const ImageRecord& r = records[job.records.front()];
+  return entry && entry->source == r.sourcePath() && entry->width == r.thumbnailWidth &&
+         entry->height == r.thumbnailHeight && entry->shape == shape &&
+         StampOf(r.sourcePath()) == entry->sourceStamp && StampOf(job.destination) == entry->outputStamp;
+}
+
+void WaitWithProgress(QFuture<void>& future, const std::function<void()>& report) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app || QThread::currentThread() != app->thread()) {
     future.waitForFinished();
@@ -58,8 +74,7 @@ void WaitWithProgress(QFuture<void>& future, std::atomic<int>& done, int total,
   }
   QFutureWatcher<void> watcher;
   QEventLoop loop;
-  QObject::connect(&watcher, &QFutureWatcher<void>::progressValueChanged, &loop,
-                   [&] { if (progress) progress(done.load(), total); });
+  QObject::connect(&watcher, &QFutureWatcher<void>::progressValueChanged, &loop, report);
   QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
   watcher.setFuture(future);
   if (!future.isFinished()) loop.exec();
@@ -79,26 +94,74 @@ QString ThumbnailBaseFor(const ImageRecord& record, bool autoSpaceReplacement) {
   return MakeWebName(QStringLiteral("thumb") + record.baseName, autoSpaceReplacement);
 }
 
-std::vector<ThumbnailFailure> MakeThumbnails(std::vector<ImageRecord>& records,
-                                             const QString& outputFolder, bool autoSpaceReplacement,
-                                             const ResizeFunction& resize,
-                                             const ThumbnailProgress& progress) {
-  std::vector<char> taken(records.size(), 0);
-  std::vector<ThumbnailJob> jobs = PlanJobs(records, outputFolder, autoSpaceReplacement, taken);
-  int total = 0;
-  for (const ThumbnailJob& job : jobs) total += int(job.records.size());
-  if (progress) progress(0, total);
+QString CheckingText(const ThumbnailCount& count) {
+  return QStringLiteral("Checking %1 pictures\u2026").arg(count.pictures);
+}
 
-  // Each worker touches only its own records' entries of `results` (empty: made).
+QString MakingText(const ThumbnailCount& count) {
+  return QStringLiteral("%1 unchanged, making %2 thumbnails").arg(count.unchanged).arg(count.toMake);
+}
+
+QString ProgressText(const ThumbnailCount& count) {
+  if (count.checking) return CheckingText(count);
+  return CheckingText(count) + u' ' + MakingText(count) +
+         QStringLiteral(": %1 of %2 done").arg(count.done).arg(count.toMake);
+}
+
+ThumbnailOutcome MakeThumbnails(std::vector<ImageRecord>& records, const QString& outputFolder,
+                                bool autoSpaceReplacement, const ResizeFunction& resize,
+                                const ThumbnailRun& run) {
+  std::vector<char> taken(records.size(), 0);
+  const std::vector<ThumbnailJob> jobs = PlanJobs(records, outputFolder, autoSpaceReplacement, taken);
+  ThumbnailOutcome outcome;
+  ThumbnailCount& count = outcome.count;
+  for (const ThumbnailJob& job : jobs) count.pictures += int(job.records.size());
+  if (run.progress) run.progress(count);
+
+  // Each worker touches only its own records' entries of `results` (empty: made) and its own
+  // job's entry of `entries`.
   std::vector<std::optional<QString>> results(records.size());
+  ThumbnailRecord record = ThumbnailRecord::Load(outputFolder);
+  std::vector<const ThumbnailJob*> toMake;
+  std::vector<std::optional<ThumbnailEntry>> entries(jobs.size());
+  for (const ThumbnailJob& job : jobs) {
+    const QString fileName = job.destination.mid(outputFolder.size());
+    if (StillRight(job, records, record, fileName, run.shape)) {
+      results[job.records.front()] = QString();
+      ++count.unchanged;
+    } else {
+      record.remove(fileName);
+      toMake.push_back(&job);
+      count.toMake += int(job.records.size());
+    }
+  }
+  count.checking = false;
+  if (run.progress) run.progress(count);
+
   std::atomic<int> done = 0;
-  const auto work = [&](const ThumbnailJob& job) {
-    for (const size_t i : job.records) {
+  std::atomic<int> made = 0;
+  const auto work = [&](const ThumbnailJob* job) {
+    static const std::atomic<bool> kNever = false;
+    const OperationCancel cancelReads(run.cancel ? *run.cancel : kNever);
+    for (const size_t i : job->records) {
+      if (Raised(run.cancel)) return;
       const ImageRecord& r = records[i];
-      results[i] =
-          resize(r.sourcePath(), job.destination, 0.0, r.thumbnailWidth, r.thumbnailHeight);
+      // Stamped before it is read: a picture changed while it is made is made again next time.
+      const std::optional<FileStamp> sourceStamp = StampOf(r.sourcePath());
+      QString result = resize(r.sourcePath(), job->destination, 0.0, r.thumbnailWidth, r.thumbnailHeight);
+      if (!result.isEmpty() && Raised(run.cancel)) return;  // stopped, not failed
+      results[i] = result;
+      if (result.isEmpty()) ++made;
+      const std::optional<FileStamp> outputStamp = StampOf(job->destination);
+      if (result.isEmpty() && job->records.size() == 1 && sourceStamp && outputStamp)
+        entries[size_t(job - jobs.data())] =
+            ThumbnailEntry{r.sourcePath(), *sourceStamp, *outputStamp, r.thumbnailWidth, r.thumbnailHeight, run.shape};
       ++done;
     }
+  };
+  const auto report = [&] {
+    count.done = done.load();
+    if (run.progress) run.progress(count);
   };
   // A pool of their own: Qt paints with the global pool's threads, and a window waiting for
   // them while thumbnails fill that pool would not be drawn until all are made. One thread more
@@ -107,20 +170,25 @@ std::vector<ThumbnailFailure> MakeThumbnails(std::vector<ImageRecord>& records,
   // every core busy meanwhile, for a few megabytes of memory.
   QThreadPool pool;
   pool.setMaxThreadCount(QThread::idealThreadCount() + 1);
-  QFuture<void> future = QtConcurrent::map(&pool, jobs, work);
-  WaitWithProgress(future, done, total, progress);
-  if (progress) progress(done.load(), total);
+  QFuture<void> future = QtConcurrent::map(&pool, toMake, work);
+  WaitWithProgress(future, report);
+  report();
 
-  std::vector<ThumbnailFailure> failures;
+  for (size_t j = 0; j < jobs.size(); ++j)
+    if (entries[j]) record.put(jobs[j].destination.mid(outputFolder.size()), *entries[j]);
+  record.save();
+  outcome.cancelled = Raised(run.cancel);
   for (size_t i = 0; i < records.size(); ++i) {
-    if (taken[i]) failures.push_back({records[i].sourcePath(), kThumbnailNameTaken});
+    if (taken[i]) outcome.failures.push_back({records[i].sourcePath(), kThumbnailNameTaken});
     if (!results[i]) continue;  // a GIF, or not made
-    if (results[i]->isEmpty())
+    if (results[i]->isEmpty()) {
       records[i].thumbnailBase = ThumbnailBaseFor(records[i], autoSpaceReplacement);
-    else
-      failures.push_back({records[i].sourcePath(), *results[i]});
+    } else {
+      outcome.failures.push_back({records[i].sourcePath(), *results[i]});
+    }
   }
-  return failures;
+  outcome.made = made.load();
+  return outcome;
 }
 
 }  // namespace albryn::webgen

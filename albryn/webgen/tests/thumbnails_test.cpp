@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QThread>
@@ -9,6 +11,8 @@
 
 #include "golden.h"
 #include "sandbox.h"
+#include "album_thumbnail.h"
+#include "operation_cancel.h"
 #include "thumbnails.h"
 
 using namespace albryn::webgen;
@@ -52,17 +56,17 @@ TEST(webgen_Thumbnails, SameResultWhateverOrderThreadsFinish) {
   const QString out = NewFolder();
   auto records = BuildImageRecords(paths, names, true);
   SlowResize resize;
-  QList<QPair<int, int>> progress;
-  const auto failures = MakeThumbnails(records, out, true, std::ref(resize), [&](int done, int total) {
+  QList<ThumbnailCount> progress;
+  const auto failures = MakeThumbnails(records, out, true, std::ref(resize), {{}, [&](const ThumbnailCount& count) {
     EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
-    progress << qMakePair(done, total);
-  });
+    progress << count;
+  }}).failures;
 
   EXPECT_EQ(resize.calls.size(), 25);  // all but the GIF
   EXPECT_TRUE(resize.calls.contains("/p0/pic 0.jpg>" + out + "thumbpic_0.jpg 0 100x75"));
   ASSERT_FALSE(progress.isEmpty());
-  EXPECT_EQ(progress.first(), qMakePair(0, 25));
-  EXPECT_EQ(progress.last(), qMakePair(25, 25));
+  EXPECT_EQ(progress.first(), (ThumbnailCount{true, 25, 0, 0, 0}));
+  EXPECT_EQ(progress.last(), (ThumbnailCount{false, 25, 0, 25, 25}));
   for (int i = 0; i < 24; ++i)
     EXPECT_EQ(records[i].thumbnailBase, QStringLiteral("thumbpic_%1").arg(i % 8));
   EXPECT_FALSE(records[24].hasThumbnail());
@@ -99,7 +103,7 @@ TEST(webgen_Thumbnails, NeverOverwriteAPictureOfTheAlbum) {
   albryn::webgen::testing::WriteFile(out + "thumbb.jpg", "the user's picture");
   auto records = BuildImageRecords({"/pics/b.jpg", out + "thumbb.jpg"}, {"b", "thumb b"}, true);
   SlowResize resize;
-  EXPECT_EQ(MakeThumbnails(records, out, true, std::ref(resize)),
+  EXPECT_EQ(MakeThumbnails(records, out, true, std::ref(resize)).failures,
             (std::vector<ThumbnailFailure>{{"/pics/b.jpg", kThumbnailNameTaken}}));
   EXPECT_FALSE(records[0].hasThumbnail());
   EXPECT_EQ(records[1].thumbnailBase, "thumbthumbb");
@@ -110,7 +114,31 @@ TEST(webgen_Thumbnails, NeverOverwriteAPictureOfTheAlbum) {
   const QString link = NewFolder() + "out";
   ASSERT_TRUE(QFile::link(out, link));
   records = BuildImageRecords({"/pics/b.jpg", out + "thumbb.jpg"}, {"b", "thumb b"}, true);
-  EXPECT_EQ(MakeThumbnails(records, link + "/", true, std::ref(resize)),
+  EXPECT_EQ(MakeThumbnails(records, link + "/", true, std::ref(resize)).failures,
             (std::vector<ThumbnailFailure>{{"/pics/b.jpg", kThumbnailNameTaken}}));
   EXPECT_EQ(albryn::webgen::testing::ReadBytes(out + "thumbb.jpg"), "the user's picture");
+}
+
+// A raised cancel flag: the image operation refuses to read the picture, so a decode under way
+// ends at its next read, and the run starts no further picture; nothing is left half-written.
+TEST(webgen_Thumbnails, CancelStopsReadingAndStartsNothing) {
+  const QString folder = NewFolder();
+  QImage image(800, 600, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  ASSERT_TRUE(image.save(folder + "a.jpg", "JPG"));
+  std::atomic<bool> cancel = true;
+  {
+    const albryn::OperationCancel cancelReads(cancel);
+    EXPECT_NE(MakeAlbumThumbnail(folder + "a.jpg", folder + "t.jpg", 0, 100, 75), QString());
+  }
+  EXPECT_EQ(MakeAlbumThumbnail(folder + "a.jpg", folder + "t.jpg", 0, 100, 75), QString());  // the scope ended
+
+  auto records = BuildImageRecords({folder + "a.jpg", folder + "b.jpg"}, {"", ""}, false);
+  SlowResize resize;
+  const ThumbnailOutcome outcome = MakeThumbnails(records, NewFolder(), false, std::ref(resize), {{}, {}, &cancel});
+  EXPECT_TRUE(outcome.cancelled);
+  EXPECT_EQ(outcome.made, 0);
+  EXPECT_TRUE(outcome.failures.empty());
+  EXPECT_TRUE(resize.calls.isEmpty());
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"a.jpg", "t.jpg"}));
 }

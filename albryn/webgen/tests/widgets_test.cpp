@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 
 #include "background_chooser.h"
+#include "album_thumbnail.h"
 #include "generate_command.h"
 #include "image_operations.h"
 #include "page_attributes_panel.h"
@@ -34,6 +36,11 @@ namespace {
 
 QString NewFolder() {
   return QString::fromStdString(albryn::testing::sandbox().newFolder().string()) + u'/';
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Records the text of the thumbnail progress dialog's label each time the label is painted.
@@ -336,30 +343,98 @@ class WebgenWidgetsTest : public QObject {
   void progressDialogCountsThumbnails() {
     QWidget owner;
     owner.show();
+    const auto making = [](int done) { return ThumbnailCount{false, 5, 2, 3, done}; };
     const ThumbnailProgress progress = ProgressDialogFor(&owner);
-    progress(0, 3);
+    progress({true, 5});
     auto* dialog = owner.findChild<QDialog*>("thumbnailProgress");
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->windowModality(), Qt::WindowModal);
-    progress(2, 3);
-    QCOMPARE(dialog->findChild<QLabel*>()->text(), "Making thumbnails: 2 of 3");
+    QCOMPARE(dialog->findChild<QLabel*>()->text(), "Checking 5 pictures\u2026");
+    progress(making(2));
+    QCOMPARE(dialog->findChild<QLabel*>()->text(),
+             "Checking 5 pictures\u2026 2 unchanged, making 3 thumbnails: 2 of 3 done");
     QCOMPARE(dialog->findChild<QProgressBar*>()->value(), 2);
-    QTest::keyClick(dialog, Qt::Key_Escape);  // not closed while counting
-    QVERIFY(dialog->isVisible());
-    progress(3, 3);
+    progress(making(3));
     QVERIFY(!owner.findChild<QDialog*>("thumbnailProgress"));  // closed when all are done
-    progress(3, 3);
+    progress(making(3));
     QVERIFY(!owner.findChild<QDialog*>("thumbnailProgress"));
 
     // The last count arrives while an earlier one is being shown: the dialog must not be freed
     // under the update that shows it.
     const ThumbnailProgress again = ProgressDialogFor(&owner);
-    again(0, 3);
-    again(1, 3);
-    QMetaObject::invokeMethod(&owner, [&] { again(3, 3); }, Qt::QueuedConnection);
-    again(2, 3);
+    again(making(0));
+    again(making(1));
+    QMetaObject::invokeMethod(&owner, [&] { again(making(3)); }, Qt::QueuedConnection);
+    again(making(2));
     QCoreApplication::processEvents();
     QVERIFY(!owner.findChild<QDialog*>("thumbnailProgress"));
+  }
+
+  // Cancel in the progress window while large pictures are made: the generation stops within
+  // half a second, keeps the thumbnails made, and leaves the page as it was.
+  void cancelStopsAtOnceAndKeepsTheOldPage() {
+    QWidget owner;
+    owner.show();
+    albryn::ui::ScriptedDialogServices dialogs;
+    bool thumbnails = false;
+    std::atomic<int> started = 0, finished = 0;
+    const ResizeFunction counting = [&](const QString& source, const QString& destination, double fraction,
+                                        qint32 width, qint32 height) {
+      ++started;
+      const QString result = MakeAlbumThumbnail(source, destination, fraction, width, height);
+      ++finished;
+      return result;
+    };
+    GenerateCommand command{&owner, dialogs, counting, {}, [&](bool, std::function<void(bool)>) {
+                              return std::optional<StyleChoice>(StyleChoice{PageStyle::Thumb, thumbnails, false});
+                            }};
+    const QString pictures = NewFolder();
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
+    QVERIFY(image.save(pictures + "big.jpg", "JPG", 95));
+    AlbumInput input;
+    input.attributes = InitialPageAttributes();
+    constexpr int kPictures = 40;
+    for (int i = 0; i < kPictures; ++i) {
+      input.paths << pictures + QStringLiteral("big%1.jpg").arg(i);
+      input.displayNames << QString();
+      QVERIFY(QFile::copy(pictures + "big.jpg", input.paths.last()));
+    }
+    const QString out = NewFolder();
+    GenerationState state;
+    QString genhtml;
+    dialogs.queueFile(out + "album.html");
+    QVERIFY(command.run(input, state, genhtml));  // the old page, without thumbnails
+    const QByteArray oldPage = ReadAll(out + "album.html");
+
+    thumbnails = true;
+    dialogs.queueFile(out + "album.html");
+    dialogs.queueAnswer(albryn::ui::Answer::Yes);
+    QElapsedTimer sinceCancel;
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+      auto* cancel = owner.findChild<QPushButton*>("cancelGeneration");
+      if (!cancel || finished < 3 || sinceCancel.isValid()) return;
+      sinceCancel.start();
+      QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    clicker.start(5);
+    command.run(input, state, genhtml);
+    const qint64 stoppedAfter = sinceCancel.elapsed();
+    QVERIFY(sinceCancel.isValid());
+    QVERIFY2(stoppedAfter < 500, qPrintable(QString::number(stoppedAfter)));
+    QVERIFY2(started < kPictures, qPrintable(QString::number(started)));
+    QVERIFY(!owner.findChild<QDialog*>("thumbnailProgress"));
+
+    QCOMPARE(ReadAll(out + "album.html"), oldPage);
+    const int kept = int(QDir(out).entryList({"thumb*.jpg"}).size());
+    QVERIFY(kept >= 3 && kept < kPictures);
+    QCOMPARE(dialogs.messages().last(),
+             (Message{QStringLiteral("Generation cancelled: %1 of %2 thumbnails made; the pages were not changed.")
+                          .arg(kept)
+                          .arg(kPictures),
+                      "Albryn Web Page Generator", MessageIcon::Warning, MessageButtons::Ok}));
   }
 
   // Generating a 100-picture "thumb" album twice into the same page with the real image
@@ -418,13 +493,14 @@ class WebgenWidgetsTest : public QObject {
       QThread::msleep(15);
       return QString();
     };
-    MakeThumbnails(records, NewFolder(), false, slowResize, ProgressDialogFor(&owner));
+    MakeThumbnails(records, NewFolder(), false, slowResize, {{}, ProgressDialogFor(&owner)});
     qApp->removeEventFilter(&watcher);
     painted.removeDuplicates();
-    QCOMPARE(painted.value(0), "Making thumbnails: 0 of 40");
+    painted.removeAll("Checking 40 pictures\u2026");
+    QCOMPARE(painted.value(0), "Checking 40 pictures\u2026 0 unchanged, making 40 thumbnails: 0 of 40 done");
     int last = -1, between = 0;
     for (const QString& text : painted) {
-      const int done = text.section(' ', 2, 2).toInt();
+      const int done = text.section(' ', -4, -4).toInt();
       QVERIFY2(done > last, qPrintable(painted.join(", ")));
       if (done > 0 && done < 40) ++between;
       last = done;

@@ -3,7 +3,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
+#include <QHBoxLayout>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -15,11 +17,11 @@ namespace {
 
 // The count of thumbnails made. Updating it never processes events, so no other call of the
 // progress callback can run (and close the dialog) in the middle of an update; the event loop
-// that waits for the thumbnails paints it. It cannot be closed by the user while the pictures
-// are being made.
+// that waits for the thumbnails paints it. Its Cancel button (and Escape) raise the cancel flag;
+// the dialog stays until the generation has stopped.
 class ThumbnailProgressDialog : public QDialog {
  public:
-  explicit ThumbnailProgressDialog(QWidget* owner) : QDialog(owner) {
+  ThumbnailProgressDialog(QWidget* owner, std::atomic<bool>* cancel) : QDialog(owner), cancel_(cancel) {
     setObjectName(QStringLiteral("thumbnailProgress"));
     setWindowTitle(ui::kDefaultCaption);
     setWindowModality(Qt::WindowModal);
@@ -30,19 +32,34 @@ class ThumbnailProgressDialog : public QDialog {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label_);
     layout->addWidget(bar_);
+    if (!cancel_) return;
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_->setObjectName(QStringLiteral("cancelGeneration"));
+    connect(cancelButton_, &QPushButton::clicked, this, &ThumbnailProgressDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancelButton_);
+    layout->addLayout(buttons);
   }
 
-  void showCount(int done, int total) {
-    label_->setText(QStringLiteral("Making thumbnails: %1 of %2").arg(done).arg(total));
-    bar_->setRange(0, total);
-    bar_->setValue(done);
+  void showCount(const ThumbnailCount& count) {
+    label_->setText(ProgressText(count));
+    bar_->setRange(0, count.checking ? 0 : count.toMake);  // busy while checking
+    bar_->setValue(count.done);
   }
 
-  void reject() override {}  // Escape does not hide a dialog that is still counting
+  // Cancel and Escape: the generation stops; the dialog goes when it has.
+  void reject() override {
+    if (!cancel_ || cancel_->exchange(true)) return;
+    cancelButton_->setEnabled(false);
+    label_->setText(QStringLiteral("Cancelling\u2026"));
+  }
 
  private:
+  std::atomic<bool>* cancel_;
   QLabel* label_ = nullptr;
   QProgressBar* bar_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
 };
 
 // The dialog shared by the copies of one progress callback; it goes when all are done or with
@@ -54,16 +71,17 @@ struct SharedDialog {
 
 }  // namespace
 
-ThumbnailProgress ProgressDialogFor(QWidget* owner) {
+ThumbnailProgress ProgressDialogFor(QWidget* owner, std::atomic<bool>* cancel) {
   auto shared = std::make_shared<SharedDialog>();
-  return [owner, shared](int done, int total) {
-    if (!shared->dialog && done < total) {
-      shared->dialog = new ThumbnailProgressDialog(owner);
+  return [owner, shared, cancel](const ThumbnailCount& count) {
+    const bool finished = !count.checking && count.done >= count.toMake;
+    if (!shared->dialog && !finished) {
+      shared->dialog = new ThumbnailProgressDialog(owner, cancel);
       shared->dialog->show();
     }
     if (!shared->dialog) return;
-    shared->dialog->showCount(done, total);
-    if (done >= total) delete shared->dialog.data();
+    if (!cancel || !cancel->load()) shared->dialog->showCount(count);
+    if (finished) delete shared->dialog.data();
   };
 }
 
@@ -80,8 +98,10 @@ std::optional<StyleChoice> GenerateCommand::run(AlbumInput input, GenerationStat
   if (!choice) return std::nullopt;
   input.options.thumbnails = choice->thumbnails;
   input.options.drivePaths = choice->drivePaths;
+  std::atomic<bool> cancel = false;
   GenerateAlbum(choice->style, input, state, genhtmlEntry,
-                {dialogs, resize ? resize : ResizeFunction(MakeAlbumThumbnail), ProgressDialogFor(owner)});
+                {dialogs, resize ? resize : ResizeFunction(MakeAlbumThumbnail), ProgressDialogFor(owner, &cancel),
+                 kAlbumThumbnailShape, &cancel});
   return choice;
 }
 

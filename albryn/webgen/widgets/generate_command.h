@@ -2,6 +2,7 @@
 // The main window's generate command: the style chooser, then one generation, with a progress
 // dialog while the thumbnails are made.
 #include <QWidget>
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -10,9 +11,10 @@
 
 namespace albryn::webgen {
 
-// A progress callback that shows a window-modal dialog with a count ("Making thumbnails: 3 of
-// 40") over owner while thumbnails are made, and closes it when all are done.
-ThumbnailProgress ProgressDialogFor(QWidget* owner);
+// A progress callback that shows a window-modal dialog with the count (ProgressText) over owner
+// while thumbnails are checked and made, and closes it when all are done. With a cancel flag, the
+// dialog has a Cancel button that raises it, as Escape does.
+ThumbnailProgress ProgressDialogFor(QWidget* owner, std::atomic<bool>* cancel = nullptr);
 
 struct GenerateCommand {
   QWidget* owner = nullptr;
