@@ -18,6 +18,7 @@ struct BuildRequest {
   std::optional<bool> autoSpace;  // nothing: as the window's option in the settings store
   QString out;                    // the index page; empty: beside the project
   bool overwrite = false;
+  bool linkOriginals = false;  // the gallery publishes and links the original pictures
 };
 
 struct PublishRequest {
@@ -26,6 +27,7 @@ struct PublishRequest {
   std::optional<QString> user, folder;  // given: they replace the saved site's
   QString shrinkPercent = QStringLiteral("100");
   bool deleteAfter = false;
+  bool allowLocation = false;  // send linked originals even when they carry a GPS position
 };
 
 enum class CommandKind { Help, Version, Components, Build, Publish };

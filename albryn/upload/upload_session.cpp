@@ -287,12 +287,17 @@ bool UploadSession::enterFolder(const QString& folder) {
   return false;
 }
 
-// The backgrounds and the sound, each picture with its thumbnail, and the pages last, so that a
-// live page never points at pictures that are not there yet.
+// The backgrounds and the sound, each picture with its thumbnail, a gallery's copies, stylesheet
+// and script, and the pages last, so that a live page never points at pictures that are not
+// there yet. A gallery sends the original pictures only when its pages link them.
 bool UploadSession::sendFiles(const UploadInput& input, const QStringList& pages) {
   using Kind = webgen::AlbumFile::Kind;
   const int count = int(input.records.size());
+  const webgen::GalleryMark gallery = GalleryMarkOf(input.pagePath);
+  const bool sendsPictures = gallery.count < 0 || gallery.linksOriginals;
+  const QString d = FolderOf(input.pagePath);
   for (const webgen::AlbumFile& file : albumFilesOf(input)) {
+    if (file.kind == Kind::Picture && !sendsPictures) continue;
     if (file.kind == Kind::Decoration) {
       addStatus("Executing FTP Transfer of " + FileNameOf(file.source));
       processPendingEvents();
@@ -307,8 +312,11 @@ bool UploadSession::sendFiles(const UploadInput& input, const QStringList& pages
     }
     if (!checkpoint(false)) return false;
   }
+  for (const QString& asset : GalleryAssets(input.pagePath, input.outputBaseName)) {
+    putFile(d + asset, asset);
+    if (!checkpoint(false)) return false;
+  }
 
-  const QString d = FolderOf(input.pagePath);
   for (const QString& page : pages) {
     addStatus("Executing FTP Transfer of " + page);
     processPendingEvents();

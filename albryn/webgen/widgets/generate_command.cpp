@@ -80,6 +80,7 @@ std::optional<StyleChoice> GenerateCommand::run(AlbumInput input, GenerationStat
   if (!choice) return std::nullopt;
   input.options.thumbnails = choice->thumbnails;
   input.options.drivePaths = choice->drivePaths;
+  input.options.linkOriginals = choice->linkOriginals;
   GenerateAlbum(choice->style, input, state, genhtmlEntry,
                 {dialogs, resize ? resize : ResizeFunction(MakeAlbumThumbnail), ProgressDialogFor(owner)});
   return choice;
