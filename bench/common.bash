@@ -11,10 +11,10 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 image_size() { echo "$(vipsheader -f width "$1")x$(vipsheader -f height "$1")"; }
 
 # Prints a figure against its target and sets status=1 when the target is missed.
-# Usage: check LABEL VALUE "<="|"<" LIMIT [UNIT]
+# Usage: check LABEL VALUE "<="|"<"|">=" LIMIT [UNIT]
 status=0
 check() {
   local verdict=met
-  awk -v v="$2" -v l="$4" -v op="$3" 'BEGIN { exit !(op == "<=" ? v <= l : v < l) }' || { verdict=MISSED; status=1; }
+  awk -v v="$2" -v l="$4" -v op="$3" 'BEGIN { exit !(op == "<=" ? v <= l : op == ">=" ? v >= l : v < l) }' || { verdict=MISSED; status=1; }
   printf '  %-40s %8.2f%s (target %s %s%s) %s\n' "$1" "$2" "${5:-}" "$3" "$4" "${5:-}" "$verdict"
 }

@@ -80,7 +80,7 @@ void Save(const VImage& picture, const QString& destination) {
   void* bytes = nullptr;
   size_t size = 0;
   picture.write_to_buffer(".jpg", &bytes, &size,
-                          VImage::option()->set("Q", kJpegQuality)->set("strip", true)->set("optimize_coding", true));
+                          VImage::option()->set("Q", kJpegQuality)->set("strip", true));
   const std::unique_ptr<void, decltype(&g_free)> owned(bytes, &g_free);
   imaging::ReplaceFileAtomically(destination, bytes, size);
 }
