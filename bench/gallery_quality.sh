@@ -50,5 +50,13 @@ check "performance" "$performance" ">=" 95
 check "accessibility" "$accessibility" ">=" 100
 check "best practices" "$practices" ">=" 100
 check "SEO" "$seo" ">=" 100
+# The audits that cost points, so that a missed target says why.
+node -e '
+  const r = require(process.argv[1]);
+  for (const c of Object.values(r.categories))
+    for (const ref of c.auditRefs) {
+      const a = r.audits[ref.id];
+      if (ref.weight > 0 && a.score !== null && a.score < 1) console.log("  " + c.title + ": " + a.title + " (" + a.score + ")");
+    }' "$work/report.json"
 check "transferred before scrolling" "$(awk -v b="$bytes" 'BEGIN { print b / 1048576 }')" "<" 1 " MB"
 exit $status

@@ -62,6 +62,8 @@ QStringList Head(const PageJob& job, const QString& title, const QString& descri
           QStringLiteral("<meta charset=\"utf-8\">"),
           QStringLiteral("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"),
           QStringLiteral("<title>") + HtmlText(title) + QStringLiteral("</title>"),
+          // No icon of its own: without this line every browser asks the site for favicon.ico.
+          QStringLiteral("<link rel=\"icon\" href=\"data:,\">"),
           QStringLiteral("<meta name=\"description\"") + Attr(QStringLiteral("content"), HtmlAttribute(description)) + u'>',
           QStringLiteral("<link rel=\"stylesheet\"") +
               Attr(QStringLiteral("href"), UrlAttribute(GalleryStylesheetName(job.baseName))) + u'>',
