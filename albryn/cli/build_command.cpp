@@ -37,7 +37,8 @@ int RunBuild(const BuildRequest& request, bool storedAutoSpace, BatchDialogServi
       .attributes = project.attributes,
       .options = {.thumbnails = request.thumbnails,
                   .drivePaths = request.drivePaths,
-                  .autoSpaceReplacement = album.autoSpace},
+                  .autoSpaceReplacement = album.autoSpace,
+                  .linkOriginals = request.linkOriginals},
   };
   const QString indexPage = IndexPageFor(request);
   if (!QFileInfo(FolderOf(indexPage)).isDir()) {

@@ -56,12 +56,13 @@ std::map<QString, Option> buildOptions() {
           const auto style = webgen::StyleFromWord(word);
           if (!style)
             return "unknown style \"" + word +
-                   "\" (frame, linkthumb, framethumb, thumb, udscroll or lrscroll)";
+                   "\" (frame, linkthumb, framethumb, thumb, udscroll, lrscroll or gallery)";
           c.build.style = *style;
           return QString();
         }}},
       {"--thumbnails", flag(&BuildRequest::thumbnails)},
       {"--drive-paths", flag(&BuildRequest::drivePaths)},
+      {"--link-originals", flag(&BuildRequest::linkOriginals)},
       {"--overwrite", flag(&BuildRequest::overwrite)},
       {"--auto-space", autoSpaceFlag(true)},
       {"--no-auto-space", autoSpaceFlag(false)},
@@ -92,6 +93,7 @@ std::map<QString, Option> publishOptions() {
       {"--delete-after", publishFlag(&PublishRequest::deleteAfter)},
       {"--all", publishFlag(&PublishRequest::all)},
       {"--delete-removed", publishFlag(&PublishRequest::deleteRemoved)},
+      {"--allow-location", publishFlag(&PublishRequest::allowLocation)},
   });
   return options;
 }
@@ -170,13 +172,14 @@ QString UsageText() {
       "  albryn                      start the window\n"
       "  albryn build PROJECT.alb --style WORD [--thumbnails] [--drive-paths]\n"
       "               [--auto-space | --no-auto-space] [--out PAGE.html] [--overwrite]\n"
+      "               [--link-originals]\n"
       "  albryn publish PROJECT.alb BUILD-OPTIONS (--site N | --host H) [--user U]\n"
       "               [--folder F] [--shrink PERCENT] [--delete-after] [--all]\n"
-      "               [--delete-removed]\n"
+      "               [--delete-removed] [--allow-location]\n"
       "  albryn --help | --version | --components\n"
       "\n"
       "build makes the album of a saved project in one of the styles frame, linkthumb,\n"
-      "framethumb, thumb, udscroll or lrscroll, into --out or beside the project\n"
+      "framethumb, thumb, udscroll, lrscroll or gallery, into --out or beside the project\n"
       "(PROJECT.html). Without --overwrite nothing is written when a page or thumbnail\n"
       "the build writes already exists (the index page, PAGEMain.html and PAGELink.html\n"
       "of the frame styles, thumbNAME.jpg beside them), or a different file has the name\n"
@@ -184,6 +187,9 @@ QString UsageText() {
       "background that is no picture, a sound that is no sound file, and two files that\n"
       "would have one name on the site fail the build before anything is written.\n"
       "Automatic space replacement follows the window's option unless a flag sets it.\n"
+      "The gallery publishes copies of the pictures without their metadata; with\n"
+      "--link-originals it also publishes the originals, and publish then refuses to\n"
+      "send originals that carry a GPS position unless --allow-location is given.\n"
       "\n"
       "publish builds the same way, then uploads the album to saved site N (1 to 15) or\n"
       "to host H. The password comes from the saved site, the environment variable\n"

@@ -18,6 +18,7 @@ struct BuildRequest {
   std::optional<bool> autoSpace;  // nothing: as the window's option in the settings store
   QString out;                    // the index page; empty: beside the project
   bool overwrite = false;
+  bool linkOriginals = false;  // the gallery publishes and links the original pictures
 };
 
 struct PublishRequest {
@@ -28,6 +29,7 @@ struct PublishRequest {
   bool deleteAfter = false;
   bool all = false;            // every file is sent, not only what changed
   bool deleteRemoved = false;  // files an earlier publish put there and the album dropped go
+  bool allowLocation = false;  // send linked originals even when they carry a GPS position
 };
 
 enum class CommandKind { Help, Version, Components, Build, Publish };

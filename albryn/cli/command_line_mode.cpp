@@ -9,6 +9,7 @@
 #include "build_command.h"
 #include "cancel_signals.h"
 #include "component_check.h"
+#include "gallery_location.h"
 #include "image_operations.h"
 #include "publish_command.h"
 #include "window_arguments.h"
@@ -62,6 +63,17 @@ int Run(const Command& command, const std::function<bool(const SettingsStore&)>&
     report.line(QStringLiteral("albryn: nothing was uploaded, since the album lacks thumbnails"));
   if (built != kSucceeded) return built;
   if (!target) return kSucceeded;
+  if (command.build.style == webgen::PageStyle::Gallery && command.build.linkOriginals &&
+      !command.publish.allowLocation) {
+    QStringList paths;
+    for (const webgen::ImageRecord& r : album.state.records) paths << r.sourcePath();
+    const QStringList located = webgen::PicturesWithLocation(paths);
+    if (!located.isEmpty()) {
+      report.line("albryn: " + webgen::LocationWarning(located).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+      report.line(QStringLiteral("albryn: nothing was uploaded; --allow-location sends them"));
+      return kBuildFailed;
+    }
+  }
   return RunUpload(album, *target, command.publish, store, dialogs, report);
 }
 

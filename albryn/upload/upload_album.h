@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "gallery_files.h"
 #include "generation.h"
 #include "image_records.h"
 #include "upload_session.h"
@@ -13,8 +14,15 @@ namespace albryn::upload {
 
 // The file names of the pages the generation wrote beside indexPage: the index page's own,
 // and the link and display pages (baseName + "Link.html", "Main.html") when the index page is
-// a frameset. Empty when the index page cannot be read.
+// a frameset; for a gallery the pictures' pages that are there, then the index page. Empty when
+// the index page cannot be read.
 QStringList GeneratedPages(const QString& indexPage, const QString& baseName);
+
+// The gallery marker of the index page (count -1: not a gallery, or unreadable).
+webgen::GalleryMark GalleryMarkOf(const QString& indexPage);
+
+// The gallery's copies, stylesheet and script that lie beside the index page, in sending order.
+QStringList GalleryAssets(const QString& indexPage, const QString& baseName);
 
 // The records the upload sends: those the last generation left, or, when there are none (a
 // project was loaded and not generated again), records rebuilt from the image list, each with

@@ -325,12 +325,17 @@ bool UploadSession::enterFolder(const QString& folder) {
   return false;
 }
 
-// The backgrounds and the sound, each picture with its thumbnail, and the pages last, so that a
-// live page never points at pictures that are not there yet.
+// The backgrounds and the sound, each picture with its thumbnail, a gallery's copies, stylesheet
+// and script, and the pages last, so that a live page never points at pictures that are not
+// there yet. A gallery sends the original pictures only when its pages link them.
 bool UploadSession::sendFiles(const UploadInput& input, const QStringList& pages) {
   using Kind = webgen::AlbumFile::Kind;
   const int count = int(input.records.size());
+  const webgen::GalleryMark gallery = GalleryMarkOf(input.pagePath);
+  const bool sendsPictures = gallery.count < 0 || gallery.linksOriginals;
+  const QString d = FolderOf(input.pagePath);
   for (const webgen::AlbumFile& file : albumFilesOf(input)) {
+    if (file.kind == Kind::Picture && !sendsPictures) continue;
     const bool shrunk = file.kind == Kind::Picture && input.resizePercent != "100";
     if (skipUnchanged(file.webName, StampOf(file.source, shrunk ? input.resizePercent : QString()))) {
       if (!checkpoint(false)) return false;
@@ -350,8 +355,12 @@ bool UploadSession::sendFiles(const UploadInput& input, const QStringList& pages
     }
     if (!checkpoint(false)) return false;
   }
+  for (const QString& asset : GalleryAssets(input.pagePath, input.outputBaseName)) {
+    const SourceStamp source = StampOf(d + asset, QString());
+    if (!skipUnchanged(asset, source)) deliver(d + asset, asset, source);
+    if (!checkpoint(false)) return false;
+  }
 
-  const QString d = FolderOf(input.pagePath);
   for (const QString& page : pages) {
     const SourceStamp source = StampOf(d + page, QString());
     if (skipUnchanged(page, source)) {

@@ -66,7 +66,11 @@ void SaveAlbum(webgen::PageStyle style, const QString& work, ui::DialogServices&
     return;
   }
   webgen::FrmBrowser browser(dialogs, {[](const QString&) { return QString(); }, [](const QString&, const QString&) {}});
-  browser.resize(820, 560);
+  // The gallery is shown as a phone shows it.
+  if (style == webgen::PageStyle::Gallery)
+    browser.resize(420, 844);
+  else
+    browser.resize(820, 560);
   browser.setSiteFiles(webgen::SiteFiles(album->state, album->input.attributes, true));
   browser.show();
   browser.navigate(album->indexPage);

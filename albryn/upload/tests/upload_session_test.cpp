@@ -919,11 +919,20 @@ class UploadSessionTest : public QObject {
     QVERIFY2(w.dialogs.messages()[0].text.startsWith("FTP Upload Complete."),
              qPrintable(w.session.statusText()));
 
+    const QString site = root + "/album/";
+    // The gallery publishes no original picture: the site holds exactly what the generation
+    // wrote (copies, stylesheet, script, pages, the background's and the sound's copies).
+    if (style == webgen::PageStyle::Gallery) {
+      const QStringList made = QDir(out).entryList(QDir::Files);
+      QCOMPARE(QDir(site).entryList(QDir::Files), made);
+      for (const QString& name : made)
+        QVERIFY2(readFile(site + name) == readFile(out + name), qPrintable(name + " did not arrive whole"));
+      return;
+    }
     // The local file behind each remote name: pictures by their web names, the rest as
     // generated in the output folder.
     std::map<QString, QString> local;
     for (const auto& r : state.records) local[r.webBase + r.extension] = r.sourcePath();
-    const QString site = root + "/album/";
     static const QRegularExpression named(
         "(?:HREF|SRC|BACKGROUND)\\s*=\\s*[\"']?([^\"' >]+)",
         QRegularExpression::CaseInsensitiveOption);

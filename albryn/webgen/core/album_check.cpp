@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backgrounds.h"
+#include "gallery_files.h"
 #include "library_started.h"
 #include "open_regular_file.h"
 #include "paths.h"
@@ -178,6 +179,10 @@ std::optional<WriteFailure> SharedSiteName(PageStyle style, const AlbumInput& in
   const QString baseName = BaseNameOf(indexPage);
   QStringList pages{FileNameOf(indexPage)};
   if (flags.useFrames) pages << DisplayPageName(baseName) << LinkPageName(baseName);
+  if (style == PageStyle::Gallery) {
+    const GalleryNames gallery = GalleryNamesFor(baseName, int(input.paths.size()));
+    pages << gallery.assets << gallery.pages;
+  }
   for (const QString& page : pages)
     files.push_back({page, QStringLiteral("the page ") + FolderOf(indexPage) + page, QStringLiteral("page ") + page});
 

@@ -41,7 +41,7 @@ std::optional<WriteFailure> RefusedSource(const AlbumInput& input);
 // keep one file for both). The files are those the upload sends and the pages name: the
 // backgrounds and the sound under their web names, each picture under its web name and its
 // thumbnail (when style shows thumbnails and input asks for them; GIFs get none), and the pages
-// of style beside indexPage. One source file under one name is one file on the site: a picture
+// of style beside indexPage (for the gallery also its copies, stylesheet and script). One source file under one name is one file on the site: a picture
 // that is also a background, or a picture listed twice, is no clash. The message names both
 // sources.
 std::optional<WriteFailure> SharedSiteName(PageStyle style, const AlbumInput& input, const QString& indexPage);

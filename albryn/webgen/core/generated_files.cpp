@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "file_set.h"
+#include "gallery_files.h"
 #include "paths.h"
 #include "thumbnails.h"
 
@@ -18,6 +19,11 @@ QStringList PagesAndThumbnails(PageStyle style, const AlbumInput& input, const Q
   const StyleFlags flags = FlagsForStyle(style, {});
   QStringList files{indexPage};
   if (flags.useFrames) files << folder + DisplayPageName(baseName) << folder + LinkPageName(baseName);
+  if (style == PageStyle::Gallery) {
+    const GalleryNames gallery = GalleryNamesFor(baseName, int(input.paths.size()));
+    for (const QString& name : gallery.assets + gallery.pages) files << folder + name;
+    return files;
+  }
   if (!input.options.thumbnails || !ShowsThumbnails(flags)) return files;
 
   const bool autoSpace = input.options.autoSpaceReplacement;

@@ -9,7 +9,8 @@ namespace albryn::webgen {
 
 // The files that GenerateAlbum(style, input, ...) writes when its index page is indexPage
 // (folder + base name + ".html"): the index page first, the display and link pages of the frame
-// styles, the thumbnails when the style shows them and input asks for them, then the copies of
+// styles, the gallery's copies, stylesheet, script and picture pages, the thumbnails when the
+// style shows them and input asks for them, then the copies of
 // the backgrounds and the sound (those whose source is a file and not the copy's place itself).
 // Each once; the time taken grows with the number of pictures, not with its square.
 QStringList GeneratedFiles(PageStyle style, const AlbumInput& input, const QString& indexPage);

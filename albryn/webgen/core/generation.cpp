@@ -5,6 +5,7 @@
 
 #include "album_check.h"
 #include "file_filter.h"
+#include "gallery_generation.h"
 #include "generated_files.h"
 #include "paths.h"
 
@@ -28,14 +29,18 @@ PageJob MakeJob(const AlbumInput& input, const GenerationState& state, const Fon
   job.thumbnails = input.options.thumbnails;
   job.drivePaths = input.options.drivePaths;
   job.autoSpaceReplacement = input.options.autoSpaceReplacement;
+  job.linkOriginals = input.options.linkOriginals;
+  job.pictureCount = int(state.records.size());
   return job;
 }
 
 // The warning that names the pictures without a thumbnail, a bounded list of them.
-QString ThumbnailFailureText(const std::vector<ThumbnailFailure>& failures) {
+QString ThumbnailFailureText(PageStyle style, const std::vector<ThumbnailFailure>& failures) {
   constexpr size_t kListed = 20;
-  QString text = QStringLiteral("No thumbnail could be made for these pictures; the page shows "
-                                "them at full size:");
+  QString text = style == PageStyle::Gallery
+                     ? QStringLiteral("No copies could be made for these pictures; the gallery leaves them out:")
+                     : QStringLiteral("No thumbnail could be made for these pictures; the page shows "
+                                      "them at full size:");
   for (size_t i = 0; i < failures.size() && i < kListed; ++i)
     text += QStringLiteral("\r\n") + failures[i].source + QStringLiteral(" (") +
             failures[i].reason + QStringLiteral(")");
@@ -44,7 +49,7 @@ QString ThumbnailFailureText(const std::vector<ThumbnailFailure>& failures) {
   return text;
 }
 
-// The pages the writers wrote, the thumbnails made and the copies, as they are now.
+// The pages the writers wrote, the thumbnails made and the other files (copies, gallery files).
 std::vector<FileMark> MarkWrittenFiles(const GenerationState& state, const QStringList& copies) {
   const QString folder = state.outputFolder;
   QStringList written{state.indexPagePath()};
@@ -162,15 +167,25 @@ bool GenerateWebPage(PageStyle style, const AlbumInput& input, GenerationState& 
     return false;
   }
   const ShowMessage show = [&](const QString& text) { dialogs.message(text); };
-  if (const WriteOutcome failure = WriteStylePages(style, job, state.records, makeThumbnails, show)) {
+  QStringList written = backgrounds.copies;
+  WriteOutcome failure;
+  if (style == PageStyle::Gallery) {
+    GalleryOutcome gallery = GenerateGallery(job, input.attributes, state.records, dialogs, services.progress);
+    failure = gallery.failure;
+    thumbnails.failures = std::move(gallery.failures);
+    written << gallery.written;
+  } else {
+    failure = WriteStylePages(style, job, state.records, makeThumbnails, show);
+  }
+  if (failure) {
     showFailure(*failure);
     return false;
   }
-  state.writtenFiles = MarkWrittenFiles(state, backgrounds.copies);
+  state.writtenFiles = MarkWrittenFiles(state, written);
   dialogs.message(QStringLiteral("Creation of ") + kAlbumWord + QStringLiteral(" Completed!"),
                   ui::MessageIcon::Information);
   if (!thumbnails.failures.empty())
-    dialogs.message(ThumbnailFailureText(thumbnails.failures), ui::MessageIcon::Warning);
+    dialogs.message(ThumbnailFailureText(style, thumbnails.failures), ui::MessageIcon::Warning);
   return true;
 }
 

@@ -38,6 +38,7 @@ struct GenerationOptions {
   bool thumbnails = true;          // make and use thumbnail pictures
   bool drivePaths = false;         // pages name the pictures by their local paths
   bool autoSpaceReplacement = false;
+  bool linkOriginals = false;      // the gallery links its pages to the original pictures
 };
 
 // The image list and the page attributes a generation reads.

@@ -10,6 +10,7 @@ QString StyleWord(PageStyle style) {
     case PageStyle::Thumb: return QStringLiteral("thumb");
     case PageStyle::UDScroll: return QStringLiteral("udscroll");
     case PageStyle::LRScroll: return QStringLiteral("lrscroll");
+    case PageStyle::Gallery: return QStringLiteral("gallery");
   }
   return {};
 }
@@ -28,6 +29,7 @@ StyleFlags FlagsForStyle(PageStyle style, StyleFlags current) {
     case PageStyle::Thumb: return {false, false, true};
     case PageStyle::UDScroll:
     case PageStyle::LRScroll: return current;
+    case PageStyle::Gallery: return {};
   }
   return current;
 }

@@ -37,6 +37,8 @@ struct PageJob {
   bool thumbnails = false;  // make and use thumbnail pictures
   bool drivePaths = false;  // name pictures by their full local paths
   bool autoSpaceReplacement = false;
+  bool linkOriginals = false;  // the gallery's picture pages link to the original pictures
+  int pictureCount = 0;        // the number of records, which number the gallery's files
 
   QString indexPagePath() const { return outputFolder + baseName + QStringLiteral(".html"); }
 };

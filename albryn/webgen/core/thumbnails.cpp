@@ -1,8 +1,5 @@
 #include "thumbnails.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QFutureWatcher>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
@@ -13,6 +10,7 @@
 #include "file_set.h"
 #include "operation_cancel.h"
 #include "paths.h"
+#include "pool_wait.h"
 #include "thumbnail_record.h"
 
 namespace albryn::webgen {
@@ -64,21 +62,6 @@ bool StillRight(const ThumbnailJob& job, const std::vector<ImageRecord>& records
   return entry && entry->source == r.sourcePath() && entry->width == r.thumbnailWidth &&
          entry->height == r.thumbnailHeight && entry->shape == shape &&
          StampOf(r.sourcePath()) == entry->sourceStamp && StampOf(job.destination) == entry->outputStamp;
-}
-
-void WaitWithProgress(QFuture<void>& future, const std::function<void()>& report) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() != app->thread()) {
-    future.waitForFinished();
-    return;
-  }
-  QFutureWatcher<void> watcher;
-  QEventLoop loop;
-  QObject::connect(&watcher, &QFutureWatcher<void>::progressValueChanged, &loop, report);
-  QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-  watcher.setFuture(future);
-  if (!future.isFinished()) loop.exec();
-  future.waitForFinished();
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
-// Generates the "thumb" style album for the pictures named on the command line into a folder,
-// through the generation driver with thumbnails made by the image operations (bench/webgen.sh).
-// Usage: webgen_thumb_bench OUTPUT_FOLDER PICTURE...
+// Generates an album of the pictures named on the command line into a folder, through the
+// generation driver with thumbnails made by the image operations: the "thumb" style
+// (bench/webgen.sh), or the style named by --style (bench/gallery.sh).
+// Usage: webgen_thumb_bench [--style WORD] OUTPUT_FOLDER PICTURE...
 #include <QCoreApplication>
 #include <QDir>
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "generation.h"
 #include "album_thumbnail.h"
@@ -13,9 +16,14 @@
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const QStringList args = app.arguments();
-  if (args.size() < 3) {
-    std::fprintf(stderr, "usage: webgen_thumb_bench OUTPUT_FOLDER PICTURE...\n");
+  QStringList args = app.arguments();
+  std::optional<albryn::webgen::PageStyle> style = albryn::webgen::PageStyle::Thumb;
+  if (args.size() > 2 && args[1] == QStringLiteral("--style")) {
+    style = albryn::webgen::StyleFromWord(args[2]);
+    args.remove(1, 2);
+  }
+  if (args.size() < 3 || !style) {
+    std::fprintf(stderr, "usage: webgen_thumb_bench [--style WORD] OUTPUT_FOLDER PICTURE...\n");
     return 2;
   }
   albryn::ImageLibrary library;
@@ -36,10 +44,18 @@ int main(int argc, char** argv) {
   albryn::webgen::GenerationState state;
   QString genhtml;
   const bool written = albryn::webgen::GenerateAlbum(
-      albryn::webgen::PageStyle::Thumb, input, state, genhtml,
-      {dialogs, albryn::webgen::MakeAlbumThumbnail, {}});
-  int thumbnails = 0;
-  for (const auto& record : state.records) thumbnails += record.hasThumbnail() ? 1 : 0;
-  std::printf("%d thumbnails\n", thumbnails);
-  return written && thumbnails == int(state.records.size()) ? 0 : 1;
+      *style, input, state, genhtml, {dialogs, albryn::webgen::MakeAlbumThumbnail, {}});
+  // Every picture got its thumbnail, or (in the gallery, which has none) its copies: then no
+  // warning was shown.
+  const auto& messages = dialogs.messages();
+  const bool complete = *style == albryn::webgen::PageStyle::Gallery
+                            ? std::none_of(messages.begin(), messages.end(),
+                                           [](const auto& m) {
+                                             return m.icon == albryn::ui::MessageIcon::Warning &&
+                                                    m.buttons == albryn::ui::MessageButtons::Ok;
+                                           })
+                            : std::all_of(state.records.begin(), state.records.end(),
+                                          [](const auto& record) { return record.hasThumbnail(); });
+  std::printf("%s\n", written && complete ? "complete" : "incomplete");
+  return written && complete ? 0 : 1;
 }

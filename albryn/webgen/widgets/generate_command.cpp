@@ -98,6 +98,7 @@ std::optional<StyleChoice> GenerateCommand::run(AlbumInput input, GenerationStat
   if (!choice) return std::nullopt;
   input.options.thumbnails = choice->thumbnails;
   input.options.drivePaths = choice->drivePaths;
+  input.options.linkOriginals = choice->linkOriginals;
   std::atomic<bool> cancel = false;
   GenerateAlbum(choice->style, input, state, genhtmlEntry,
                 {dialogs, resize ? resize : ResizeFunction(MakeAlbumThumbnail), ProgressDialogFor(owner, &cancel),

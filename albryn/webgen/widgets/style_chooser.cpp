@@ -63,6 +63,7 @@ QString StylePictureName(PageStyle style) {
     case PageStyle::Thumb: return QStringLiteral("ImageThumb");
     case PageStyle::UDScroll: return QStringLiteral("ImageUDScroll");
     case PageStyle::LRScroll: return QStringLiteral("ImageLRScroll");
+    case PageStyle::Gallery: return QStringLiteral("ImageGallery");
   }
   return {};
 }
@@ -76,6 +77,8 @@ QString StyleToolTip(PageStyle style) {
     case PageStyle::Thumb: return QStringLiteral("Clickable Thumbnails Only");
     case PageStyle::UDScroll: return QStringLiteral("Up/Down Scrolling using Full Size Images");
     case PageStyle::LRScroll: return QStringLiteral("Right/Left Scrolling using Full Size Images");
+    case PageStyle::Gallery:
+      return QStringLiteral("Phone-First Gallery with a Picture Viewer and a Page per Picture");
   }
   return {};
 }
@@ -112,17 +115,22 @@ StyleChooser::StyleChooser(bool autoSpaceReplacement, std::function<void(bool)> 
   drivePaths_ = NewOption(QStringLiteral("chkLocalFilePaths"),
                           QStringLiteral("Use Drive File Paths in Web Pages. "),
                           QStringLiteral("Used Local Hard Drive Path's in HTML."), false, options);
+  linkOriginals_ = NewOption(QStringLiteral("chkLinkOriginals"), QStringLiteral("Link the original pictures."),
+                             QStringLiteral("Gallery: publish the original pictures (with their metadata, such as "
+                                            "the place they were taken) and link each picture's page to it."),
+                             false, options);
   optionLayout->addWidget(thumbnails_);
   optionLayout->addWidget(spaces);
   optionLayout->addWidget(drivePaths_);
   optionLayout->addWidget(
       new QLabel(QStringLiteral("(local drive use only. Not for Internet Use)."), options));
+  optionLayout->addWidget(linkOriginals_);
   layout->addWidget(options);
 }
 
 void StyleChooser::choose(PageStyle style) {
   setFocus();  // off the pictures
-  choice_ = StyleChoice{style, thumbnails_->isChecked(), drivePaths_->isChecked()};
+  choice_ = StyleChoice{style, thumbnails_->isChecked(), drivePaths_->isChecked(), linkOriginals_->isChecked()};
   accept();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// frmWebGenMsgBox: the six page styles as pictures, and the generation options.
+// frmWebGenMsgBox: the seven page styles as pictures, and the generation options.
 #include <QDialog>
 #include <functional>
 #include <optional>
@@ -14,6 +14,7 @@ struct StyleChoice {
   PageStyle style;
   bool thumbnails = true;
   bool drivePaths = false;
+  bool linkOriginals = false;  // the gallery publishes and links the original pictures
   bool operator==(const StyleChoice&) const = default;
 };
 
@@ -26,7 +27,7 @@ class StyleChooser : public QDialog {
   StyleChooser(bool autoSpaceReplacement, std::function<void(bool)> setAutoSpace,
                QWidget* parent = nullptr);
 
-  // The style clicked with the two options; nothing when the chooser was closed without one.
+  // The style clicked with the options; nothing when the chooser was closed without one.
   const std::optional<StyleChoice>& choice() const { return choice_; }
 
   static std::optional<StyleChoice> Ask(bool autoSpaceReplacement,
@@ -37,6 +38,7 @@ class StyleChooser : public QDialog {
 
   QCheckBox* thumbnails_ = nullptr;
   QCheckBox* drivePaths_ = nullptr;
+  QCheckBox* linkOriginals_ = nullptr;
   std::optional<StyleChoice> choice_;
 };
 

@@ -107,6 +107,22 @@ QPixmap DrawStylePicture(PageStyle style) {
       p.drawLine(QPointF(104, 76), QPointF(110, 80));
       p.drawLine(QPointF(104, 84), QPointF(110, 80));
       break;
+    case PageStyle::Gallery: {  // a phone with a two-column grid, and the viewer beside it
+      const QRectF phone(8, 4, 42, kStylePictureHeight - 8);
+      p.setPen(QPen(kInk, 2));
+      p.setBrush(Qt::white);
+      p.drawRoundedRect(phone, 5, 5);
+      ThumbGrid(p, phone.adjusted(1, 6, -1, -4), 2, 4);
+      const QRectF viewer(58, 18, 56, kStylePictureHeight - 36);
+      p.fillRect(viewer, kInk);
+      Picture(p, viewer.adjusted(10, 8, -10, -8));
+      p.setPen(QPen(Qt::white, 2));
+      p.drawLine(QPointF(64, viewer.center().y()), QPointF(61, viewer.center().y() - 4));
+      p.drawLine(QPointF(64, viewer.center().y()), QPointF(61, viewer.center().y() + 4));
+      p.drawLine(QPointF(108, viewer.center().y()), QPointF(111, viewer.center().y() - 4));
+      p.drawLine(QPointF(108, viewer.center().y()), QPointF(111, viewer.center().y() + 4));
+      break;
+    }
   }
   p.setPen(QPen(kInk, 1));
   p.setBrush(Qt::NoBrush);

@@ -1,0 +1,46 @@
+#pragma once
+// The gallery style's copies of each picture: thumbnails at 1x and 2x and display copies of
+// about 1024 and 2048 px on the long edge, all from one decode of the original, upright, never
+// larger than it, and without any metadata (no EXIF, XMP or IPTC: no camera position leaves the
+// disk). Colours are converted to sRGB, which browsers assume, so the copies need no profile.
+#include <QSize>
+#include <QString>
+#include <vector>
+
+#include "gallery_files.h"
+#include "image_records.h"
+#include "thumbnails.h"
+
+namespace albryn::webgen {
+
+inline constexpr int kGalleryThumbnailEdge = 240;
+inline constexpr int kGalleryDisplayEdge = 1024;
+inline constexpr int kGalleryLargeEdge = 2048;
+
+// The sizes of one picture's copies; all empty when they could not be made.
+struct GallerySizes {
+  QSize thumbnail, thumbnail2x, display, large;
+  bool made() const { return !large.isEmpty(); }
+};
+
+// The size of a picture of size `original` fitted into a square of `edge`, never enlarged.
+QSize FitInside(QSize original, int edge);
+
+// Makes the four copies of the picture at source into folder (ends in '/'). An empty text on
+// success, else why it failed (the files are then either all old or partly new, never damaged).
+QString MakeGalleryCopies(const QString& source, const QString& folder, const GalleryPictureFiles& files,
+                          GallerySizes& sizes);
+
+inline const QString kGalleryCopyNameTaken =
+    QStringLiteral("its copies would replace a picture of the album");
+
+// Makes every record's copies on a pool of threads (one more than there are cores), picture N
+// being records[N - 1]. Tells progress on the calling thread while its event loop runs; returns
+// the pictures that failed, in list order (a picture whose copy would replace one of the
+// album's pictures is not made), and in `sizes` each record's sizes.
+std::vector<ThumbnailFailure> MakeGalleryPictures(const std::vector<ImageRecord>& records,
+                                                  const QString& outputFolder, const QString& baseName,
+                                                  std::vector<GallerySizes>& sizes,
+                                                  const ThumbnailProgress& progress = {});
+
+}  // namespace albryn::webgen
