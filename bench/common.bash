@@ -18,3 +18,14 @@ check() {
   awk -v v="$2" -v l="$4" -v op="$3" 'BEGIN { exit !(op == "<=" ? v <= l : op == ">=" ? v >= l : v < l) }' || { verdict=MISSED; status=1; }
   printf '  %-40s %8.2f%s (target %s %s%s) %s\n' "$1" "$2" "${5:-}" "$3" "$4" "${5:-}" "$verdict"
 }
+
+# The benchmark photos: $count generated 4000 x 3000 JPEGs, made once by imaging_make_photos and
+# kept under the build folder (shared by the benchmarks that need them); prints their folder.
+webgen_photos() {
+  local photos="$build/bench-cache/webgen-photos"
+  if [ "$(find "$photos" -name 'photo*.jpg' 2>/dev/null | wc -l)" -ne "$count" ]; then
+    rm -rf "$photos"
+    "$(tool imaging_make_photos)" "$photos" "$count" >&2
+  fi
+  echo "$photos"
+}

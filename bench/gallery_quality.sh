@@ -19,11 +19,7 @@ fi
 
 cmake --build "$build" --target webgen_thumb_bench imaging_make_photos >/dev/null
 source "$(dirname "$0")/common.bash"
-photos="$build/bench-cache/webgen-photos"
-if [ "$(find "$photos" -name 'photo*.jpg' 2>/dev/null | wc -l)" -ne "$count" ]; then
-  rm -rf "$photos"
-  "$(tool imaging_make_photos)" "$photos" "$count"
-fi
+photos=$(webgen_photos)
 
 work=$(mktemp -d)
 server=""

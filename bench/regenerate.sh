@@ -17,14 +17,8 @@ runs=${REGENERATE_BENCH_RUNS:-5}
 cmake --build "$build" --target webgen_thumb_bench imaging_make_photos >/dev/null
 source "$(dirname "$0")/common.bash"
 generator=$(tool webgen_thumb_bench)
-make_photos=$(tool imaging_make_photos)
 
-# The pictures are made once and kept under the build folder (shared with bench/webgen.sh).
-photos="$build/bench-cache/webgen-photos"
-if [ "$(find "$photos" -name 'photo*.jpg' 2>/dev/null | wc -l)" -ne "$count" ]; then
-  rm -rf "$photos"
-  "$make_photos" "$photos" "$count"
-fi
+photos=$(webgen_photos)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

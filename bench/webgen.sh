@@ -14,14 +14,8 @@ runs=${WEBGEN_BENCH_RUNS:-5}
 cmake --build "$build" --target webgen_thumb_bench imaging_make_photos >/dev/null
 source "$(dirname "$0")/common.bash"
 generator=$(tool webgen_thumb_bench)
-make_photos=$(tool imaging_make_photos)
 
-# The pictures are made once and kept under the build folder.
-photos="$build/bench-cache/webgen-photos"
-if [ "$(find "$photos" -name 'photo*.jpg' 2>/dev/null | wc -l)" -ne "$count" ]; then
-  rm -rf "$photos"
-  "$make_photos" "$photos" "$count"
-fi
+photos=$(webgen_photos)
 files=("$photos"/photo*.jpg)
 
 work=$(mktemp -d)
