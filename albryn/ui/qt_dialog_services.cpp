@@ -1,5 +1,6 @@
 #include "qt_dialog_services.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -38,6 +39,7 @@ QMessageBox::StandardButtons qtButtons(MessageButtons buttons) {
     case MessageButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case MessageButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
     case MessageButtons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case MessageButtons::SaveDiscardCancel: return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
   }
   return QMessageBox::Ok;
 }
@@ -51,6 +53,8 @@ Answer fromQt(int button, MessageButtons buttons) {
     case QMessageBox::Retry: return Answer::Retry;
     case QMessageBox::Abort: return Answer::Abort;
     case QMessageBox::Ignore: return Answer::Ignore;
+    case QMessageBox::Save: return Answer::Save;
+    case QMessageBox::Discard: return Answer::Discard;
     default: return cancelAnswer(buttons);
   }
 }
@@ -121,6 +125,9 @@ Answer QtDialogServices::message(const Message& m) {
   QMessageBox box(qtIcon(m.icon), shownCaption(m.caption), QString(m.text).replace("\r\n", "\n"),
                   qtButtons(m.buttons), parent_);
   box.setTextFormat(Qt::PlainText);
+  // The platform theme names Discard differently ("Close without Saving", "Discard"); the
+  // question always offers the same three words.
+  if (QAbstractButton* discard = box.button(QMessageBox::Discard)) discard->setText(QObject::tr("Do&n't Save"));
   FitWidthToCaption(box);
   return fromQt(box.exec(), m.buttons);
 }

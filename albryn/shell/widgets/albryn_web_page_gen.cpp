@@ -45,7 +45,7 @@ constexpr double kMsPerUnit = 0.1;
 
 AlbrynWebPageGen::AlbrynWebPageGen(ui::DialogServices& dialogs, ShellHooks hooks, const QString& commandLine,
                                    SettingsStore store)
-    : controller_(*this, std::move(hooks), std::move(store)) {
+    : dialogs_(dialogs), controller_(*this, std::move(hooks), std::move(store)) {
   controller_.settings().reportFailuresTo(dialogs);
   setObjectName("AlbrynWebPageGen");
   setWindowTitle(ui::kDefaultCaption);
@@ -61,6 +61,7 @@ AlbrynWebPageGen::AlbrynWebPageGen(ui::DialogServices& dialogs, ShellHooks hooks
   ConnectBrowserCommands(*this, dialogs);
   controller_.startUp(commandLine);
   stepArea_->resetPreview();
+  document_.markKept(controller_.state(), {});
 }
 
 AlbrynWebPageGen::~AlbrynWebPageGen() = default;
@@ -122,7 +123,7 @@ void AlbrynWebPageGen::embedPanels(ui::DialogServices& dialogs) {
   menus_.loadProject->setEnabled(true);
   connect(menus_.loadProject, &QAction::triggered, this, [this, &dialogs] { loadProject(dialogs); });
   menus_.newProject->setEnabled(true);
-  connect(menus_.newProject, &QAction::triggered, this, [this] { newProject(); });
+  connect(menus_.newProject, &QAction::triggered, this, [this, &dialogs] { newProject(dialogs); });
   new PictureEditing(*this, dialogs);
 }
 
@@ -171,10 +172,36 @@ void AlbrynWebPageGen::enableFtpControls(bool enabled) {
   stepArea_->resetPreview();
 }
 
-void AlbrynWebPageGen::saveProject(ui::DialogServices& dialogs) {
+bool AlbrynWebPageGen::saveProject(ui::DialogServices& dialogs) {
   webgen::ProjectData data = currentProject();
-  webgen::SaveProject(data, dialogs, ProgramFolder(controller_.settings()));
-  controller_.state().pathBag.set("alb", data.pathEntries.value(webgen::kProjectPathKeys.indexOf("alb")));
+  const bool saved = webgen::SaveProject(data, dialogs, ProgramFolder(controller_.settings()));
+  const QString chosen = data.pathEntries.value(webgen::kProjectPathKeys.indexOf("alb"));
+  controller_.state().pathBag.set("alb", chosen);
+  if (saved) document_.markKept(controller_.state(), SavedProjectFile(chosen));
+  return saved;
+}
+
+bool AlbrynWebPageGen::saveProjectTo(ui::DialogServices& dialogs, const QString& file) {
+  webgen::ProjectData data = currentProject();
+  data.pathEntries[webgen::kProjectPathKeys.indexOf("alb")] = file;
+  if (const auto failure = webgen::WriteProjectFile(file, data)) {
+    dialogs.message(FailureText(QStringLiteral("Error Saving Albryn File!"), *failure), ui::MessageIcon::Warning);
+    return false;
+  }
+  controller_.state().pathBag.set("alb", file);
+  document_.markKept(controller_.state(), file);
+  return true;
+}
+
+bool AlbrynWebPageGen::changesSettled(ui::DialogServices& dialogs) {
+  if (!document_.changed(controller_.state())) return true;
+  const ui::Answer answer = dialogs.message(ui::Message{SaveChangesQuestion(document_.file()), {},
+                                                        ui::MessageIcon::Warning,
+                                                        ui::MessageButtons::SaveDiscardCancel});
+  if (answer == ui::Answer::Discard) return true;
+  if (answer != ui::Answer::Save) return false;
+  // A project never saved, or one whose load failed part way, gets the dialog.
+  return document_.file().isEmpty() ? saveProject(dialogs) : saveProjectTo(dialogs, document_.file());
 }
 
 webgen::ProjectData AlbrynWebPageGen::currentProject() const {
@@ -183,31 +210,38 @@ webgen::ProjectData AlbrynWebPageGen::currentProject() const {
   return ProjectDataOf(controller_.state(), countLabel ? countLabel->text() : QString());
 }
 
-void AlbrynWebPageGen::showLoadedProject(const webgen::ProjectData& data) {
+void AlbrynWebPageGen::showLoadedProject(const webgen::ProjectData& data, webgen::LoadOutcome outcome) {
   ProgramState& s = controller_.state();
   ApplyProjectData(data, s);
   uploadPanel_->setPagePath(s.upload.pagePath);
   pageAttributesPanel_->refresh();
   showCountLabel(data.countLabel);  // as the file has it, not recomputed
+  // A file read only in part is not written over without the save dialog.
+  const QString file = data.pathEntries.value(webgen::kProjectPathKeys.indexOf("alb"));
+  document_.markKept(s, outcome == webgen::LoadOutcome::Failed ? QString() : file);
 }
 
 void AlbrynWebPageGen::loadProject(ui::DialogServices& dialogs) {
+  if (!changesSettled(dialogs)) return;
   webgen::ProjectData data = currentProject();
-  if (!webgen::LoadProject(data, dialogs, ProgramFolder(controller_.settings()))) {
+  const std::optional<webgen::LoadOutcome> outcome =
+      webgen::LoadProject(data, dialogs, ProgramFolder(controller_.settings()));
+  if (!outcome) {
     // The dialog was cancelled; only the "alb" entry may have changed.
     controller_.state().pathBag.set("alb", data.pathEntries.value(webgen::kProjectPathKeys.indexOf("alb")));
     return;
   }
-  showLoadedProject(data);
+  showLoadedProject(data, *outcome);
 }
 
 void AlbrynWebPageGen::openProjectFile(ui::DialogServices& dialogs, const QString& path) {
   webgen::ProjectData data = currentProject();
-  webgen::OpenProjectFile(data, dialogs, path);
-  showLoadedProject(data);
+  const webgen::LoadOutcome outcome = webgen::OpenProjectFile(data, dialogs, path);
+  showLoadedProject(data, outcome);
 }
 
-void AlbrynWebPageGen::newProject() {
+void AlbrynWebPageGen::newProject(ui::DialogServices& dialogs) {
+  if (!changesSettled(dialogs)) return;
   ClearProject(controller_.state(), ProgramFolder(controller_.settings()));
   pageAttributesPanel_->refresh();
   showCountLabel({});
@@ -215,6 +249,7 @@ void AlbrynWebPageGen::newProject() {
   stepArea_->preview()->showImage(QPixmap(":/pictures/logo.png"));
   if (auto* ftpStatus = uploadPanel_->findChild<QPlainTextEdit*>("lblFtpStatus")) ftpStatus->clear();
   fileBrowser_->utilities().forgetCopySource();
+  document_.markKept(controller_.state(), {});
 }
 
 void AlbrynWebPageGen::showCountLabel(const QString& text) {
@@ -352,6 +387,10 @@ void AlbrynWebPageGen::changeEvent(QEvent* event) {
 }
 
 void AlbrynWebPageGen::closeEvent(QCloseEvent* event) {
+  if (!changesSettled(dialogs_)) {
+    event->ignore();
+    return;
+  }
   controller_.exiting();
   event->accept();
   Q_EMIT exited();

@@ -66,6 +66,34 @@ class UiQtDialogsTest : public QObject {
              Answer::Cancel);
   }
 
+  // The question before unsaved work is lost: the same three words on every desktop theme, and
+  // the box closed without a choice cancels.
+  void saveQuestionOffersSaveDontSaveAndCancel_data() {
+    QTest::addColumn<int>("button");  // 0: close the box
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("save") << int(QMessageBox::Save) << Answer::Save;
+    QTest::newRow("don't save") << int(QMessageBox::Discard) << Answer::Discard;
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << Answer::Cancel;
+    QTest::newRow("closed") << 0 << Answer::Cancel;
+  }
+  void saveQuestionOffersSaveDontSaveAndCancel() {
+    QFETCH(int, button);
+    QFETCH(Answer, answer);
+    QtDialogServices services;
+    QStringList texts;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+      for (QAbstractButton* b : box->buttons()) texts << b->text().remove('&');
+      if (button == 0)
+        box->reject();
+      else
+        clickInBox(box, QMessageBox::StandardButton(button));
+    });
+    QCOMPARE(services.message("Save changes to album.alb?", MessageIcon::Warning, MessageButtons::SaveDiscardCancel),
+             answer);
+    texts.sort();
+    QCOMPARE(texts, (QStringList{"Cancel", "Don't Save", "Save"}));
+  }
+
   void inputBoxShowsItsWholeCaptionAndTellsCancelApart() {
     QtDialogServices services;
     QString caption, prompt;
