@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "box_text.h"
 #include "caption_width.h"
 #include "file_filter.h"
 
@@ -122,9 +123,10 @@ class FontAndColourDialog : public QDialog {
 }  // namespace
 
 Answer QtDialogServices::message(const Message& m) {
-  QMessageBox box(qtIcon(m.icon), shownCaption(m.caption), QString(m.text).replace("\r\n", "\n"),
-                  qtButtons(m.buttons), parent_);
+  const BoxText shown = SplitLongList(QString(m.text).replace("\r\n", "\n"));
+  QMessageBox box(qtIcon(m.icon), shownCaption(m.caption), shown.text, qtButtons(m.buttons), parent_);
   box.setTextFormat(Qt::PlainText);
+  box.setDetailedText(shown.details);
   // The platform theme names Discard differently ("Close without Saving", "Discard"); the
   // question always offers the same three words.
   if (QAbstractButton* discard = box.button(QMessageBox::Discard)) discard->setText(QObject::tr("Do&n't Save"));

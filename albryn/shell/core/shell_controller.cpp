@@ -128,12 +128,14 @@ int ShellController::heightFor(bool expanded) const {
 }
 
 void ShellController::expandWindow() {
+  view_.setPanelAreaVisible(true);
   view_.animateHeight(kPanelAreaHeight, heightFor(true));
   windowExpanded_ = true;
 }
 
 void ShellController::collapseWindow() {
   view_.animateHeight(-kPanelAreaHeight, heightFor(false));
+  view_.setPanelAreaVisible(false);
   windowExpanded_ = false;
 }
 

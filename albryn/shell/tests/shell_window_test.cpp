@@ -77,7 +77,8 @@ class ShellWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
     QCOMPARE(s.window->windowTitle(), QString("Albryn Web Page Generator"));
     QCOMPARE(s.window->size(), QSize(toPixels(6525), toPixels(2400)));
-    QVERIFY(!(s.window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(s.window->minimumSize(), s.window->size());  // the described size is the smallest
+    QVERIFY(s.window->maximumWidth() > s.window->width() && s.window->maximumHeight() > s.window->height());
     for (const OptionInfo& info : OptionTable()) {
       QAction* item = s.action(qPrintable(info.menuName));
       QVERIFY2(item && item->isCheckable() && item->isChecked(), qPrintable(info.menuName));
@@ -87,9 +88,10 @@ class ShellWindowTest : public QObject {
     QCOMPARE(s.sounds, QStringList{"WELCOME"});
     QCOMPARE(s.window->state().imageLimit, 250);
     QCOMPARE(s.child<QPushButton>("cmdDriveList")->text(), QString("Display Hard Drive List Box"));
-    QVERIFY(s.child<QGroupBox>("frameImageList")->isVisible());
-    QVERIFY(!s.child<QGroupBox>("frameColorFontTitle")->isVisible());
-    QVERIFY(!s.child<QGroupBox>("FrameFtpUpload")->isVisible());
+    QVERIFY(!s.window->panelArea()->isVisible());  // until a step makes room for it
+    QVERIFY(!s.child<QGroupBox>("frameImageList")->isHidden());
+    QVERIFY(s.child<QGroupBox>("frameColorFontTitle")->isHidden());
+    QVERIFY(s.child<QGroupBox>("FrameFtpUpload")->isHidden());
     QVERIFY(!s.lampGreen("LEDupload"));
     QTRY_VERIFY_WITH_TIMEOUT(s.lampGreen("LEDupload"), 1500);  // the chase starts
     QTRY_VERIFY_WITH_TIMEOUT(s.lampGreen("LEDselectColor"), 1500);
@@ -336,6 +338,7 @@ class ShellWindowTest : public QObject {
       writer.action("mnuSave")->trigger();
     }
 
+    s.click("cmdSelectImages");
     s.window->imageListPanel()->dropFiles({QUrl::fromLocalFile(folder + "/b.jpg")});
     auto* names = s.window->imageListPanel()->findChild<albryn::DisplayNameEditor*>();
     names->open(0);

@@ -32,12 +32,15 @@
 #include "project_state.h"
 #include "step_area.h"
 #include "upload_album.h"
+#include "window_geometry.h"
 
 namespace albryn::shell {
 namespace {
 
 const QString kImageListPreview = QStringLiteral("ImageList Pre-View");
-constexpr int kDriveButtonHeight = 28;
+constexpr int kDriveButtonWidth = 240;
+const QString kGeometryKey = QStringLiteral("AlbrynWebPageGen");
+const QString kAddedHeightKey = QStringLiteral("AlbrynWebPageGen added height");
 // Animation time per layout unit of growth, so that every change runs at the same pace.
 constexpr double kMsPerUnit = 0.1;
 
@@ -50,9 +53,6 @@ AlbrynWebPageGen::AlbrynWebPageGen(ui::DialogServices& dialogs, ShellHooks hooks
   setObjectName("AlbrynWebPageGen");
   setWindowTitle(ui::kDefaultCaption);
   setWindowIcon(QIcon(":/pictures/icon.png"));
-  // A fixed-size window: no maximise button, and its size changes only under program control.
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
   menus_ = BuildMainMenus(menuBar());
   buildCentralArea();
   embedPanels(dialogs);
@@ -71,15 +71,29 @@ void AlbrynWebPageGen::buildCentralArea() {
   setCentralWidget(central);
   stepArea_ = new StepArea(central);
   panelArea_ = new PanelArea(central);
+  panelArea_->hide();
 
   driveButton_ = new QPushButton(ShellController::kShowDriveList, central);
   driveButton_->setObjectName("cmdDriveList");
+  driveButton_->setMinimumWidth(kDriveButtonWidth);
+  driveButton_->hide();
 
   browserArea_ = new QWidget(central);
   browserArea_->setObjectName("driveBrowser");
   new QVBoxLayout(browserArea_);
   browserArea_->layout()->setContentsMargins(0, 0, 0, 0);
   browserArea_->hide();
+
+  // The steps keep their rows; the panels and the browser share the height the user adds. The
+  // window's smallest size is its described size, set by the window itself: while it grows for
+  // an area, the area is cut at the window's edge rather than the window jumping to its size.
+  auto* layout = new QVBoxLayout(central);
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
+  layout->setContentsMargins(4, 2, 4, 4);
+  layout->addWidget(stepArea_);
+  layout->addWidget(panelArea_, 1);
+  layout->addWidget(driveButton_, 0, Qt::AlignLeft);
+  layout->addWidget(browserArea_, 1);
 
   // Off-screen, but able to take the focus.
   focusSink_ = new QPushButton(central);
@@ -300,31 +314,40 @@ void AlbrynWebPageGen::connectCommands() {
   connect(menus_.exit, &QAction::triggered, this, &QWidget::close);
 }
 
-void AlbrynWebPageGen::layoutAreas() {
-  const int width = centralWidget()->width();
-  const int menuHeight = centralWidget()->y();
-  const int collapsed = toPixels(kCollapsedHeight) - menuHeight;
-  const int expanded = toPixels(kExpandedHeight) - menuHeight;
-  stepArea_->setGeometry(4, 2, width - 8, collapsed - 6);
-  panelArea_->setGeometry(4, collapsed, width - 8, expanded - collapsed - kDriveButtonHeight - 8);
-  driveButton_->setGeometry(4, expanded - kDriveButtonHeight - 4, 240, kDriveButtonHeight);
-  browserArea_->setGeometry(4, expanded, width - 8, toPixels(kDriveBrowserHeight) - 4);
-}
-
 void AlbrynWebPageGen::setHeightUnits(int units) {
   heightUnits_ = units;
-  setFixedSize(toPixels(kWindowWidth), toPixels(units));
+  settingHeight_ = true;
+  const int height = toPixels(units);
+  setMinimumSize(toPixels(kWindowWidth), height);
+  // A maximised window keeps the screen's height; the areas share it.
+  if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) resize(width(), height + addedHeight_);
+  settingHeight_ = false;
 }
 
 void AlbrynWebPageGen::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  layoutAreas();
+  if (!settingHeight_ && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    addedHeight_ = qMax(0, height() - toPixels(heightUnits_));
 }
 
 void AlbrynWebPageGen::placeWindow() {
-  setHeightUnits(kCollapsedHeight);
+  resize(toPixels(kWindowWidth), toPixels(kCollapsedHeight));
   const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->geometry();
   move(screen.x() + (screen.width() - toPixels(kWindowWidth)) / 2, screen.y() + toPixels(kWindowTop));
+  restoreGeometry();
+  setHeightUnits(kCollapsedHeight);
+}
+
+void AlbrynWebPageGen::restoreGeometry() {
+  SettingsStore& store = controller_.settings();
+  ui::RestoreWindowGeometry(*this, store, kGeometryKey);
+  addedHeight_ = qMax(0, store.find(ui::kWindowsSection, kAddedHeightKey).value_or("0").toInt());
+}
+
+void AlbrynWebPageGen::storeGeometry() {
+  SettingsStore& store = controller_.settings();
+  ui::StoreWindowGeometry(*this, store, kGeometryKey);
+  store.write(ui::kWindowsSection, kAddedHeightKey, QString::number(addedHeight_));
 }
 
 int AlbrynWebPageGen::topUnits() const { return toUnits(y()); }
@@ -335,6 +358,11 @@ void AlbrynWebPageGen::animateHeight(int delta, int finalHeight) {
   const int start = heightUnits_;
   Animate(qRound(qAbs(delta) * kMsPerUnit), [&](double t) { setHeightUnits(start + qRound(t * delta)); });
   setHeightUnits(finalHeight);
+}
+
+void AlbrynWebPageGen::setPanelAreaVisible(bool visible) {
+  panelArea_->setVisible(visible);
+  driveButton_->setVisible(visible);
 }
 
 void AlbrynWebPageGen::slidePanel(Panel from, Panel to) { panelArea_->slide(from, to); }
@@ -392,6 +420,7 @@ void AlbrynWebPageGen::closeEvent(QCloseEvent* event) {
     return;
   }
   controller_.exiting();
+  storeGeometry();
   event->accept();
   Q_EMIT exited();
 }

@@ -72,6 +72,7 @@ class AlbrynWebPageGen : public QMainWindow, private ShellView {
   int topUnits() const override;
   int leftUnits() const override;
   void animateHeight(int delta, int finalHeight) override;
+  void setPanelAreaVisible(bool visible) override;
   void slidePanel(Panel from, Panel to) override;
   void setStepButtonsEnabled(bool enabled) override;
   void setDriveBrowserVisible(bool visible) override;
@@ -105,10 +106,12 @@ class AlbrynWebPageGen : public QMainWindow, private ShellView {
   void showCountLabel(const QString& text);
   void embedUploadPanel(ui::DialogServices& dialogs);
   void enableFtpControls(bool enabled);
+  // The window's described height for what it shows; it is the smallest height, and the
+  // height the user added on top of it stays as the areas come and go.
   void setHeightUnits(int units);
-  // Places the areas for the menu bar's height: everything below the collapsed height is the
-  // panel area, the browser starts at the expanded height.
-  void layoutAreas();
+  // The size, place and added height of the last run, stored as the program ends.
+  void restoreGeometry();
+  void storeGeometry();
 
   MainMenus menus_;
   StepArea* stepArea_ = nullptr;
@@ -124,6 +127,8 @@ class AlbrynWebPageGen : public QMainWindow, private ShellView {
   // Buttons disabled while a panel slides, with the state each had before.
   QList<std::pair<QPointer<QWidget>, bool>> disabledDuringSlide_;
   int heightUnits_ = kCollapsedHeight;
+  int addedHeight_ = 0;        // pixels above the described height, set by the user
+  bool settingHeight_ = false;  // the program itself resizes
   ui::DialogServices& dialogs_;
   ProjectDocument document_;
   ShellController controller_;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -127,6 +128,40 @@ class UiQtDialogsTest : public QObject {
     services.message(Message{"Go on?", "A caption much longer than the two words of its text", MessageIcon::None,
                              MessageButtons::Ok});
     QVERIFY2(width >= needed, qPrintable(QString("%1 < %2").arg(width).arg(needed)));
+  }
+
+  // A warning that lists 25 pictures: the box says what the list is about at a normal width and
+  // keeps the names in its details area.
+  void longListGoesIntoTheDetails() {
+    QtDialogServices services;
+    QStringList names;
+    for (int i = 1; i <= 25; ++i) names << QString("/home/ann/Pictures/holiday/picture %1.jpg (not a picture)").arg(i);
+    const QString about = "No thumbnail could be made for these pictures; the page shows them at full size:";
+    QString text, details;
+    int textWidth = 0, textHeight = 0, lineHeight = 0;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+      text = box->text();
+      details = box->detailedText();
+      auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+      textWidth = label->width();
+      textHeight = label->height();
+      lineHeight = label->fontMetrics().height();
+      box->accept();
+    });
+    services.message(about + "\r\n" + names.join("\r\n"), MessageIcon::Warning);
+    QCOMPARE(text, about + "\n(25 lines under Show Details)");
+    QCOMPARE(details, names.join('\n'));
+    QVERIFY2(textWidth >= 300, qPrintable(QString::number(textWidth)));
+    QVERIFY2(textHeight <= 4 * lineHeight, qPrintable(QString::number(textHeight)));
+
+    // A question after the list stays in the box.
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+      text = box->text();
+      box->button(QMessageBox::No)->click();
+    });
+    services.message("These files exist:\n" + names.join('\n') + "\nReplace them?", MessageIcon::Question,
+                     MessageButtons::YesNo);
+    QCOMPARE(text, QString("These files exist:\n(25 lines under Show Details)\nReplace them?"));
   }
 
   void saveDialogAddsTheExtensionAndAsksBeforeReplacing() {
