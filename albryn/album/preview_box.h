@@ -2,6 +2,7 @@
 // The small picture preview: a box that shows a picture scaled to fit, turned by its EXIF
 // orientation. A picture that cannot be loaded leaves the box as it was.
 #include <QLabel>
+#include <QTimer>
 
 namespace albryn {
 
@@ -23,9 +24,15 @@ class PreviewBox : public QLabel {
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Draws what is shown again at the box's new size, once a run of resizes has settled.
+  void refit();
+
   QString shownPath_;
+  QPixmap shownImage_;  // the picture that is not a file, at its own size
+  QTimer refitTimer_;
 };
 
 }  // namespace albryn

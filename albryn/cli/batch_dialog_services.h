@@ -2,7 +2,8 @@
 // Dialog services for running without a window: every message becomes one line of the report,
 // the save dialog is answered with the page named on the command line (an existing page, or any
 // other file the build would replace, is replaced only when that was allowed), Yes/No questions
-// get the answer set beforehand, and anything else that would need a person fails and is
+// get the answer set beforehand, and anything else that would need a person (a Save / Don't Save
+// question among them, answered Cancel so that nothing is written or dropped) fails and is
 // remembered as the reason.
 #include <QString>
 #include <functional>

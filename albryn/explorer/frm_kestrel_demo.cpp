@@ -27,6 +27,7 @@
 #include "ftp_explorer.h"
 #include "ftp_security_box.h"
 #include "listing_table.h"
+#include "window_geometry.h"
 
 namespace albryn::explorer {
 
@@ -34,12 +35,13 @@ namespace {
 
 const QString kExampleHost = QStringLiteral("ftp.example.com");
 const QString kAnonymousPassword = QStringLiteral("guest@example.com");
+const QString kGeometryKey = QStringLiteral("FTP Explorer");
 
 }  // namespace
 
 FrmKestrelDemo::FrmKestrelDemo(ui::DialogServices& dialogs, const upload::FtpSite& panelSite,
                                const upload::FtpSiteList& sites, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                          Qt::WindowCloseButtonHint),
       dialogs_(dialogs),
       sites_(sites),
@@ -64,7 +66,11 @@ FrmKestrelDemo::FrmKestrelDemo(ui::DialogServices& dialogs, const upload::FtpSit
   connect(explorer_.get(), &FtpExplorer::connectionChanged, this, &FrmKestrelDemo::showConnection);
   connect(explorer_.get(), &FtpExplorer::workingChanged, cmdStop_, &QPushButton::setEnabled);
   showList();
-  setFixedSize(sizeHint());
+  // The described size is where the window starts and the smallest it gets; the list takes
+  // what the user adds.
+  setMinimumSize(sizeHint());
+  resize(sizeHint());
+  ui::RestoreWindowGeometry(*this, sites_.store(), kGeometryKey);
 }
 
 FrmKestrelDemo::~FrmKestrelDemo() = default;
@@ -80,6 +86,7 @@ void FrmKestrelDemo::Open(ui::DialogServices& dialogs, const upload::FtpSite& pa
     return;
   }
   window->exec();
+  ui::StoreWindowGeometry(*window, sites.store(), kGeometryKey);
 }
 
 void FrmKestrelDemo::buildControls() {
@@ -173,6 +180,7 @@ void FrmKestrelDemo::buildControls() {
   connect(listMode_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &FrmKestrelDemo::offerCommands);
   listViews_->setMinimumSize(560, 300);
   grid->addWidget(listViews_, 4, 0, 1, 3);
+  grid->setRowStretch(4, 1);
   buildPopupMenu();
 
   statusBar1_ = new QStatusBar(this);

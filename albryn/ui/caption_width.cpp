@@ -1,6 +1,7 @@
 #include "caption_width.h"
 
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QLayout>
 #include <QWidget>
 
@@ -27,8 +28,14 @@ void FitWidthToCaption(QWidget& window) {
   // minimum width, so the width goes into the layout as an empty item.
   if (QLayout* layout = window.layout()) {
     const QMargins margins = layout->contentsMargins();
-    layout->addItem(new QSpacerItem(needed - margins.left() - margins.right(), 0, QSizePolicy::Minimum,
-                                    QSizePolicy::Minimum));
+    auto* spacer = new QSpacerItem(needed - margins.left() - margins.right(), 0, QSizePolicy::Minimum,
+                                   QSizePolicy::Minimum);
+    // In a grid (a message box's) the width spans every column; in the first column alone it
+    // would widen the icon's column and squeeze the text into a narrow strip.
+    if (auto* grid = qobject_cast<QGridLayout*>(layout))
+      grid->addItem(spacer, grid->rowCount(), 0, 1, grid->columnCount());
+    else
+      layout->addItem(spacer);
   } else if (window.minimumWidth() < needed) {
     window.setMinimumWidth(needed);
   }

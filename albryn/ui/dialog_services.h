@@ -14,8 +14,9 @@ namespace albryn::ui {
 inline const QString kDefaultCaption = QStringLiteral("Albryn Web Page Generator");
 
 enum class MessageIcon { None, Information, Warning, Critical, Question };
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
-enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+// SaveDiscardCancel is the question before unsaved work would be lost: Save, Don't Save, Cancel.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore, SaveDiscardCancel };
+enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore, Save, Discard };
 
 // A message box as the user sees it. An empty caption is shown as kDefaultCaption; the services
 // record the caption actually shown.

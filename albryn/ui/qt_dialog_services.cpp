@@ -1,5 +1,6 @@
 #include "qt_dialog_services.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "box_text.h"
 #include "caption_width.h"
 #include "file_filter.h"
 
@@ -38,6 +40,7 @@ QMessageBox::StandardButtons qtButtons(MessageButtons buttons) {
     case MessageButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case MessageButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
     case MessageButtons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case MessageButtons::SaveDiscardCancel: return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
   }
   return QMessageBox::Ok;
 }
@@ -51,6 +54,8 @@ Answer fromQt(int button, MessageButtons buttons) {
     case QMessageBox::Retry: return Answer::Retry;
     case QMessageBox::Abort: return Answer::Abort;
     case QMessageBox::Ignore: return Answer::Ignore;
+    case QMessageBox::Save: return Answer::Save;
+    case QMessageBox::Discard: return Answer::Discard;
     default: return cancelAnswer(buttons);
   }
 }
@@ -118,9 +123,13 @@ class FontAndColourDialog : public QDialog {
 }  // namespace
 
 Answer QtDialogServices::message(const Message& m) {
-  QMessageBox box(qtIcon(m.icon), shownCaption(m.caption), QString(m.text).replace("\r\n", "\n"),
-                  qtButtons(m.buttons), parent_);
+  const BoxText shown = SplitLongList(QString(m.text).replace("\r\n", "\n"));
+  QMessageBox box(qtIcon(m.icon), shownCaption(m.caption), shown.text, qtButtons(m.buttons), parent_);
   box.setTextFormat(Qt::PlainText);
+  box.setDetailedText(shown.details);
+  // The platform theme names Discard differently ("Close without Saving", "Discard"); the
+  // question always offers the same three words.
+  if (QAbstractButton* discard = box.button(QMessageBox::Discard)) discard->setText(QObject::tr("Do&n't Save"));
   FitWidthToCaption(box);
   return fromQt(box.exec(), m.buttons);
 }

@@ -8,12 +8,15 @@
 
 #include "alter_image_dialogs.h"
 #include "image_operations.h"
+#include "settings_store.h"
+#include "window_geometry.h"
 
 namespace albryn::imaging {
 namespace {
 
 // The window's sizes are given in twips; at the usual 15 twips a pixel.
 constexpr int kTwipsPerPixel = 15;
+const QString kGeometryKey = QStringLiteral("Image Viewer/Editor");
 constexpr QSize kStartSize(6285 / kTwipsPerPixel, 5025 / kTwipsPerPixel);
 constexpr QSize kNormalSize(6405 / kTwipsPerPixel, 5715 / kTwipsPerPixel);
 
@@ -58,6 +61,8 @@ ImageViewWindow::ImageViewWindow(ui::DialogServices& dialogs,
   layout->addWidget(picture_, 1);
   layout->addWidget(status_);
   buildMenus();
+  // The described size is where the window starts and the smallest it gets.
+  setMinimumSize(kStartSize);
   resize(kStartSize);
 }
 
@@ -164,7 +169,10 @@ bool OpenImageViewer(QWidget* owner, ui::DialogServices& dialogs, const QString&
                      const std::function<void(const QString&)>& openWithDefaultProgram) {
   ImageViewWindow window(dialogs, openWithDefaultProgram, owner);
   if (!window.start(imagePath)) return false;
+  SettingsStore store;
+  ui::RestoreWindowGeometry(window, store, kGeometryKey);
   window.exec();
+  ui::StoreWindowGeometry(window, store, kGeometryKey);
   return window.session().savedOnce();
 }
 

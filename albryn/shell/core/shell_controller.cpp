@@ -35,13 +35,13 @@ void ShellController::startUp(const QString& commandLine) {
 }
 
 void ShellController::activated() {
-  const QString key = InfoOf(Option::TipOfDay).key;
   // The flag is set before the tip window opens, so the activation that follows its closing
   // does not open it again.
   const bool first = !activatedOnce_;
   activatedOnce_ = true;
-  // Only the text "True" opens the tip window; an absent key reads "1" and does not.
-  if (first && store_.read(kOptionsSection, key) == "True") hooks_.showTipOfDay();
+  // The window opens exactly when the menu item shows checked, so a first start (nothing
+  // stored, the item checked) greets a new user with a tip.
+  if (first && StoredTipOfDay(store_)) hooks_.showTipOfDay();
   state_.options.set(Option::TipOfDay, StoredTipOfDay(store_));
   view_.showOptionChecked(Option::TipOfDay, state_.options[Option::TipOfDay]);
 }
@@ -128,12 +128,14 @@ int ShellController::heightFor(bool expanded) const {
 }
 
 void ShellController::expandWindow() {
+  view_.setPanelAreaVisible(true);
   view_.animateHeight(kPanelAreaHeight, heightFor(true));
   windowExpanded_ = true;
 }
 
 void ShellController::collapseWindow() {
   view_.animateHeight(-kPanelAreaHeight, heightFor(false));
+  view_.setPanelAreaVisible(false);
   windowExpanded_ = false;
 }
 

@@ -32,6 +32,9 @@ class ShellView {
   virtual int leftUnits() const = 0;
   // Grows (positive) or shrinks the window smoothly by delta, then sets the exact final height.
   virtual void animateHeight(int delta, int finalHeight) = 0;
+  // The panel area and the drive-browser button: shown before the window grows for them, hidden
+  // once it has shrunk.
+  virtual void setPanelAreaVisible(bool) {}
   // Slides `to` in place of `from`; afterwards only `to` is visible.
   virtual void slidePanel(Panel from, Panel to) = 0;
   // The step buttons, "&Edit HTML" and the drive-browser button, while a panel slides.

@@ -4,9 +4,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <climits>
+#include <functional>
 
 #include "recording_sound_output.h"
 #include "sandbox.h"
+#include "project_document.h"
 #include "shell_controller.h"
 
 using namespace albryn::shell;
@@ -141,6 +143,35 @@ class ShellCoreTest : public QObject {
     QVERIFY(fallback == QDir::homePath() || fallback.endsWith("/Pictures"));
   }
 
+  // Each edit the project file keeps counts as a change on its own; browsing in a file dialog
+  // or switching an option does not.
+  void projectChangesAreTheEditsAFileKeeps_data() {
+    QTest::addColumn<std::function<void(ProgramState&)>>("edit");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("picture added") << std::function([](ProgramState& s) { s.imageList.append("/p/c.jpg", 9); }) << true;
+    QTest::newRow("caption renamed") << std::function([](ProgramState& s) { s.imageList.setName(0, "Dawn"); }) << true;
+    QTest::newRow("picture removed") << std::function([](ProgramState& s) { s.imageList.clear(); }) << true;
+    QTest::newRow("title typed") << std::function([](ProgramState& s) { s.pageAttributes.title += "!"; }) << true;
+    QTest::newRow("output folder") << std::function([](ProgramState& s) { s.generation.outputFolder = "/out/"; })
+                                   << true;
+    QTest::newRow("dialog folder") << std::function([](ProgramState& s) { s.pathBag.set("alb", "/p/x"); }) << false;
+    QTest::newRow("option") << std::function([](ProgramState& s) { s.options.set(Option::Sounds, false); }) << false;
+  }
+  void projectChangesAreTheEditsAFileKeeps() {
+    QFETCH(std::function<void(ProgramState&)>, edit);
+    QFETCH(bool, changed);
+    ProgramState state;
+    state.imageList.append("/p/a.jpg", 9);
+    ProjectDocument document;
+    document.markKept(state, "/p/album.alb");
+    QVERIFY(!document.changed(state));
+    edit(state);
+    QCOMPARE(document.changed(state), changed);
+    document.markKept(state, "/p/album.alb");
+    QVERIFY(!document.changed(state));
+    QCOMPARE(SaveChangesQuestion(document.file()), QString("Save changes to album.alb?"));
+  }
+
   void firstStartWithAnEmptyStore() {
     RecordingView view;
     HookLog hooks;
@@ -149,7 +180,7 @@ class ShellCoreTest : public QObject {
     shell.activated();
     QCOMPARE(shell.state().options, OptionChecks());  // all eight checked
     QCOMPARE(view.shownChecks, OptionChecks());
-    QCOMPARE(hooks.tipWindows, 0);  // the absent key reads "1", not "True"
+    QCOMPARE(hooks.tipWindows, 1);  // the item shows checked, so a new user sees a tip
     QCOMPARE(hooks.sounds, QStringList{"VOICES/WELCOME"});
     QCOMPARE(hooks.toolTips, QList<bool>{true});
     QCOMPARE(shell.state().imageLimit, 250);
@@ -194,6 +225,31 @@ class ShellCoreTest : public QObject {
     shell.activated();
     shell.activated();
     QCOMPARE(hooks.tipWindows, 1);
+  }
+
+  // The tip window opens at start exactly when the menu item shows checked, whatever form the
+  // stored check takes.
+  void tipWindowAgreesWithTheMenuItem_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("nothing stored") << QString() << true;
+    QTest::newRow("True") << "True" << true;
+    QTest::newRow("tip window's 1") << "1" << true;
+    QTest::newRow("False") << "False" << false;
+    QTest::newRow("tip window's 0") << "0" << false;
+    QTest::newRow("unreadable") << "maybe" << true;
+  }
+  void tipWindowAgreesWithTheMenuItem() {
+    QFETCH(QString, stored);
+    QFETCH(bool, opens);
+    if (!stored.isNull()) SettingsStore().write("Options", "Show Tips at Startup", stored);
+    RecordingView view;
+    HookLog hooks;
+    ShellController shell(view, hooks.hooks());
+    shell.startUp("");
+    shell.activated();
+    QCOMPARE(hooks.tipWindows, opens ? 1 : 0);
+    QCOMPARE(view.shownChecks[Option::TipOfDay], opens);
   }
 
   void tipOfDayFollowsTheStoredText() {

@@ -14,9 +14,11 @@
 #include <QtTest>
 
 #include "albryn_web_page_gen.h"
+#include "display_name_editor.h"
 #include "image_list_panel.h"
 #include "layout_units.h"
 #include "panel_area.h"
+#include "project_file.h"
 #include "quiet_size_hint_warnings.h"
 #include "sandbox.h"
 #include "scripted_dialog_services.h"
@@ -75,20 +77,21 @@ class ShellWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
     QCOMPARE(s.window->windowTitle(), QString("Albryn Web Page Generator"));
     QCOMPARE(s.window->size(), QSize(toPixels(6525), toPixels(2400)));
-    QVERIFY(!(s.window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(s.window->minimumSize(), s.window->size());  // the described size is the smallest
+    QVERIFY(s.window->maximumWidth() > s.window->width() && s.window->maximumHeight() > s.window->height());
     for (const OptionInfo& info : OptionTable()) {
       QAction* item = s.action(qPrintable(info.menuName));
       QVERIFY2(item && item->isCheckable() && item->isChecked(), qPrintable(info.menuName));
       QCOMPARE(item->text(), info.caption);
     }
-    QTest::qWait(50);  // the activation is handled after the window became active
-    QCOMPARE(s.tipWindows, 0);
+    QTRY_COMPARE(s.tipWindows, 1);  // the activation is handled after the window became active
     QCOMPARE(s.sounds, QStringList{"WELCOME"});
     QCOMPARE(s.window->state().imageLimit, 250);
     QCOMPARE(s.child<QPushButton>("cmdDriveList")->text(), QString("Display Hard Drive List Box"));
-    QVERIFY(s.child<QGroupBox>("frameImageList")->isVisible());
-    QVERIFY(!s.child<QGroupBox>("frameColorFontTitle")->isVisible());
-    QVERIFY(!s.child<QGroupBox>("FrameFtpUpload")->isVisible());
+    QVERIFY(!s.window->panelArea()->isVisible());  // until a step makes room for it
+    QVERIFY(!s.child<QGroupBox>("frameImageList")->isHidden());
+    QVERIFY(s.child<QGroupBox>("frameColorFontTitle")->isHidden());
+    QVERIFY(s.child<QGroupBox>("FrameFtpUpload")->isHidden());
     QVERIFY(!s.lampGreen("LEDupload"));
     QTRY_VERIFY_WITH_TIMEOUT(s.lampGreen("LEDupload"), 1500);  // the chase starts
     QTRY_VERIFY_WITH_TIMEOUT(s.lampGreen("LEDselectColor"), 1500);
@@ -219,6 +222,7 @@ class ShellWindowTest : public QObject {
 
     s.window->state().imageList.clear();
     s.window->state().pageAttributes.title = "Other";
+    s.dialogs.queueAnswer(albryn::ui::Answer::Discard);
     s.dialogs.queueFile(folder + "/album.alb");
     s.action("mnuLoad")->trigger();
     QCoreApplication::processEvents();
@@ -265,7 +269,7 @@ class ShellWindowTest : public QObject {
     QCOMPARE(s.child<QLineEdit>("txtTitle")->text(), QString("Harbour"));
   }
 
-  void newClearsTheProjectWithoutAsking() {
+  void newClearsTheProjectOnceChangesAreDiscarded() {
     Started s;
     ProgramState& state = s.window->state();
     const PathBag initialBag = state.pathBag;
@@ -280,9 +284,13 @@ class ShellWindowTest : public QObject {
     s.child<QPlainTextEdit>("lblFtpStatus")->setPlainText("Connected");
     s.child<QLabel>("lblImage")->setText("a");
 
+    s.dialogs.queueAnswer(albryn::ui::Answer::Discard);
     s.action("mnuNew")->trigger();
     QCoreApplication::processEvents();
-    QVERIFY(s.dialogs.messages().isEmpty());
+    QCOMPARE(s.dialogs.messages().size(), qsizetype(1));
+    QCOMPARE(s.dialogs.messages()[0], (albryn::ui::Message{"Save changes to the new album?", "Albryn Web Page Generator",
+                                                           albryn::ui::MessageIcon::Warning,
+                                                           albryn::ui::MessageButtons::SaveDiscardCancel}));
     QVERIFY(state.pageAttributes == albryn::webgen::ResetPageAttributes());
     QCOMPARE(s.child<QLineEdit>("txtTitle")->text(), QString());
     QCOMPARE(state.imageList.count(), 0);
@@ -295,6 +303,105 @@ class ShellWindowTest : public QObject {
     QVERIFY(state.pathBag == initialBag);
     QCOMPARE(s.child<QPlainTextEdit>("lblFtpStatus")->toPlainText(), QString());
     QCOMPARE(state.upload.pagePath, folder + "/album.html");  // the upload path is not touched
+
+    s.action("mnuNew")->trigger();  // nothing changed since: no question
+    QCOMPARE(s.dialogs.messages().size(), qsizetype(1));
+  }
+
+  // A saved project is edited (a picture added, a caption renamed, the title typed), then New,
+  // Load or Quit asks first. Save writes the file it came from and goes on, Don't Save goes on
+  // without writing, Cancel leaves everything as it was.
+  void changesAreAskedAboutBeforeTheyAreLost_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<albryn::ui::Answer>("answer");
+    for (const char* command : {"mnuNew", "mnuLoad", "mnuExit"}) {
+      QTest::addRow("%s save", command) << command << albryn::ui::Answer::Save;
+      QTest::addRow("%s don't save", command) << command << albryn::ui::Answer::Discard;
+      QTest::addRow("%s cancel", command) << command << albryn::ui::Answer::Cancel;
+    }
+  }
+  void changesAreAskedAboutBeforeTheyAreLost() {
+    QFETCH(QString, command);
+    QFETCH(albryn::ui::Answer, answer);
+    using albryn::ui::Answer;
+    const QString folder = QString::fromStdString(albryn::testing::sandbox().newFolder("asked").string());
+    const QString album = folder + "/album.alb";
+    Started s;
+    QSignalSpy exited(s.window.get(), &AlbrynWebPageGen::exited);
+    s.window->imageListPanel()->dropFiles({QUrl::fromLocalFile(folder + "/a.jpg")});
+    s.dialogs.queueFile(album);
+    s.action("mnuSave")->trigger();
+    {  // the project Load opens
+      Started writer;
+      writer.window->state().pageAttributes.title = "Other";
+      writer.dialogs.queueFile(folder + "/other.alb");
+      writer.action("mnuSave")->trigger();
+    }
+
+    s.click("cmdSelectImages");
+    s.window->imageListPanel()->dropFiles({QUrl::fromLocalFile(folder + "/b.jpg")});
+    auto* names = s.window->imageListPanel()->findChild<albryn::DisplayNameEditor*>();
+    names->open(0);
+    names->setText("Harbour at dawn");
+    QVERIFY(names->commit());
+    const QString savedTitle = s.window->state().pageAttributes.title;
+    s.child<QLineEdit>("txtTitle")->selectAll();
+    QTest::keyClicks(s.child<QLineEdit>("txtTitle"), "Summer");
+    QCOMPARE(s.window->state().pageAttributes.title, QString("Summer"));
+    s.dialogs.clearRecords();
+
+    s.dialogs.queueAnswer(answer);
+    if (command == "mnuLoad" && answer != Answer::Cancel) s.dialogs.queueFile(folder + "/other.alb");
+    s.action(qPrintable(command))->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(s.dialogs.messages().constFirst().text, QString("Save changes to album.alb?"));
+    QCOMPARE(s.dialogs.messages().constFirst().buttons, albryn::ui::MessageButtons::SaveDiscardCancel);
+    QVERIFY2(s.dialogs.unexpected().isEmpty(), qPrintable(s.dialogs.unexpected().join('\n')));
+    QCOMPARE(s.dialogs.unusedAnswers(), 0);
+
+    albryn::webgen::ProjectData onDisk;
+    QVERIFY(albryn::webgen::ReadProjectFile(album, onDisk).outcome == albryn::webgen::LoadOutcome::Loaded);
+    if (answer == Answer::Save) {
+      QCOMPARE(onDisk.attributes.title, QString("Summer"));
+      QCOMPARE(onDisk.displayNames, (QStringList{"Harbour at dawn", "b"}));
+    } else {
+      QCOMPARE(onDisk.attributes.title, savedTitle);
+      QCOMPARE(onDisk.displayNames, QStringList{"a"});
+    }
+    const ProgramState& state = s.window->state();
+    const bool wentOn = answer != Answer::Cancel;
+    QCOMPARE(exited.count(), command == "mnuExit" && wentOn ? 1 : 0);
+    if (command == "mnuExit") {
+      QCOMPARE(s.window->isVisible(), !wentOn);
+    } else if (!wentOn) {
+      QCOMPARE(state.pageAttributes.title, QString("Summer"));
+      QCOMPARE(state.imageList.count(), 2);
+    } else {
+      QCOMPARE(state.pageAttributes.title, command == "mnuLoad" ? QString("Other") : QString());
+      QCOMPARE(state.imageList.count(), 0);
+    }
+  }
+
+  // A project never saved gets the save dialog from Save; cancelling that dialog cancels the
+  // command too.
+  void savingANewProjectAsksForItsName() {
+    const QString folder = QString::fromStdString(albryn::testing::sandbox().newFolder("named").string());
+    Started s;
+    QSignalSpy exited(s.window.get(), &AlbrynWebPageGen::exited);
+    s.window->imageListPanel()->dropFiles({QUrl::fromLocalFile(folder + "/a.jpg")});
+    s.dialogs.queueAnswer(albryn::ui::Answer::Save);
+    s.dialogs.queueFile(std::nullopt);
+    s.action("mnuExit")->trigger();
+    QCOMPARE(exited.count(), 0);
+    QCOMPARE(s.window->state().imageList.count(), 1);
+
+    s.dialogs.queueAnswer(albryn::ui::Answer::Save);
+    s.dialogs.queueFile(folder + "/trip");
+    s.action("mnuExit")->trigger();
+    QCOMPARE(exited.count(), 1);
+    QCOMPARE(s.dialogs.messages()[0].text, QString("Save changes to the new album?"));
+    QVERIFY(QFile::exists(folder + "/trip.alb"));
+    QVERIFY(s.dialogs.unexpected().isEmpty());
   }
 
   void everyMenuCommandIsThereAndEnabled() {

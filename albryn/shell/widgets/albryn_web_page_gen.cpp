@@ -32,12 +32,15 @@
 #include "project_state.h"
 #include "step_area.h"
 #include "upload_album.h"
+#include "window_geometry.h"
 
 namespace albryn::shell {
 namespace {
 
 const QString kImageListPreview = QStringLiteral("ImageList Pre-View");
-constexpr int kDriveButtonHeight = 28;
+constexpr int kDriveButtonWidth = 240;
+const QString kGeometryKey = QStringLiteral("AlbrynWebPageGen");
+const QString kAddedHeightKey = QStringLiteral("AlbrynWebPageGen added height");
 // Animation time per layout unit of growth, so that every change runs at the same pace.
 constexpr double kMsPerUnit = 0.1;
 
@@ -45,14 +48,11 @@ constexpr double kMsPerUnit = 0.1;
 
 AlbrynWebPageGen::AlbrynWebPageGen(ui::DialogServices& dialogs, ShellHooks hooks, const QString& commandLine,
                                    SettingsStore store)
-    : controller_(*this, std::move(hooks), std::move(store)) {
+    : dialogs_(dialogs), controller_(*this, std::move(hooks), std::move(store)) {
   controller_.settings().reportFailuresTo(dialogs);
   setObjectName("AlbrynWebPageGen");
   setWindowTitle(ui::kDefaultCaption);
   setWindowIcon(QIcon(":/pictures/icon.png"));
-  // A fixed-size window: no maximise button, and its size changes only under program control.
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
   menus_ = BuildMainMenus(menuBar());
   buildCentralArea();
   embedPanels(dialogs);
@@ -61,6 +61,7 @@ AlbrynWebPageGen::AlbrynWebPageGen(ui::DialogServices& dialogs, ShellHooks hooks
   ConnectBrowserCommands(*this, dialogs);
   controller_.startUp(commandLine);
   stepArea_->resetPreview();
+  document_.markKept(controller_.state(), {});
 }
 
 AlbrynWebPageGen::~AlbrynWebPageGen() = default;
@@ -70,15 +71,29 @@ void AlbrynWebPageGen::buildCentralArea() {
   setCentralWidget(central);
   stepArea_ = new StepArea(central);
   panelArea_ = new PanelArea(central);
+  panelArea_->hide();
 
   driveButton_ = new QPushButton(ShellController::kShowDriveList, central);
   driveButton_->setObjectName("cmdDriveList");
+  driveButton_->setMinimumWidth(kDriveButtonWidth);
+  driveButton_->hide();
 
   browserArea_ = new QWidget(central);
   browserArea_->setObjectName("driveBrowser");
   new QVBoxLayout(browserArea_);
   browserArea_->layout()->setContentsMargins(0, 0, 0, 0);
   browserArea_->hide();
+
+  // The steps keep their rows; the panels and the browser share the height the user adds. The
+  // window's smallest size is its described size, set by the window itself: while it grows for
+  // an area, the area is cut at the window's edge rather than the window jumping to its size.
+  auto* layout = new QVBoxLayout(central);
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
+  layout->setContentsMargins(4, 2, 4, 4);
+  layout->addWidget(stepArea_);
+  layout->addWidget(panelArea_, 1);
+  layout->addWidget(driveButton_, 0, Qt::AlignLeft);
+  layout->addWidget(browserArea_, 1);
 
   // Off-screen, but able to take the focus.
   focusSink_ = new QPushButton(central);
@@ -122,7 +137,7 @@ void AlbrynWebPageGen::embedPanels(ui::DialogServices& dialogs) {
   menus_.loadProject->setEnabled(true);
   connect(menus_.loadProject, &QAction::triggered, this, [this, &dialogs] { loadProject(dialogs); });
   menus_.newProject->setEnabled(true);
-  connect(menus_.newProject, &QAction::triggered, this, [this] { newProject(); });
+  connect(menus_.newProject, &QAction::triggered, this, [this, &dialogs] { newProject(dialogs); });
   new PictureEditing(*this, dialogs);
 }
 
@@ -171,10 +186,36 @@ void AlbrynWebPageGen::enableFtpControls(bool enabled) {
   stepArea_->resetPreview();
 }
 
-void AlbrynWebPageGen::saveProject(ui::DialogServices& dialogs) {
+bool AlbrynWebPageGen::saveProject(ui::DialogServices& dialogs) {
   webgen::ProjectData data = currentProject();
-  webgen::SaveProject(data, dialogs, ProgramFolder(controller_.settings()));
-  controller_.state().pathBag.set("alb", data.pathEntries.value(webgen::kProjectPathKeys.indexOf("alb")));
+  const bool saved = webgen::SaveProject(data, dialogs, ProgramFolder(controller_.settings()));
+  const QString chosen = data.pathEntries.value(webgen::kProjectPathKeys.indexOf("alb"));
+  controller_.state().pathBag.set("alb", chosen);
+  if (saved) document_.markKept(controller_.state(), SavedProjectFile(chosen));
+  return saved;
+}
+
+bool AlbrynWebPageGen::saveProjectTo(ui::DialogServices& dialogs, const QString& file) {
+  webgen::ProjectData data = currentProject();
+  data.pathEntries[webgen::kProjectPathKeys.indexOf("alb")] = file;
+  if (const auto failure = webgen::WriteProjectFile(file, data)) {
+    dialogs.message(FailureText(QStringLiteral("Error Saving Albryn File!"), *failure), ui::MessageIcon::Warning);
+    return false;
+  }
+  controller_.state().pathBag.set("alb", file);
+  document_.markKept(controller_.state(), file);
+  return true;
+}
+
+bool AlbrynWebPageGen::changesSettled(ui::DialogServices& dialogs) {
+  if (!document_.changed(controller_.state())) return true;
+  const ui::Answer answer = dialogs.message(ui::Message{SaveChangesQuestion(document_.file()), {},
+                                                        ui::MessageIcon::Warning,
+                                                        ui::MessageButtons::SaveDiscardCancel});
+  if (answer == ui::Answer::Discard) return true;
+  if (answer != ui::Answer::Save) return false;
+  // A project never saved, or one whose load failed part way, gets the dialog.
+  return document_.file().isEmpty() ? saveProject(dialogs) : saveProjectTo(dialogs, document_.file());
 }
 
 webgen::ProjectData AlbrynWebPageGen::currentProject() const {
@@ -183,31 +224,38 @@ webgen::ProjectData AlbrynWebPageGen::currentProject() const {
   return ProjectDataOf(controller_.state(), countLabel ? countLabel->text() : QString());
 }
 
-void AlbrynWebPageGen::showLoadedProject(const webgen::ProjectData& data) {
+void AlbrynWebPageGen::showLoadedProject(const webgen::ProjectData& data, webgen::LoadOutcome outcome) {
   ProgramState& s = controller_.state();
   ApplyProjectData(data, s);
   uploadPanel_->setPagePath(s.upload.pagePath);
   pageAttributesPanel_->refresh();
   showCountLabel(data.countLabel);  // as the file has it, not recomputed
+  // A file read only in part is not written over without the save dialog.
+  const QString file = data.pathEntries.value(webgen::kProjectPathKeys.indexOf("alb"));
+  document_.markKept(s, outcome == webgen::LoadOutcome::Failed ? QString() : file);
 }
 
 void AlbrynWebPageGen::loadProject(ui::DialogServices& dialogs) {
+  if (!changesSettled(dialogs)) return;
   webgen::ProjectData data = currentProject();
-  if (!webgen::LoadProject(data, dialogs, ProgramFolder(controller_.settings()))) {
+  const std::optional<webgen::LoadOutcome> outcome =
+      webgen::LoadProject(data, dialogs, ProgramFolder(controller_.settings()));
+  if (!outcome) {
     // The dialog was cancelled; only the "alb" entry may have changed.
     controller_.state().pathBag.set("alb", data.pathEntries.value(webgen::kProjectPathKeys.indexOf("alb")));
     return;
   }
-  showLoadedProject(data);
+  showLoadedProject(data, *outcome);
 }
 
 void AlbrynWebPageGen::openProjectFile(ui::DialogServices& dialogs, const QString& path) {
   webgen::ProjectData data = currentProject();
-  webgen::OpenProjectFile(data, dialogs, path);
-  showLoadedProject(data);
+  const webgen::LoadOutcome outcome = webgen::OpenProjectFile(data, dialogs, path);
+  showLoadedProject(data, outcome);
 }
 
-void AlbrynWebPageGen::newProject() {
+void AlbrynWebPageGen::newProject(ui::DialogServices& dialogs) {
+  if (!changesSettled(dialogs)) return;
   ClearProject(controller_.state(), ProgramFolder(controller_.settings()));
   pageAttributesPanel_->refresh();
   showCountLabel({});
@@ -215,6 +263,7 @@ void AlbrynWebPageGen::newProject() {
   stepArea_->preview()->showImage(QPixmap(":/pictures/logo.png"));
   if (auto* ftpStatus = uploadPanel_->findChild<QPlainTextEdit*>("lblFtpStatus")) ftpStatus->clear();
   fileBrowser_->utilities().forgetCopySource();
+  document_.markKept(controller_.state(), {});
 }
 
 void AlbrynWebPageGen::showCountLabel(const QString& text) {
@@ -265,31 +314,40 @@ void AlbrynWebPageGen::connectCommands() {
   connect(menus_.exit, &QAction::triggered, this, &QWidget::close);
 }
 
-void AlbrynWebPageGen::layoutAreas() {
-  const int width = centralWidget()->width();
-  const int menuHeight = centralWidget()->y();
-  const int collapsed = toPixels(kCollapsedHeight) - menuHeight;
-  const int expanded = toPixels(kExpandedHeight) - menuHeight;
-  stepArea_->setGeometry(4, 2, width - 8, collapsed - 6);
-  panelArea_->setGeometry(4, collapsed, width - 8, expanded - collapsed - kDriveButtonHeight - 8);
-  driveButton_->setGeometry(4, expanded - kDriveButtonHeight - 4, 240, kDriveButtonHeight);
-  browserArea_->setGeometry(4, expanded, width - 8, toPixels(kDriveBrowserHeight) - 4);
-}
-
 void AlbrynWebPageGen::setHeightUnits(int units) {
   heightUnits_ = units;
-  setFixedSize(toPixels(kWindowWidth), toPixels(units));
+  settingHeight_ = true;
+  const int height = toPixels(units);
+  setMinimumSize(toPixels(kWindowWidth), height);
+  // A maximised window keeps the screen's height; the areas share it.
+  if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) resize(width(), height + addedHeight_);
+  settingHeight_ = false;
 }
 
 void AlbrynWebPageGen::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  layoutAreas();
+  if (!settingHeight_ && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    addedHeight_ = qMax(0, height() - toPixels(heightUnits_));
 }
 
 void AlbrynWebPageGen::placeWindow() {
-  setHeightUnits(kCollapsedHeight);
+  resize(toPixels(kWindowWidth), toPixels(kCollapsedHeight));
   const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->geometry();
   move(screen.x() + (screen.width() - toPixels(kWindowWidth)) / 2, screen.y() + toPixels(kWindowTop));
+  restoreGeometry();
+  setHeightUnits(kCollapsedHeight);
+}
+
+void AlbrynWebPageGen::restoreGeometry() {
+  SettingsStore& store = controller_.settings();
+  ui::RestoreWindowGeometry(*this, store, kGeometryKey);
+  addedHeight_ = qMax(0, store.find(ui::kWindowsSection, kAddedHeightKey).value_or("0").toInt());
+}
+
+void AlbrynWebPageGen::storeGeometry() {
+  SettingsStore& store = controller_.settings();
+  ui::StoreWindowGeometry(*this, store, kGeometryKey);
+  store.write(ui::kWindowsSection, kAddedHeightKey, QString::number(addedHeight_));
 }
 
 int AlbrynWebPageGen::topUnits() const { return toUnits(y()); }
@@ -300,6 +358,11 @@ void AlbrynWebPageGen::animateHeight(int delta, int finalHeight) {
   const int start = heightUnits_;
   Animate(qRound(qAbs(delta) * kMsPerUnit), [&](double t) { setHeightUnits(start + qRound(t * delta)); });
   setHeightUnits(finalHeight);
+}
+
+void AlbrynWebPageGen::setPanelAreaVisible(bool visible) {
+  panelArea_->setVisible(visible);
+  driveButton_->setVisible(visible);
 }
 
 void AlbrynWebPageGen::slidePanel(Panel from, Panel to) { panelArea_->slide(from, to); }
@@ -352,7 +415,12 @@ void AlbrynWebPageGen::changeEvent(QEvent* event) {
 }
 
 void AlbrynWebPageGen::closeEvent(QCloseEvent* event) {
+  if (!changesSettled(dialogs_)) {
+    event->ignore();
+    return;
+  }
   controller_.exiting();
+  storeGeometry();
   event->accept();
   Q_EMIT exited();
 }

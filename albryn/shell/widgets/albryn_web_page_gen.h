@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "main_menus.h"
+#include "project_document.h"
 #include "shell_controller.h"
 
 class QPushButton;
@@ -16,6 +17,7 @@ class ImageListPanel;
 namespace webgen {
 class PageAttributesPanel;
 struct ProjectData;
+enum class LoadOutcome;
 }
 namespace upload {
 class FrameFtpUpload;
@@ -70,6 +72,7 @@ class AlbrynWebPageGen : public QMainWindow, private ShellView {
   int topUnits() const override;
   int leftUnits() const override;
   void animateHeight(int delta, int finalHeight) override;
+  void setPanelAreaVisible(bool visible) override;
   void slidePanel(Panel from, Panel to) override;
   void setStepButtonsEnabled(bool enabled) override;
   void setDriveBrowserVisible(bool visible) override;
@@ -86,21 +89,29 @@ class AlbrynWebPageGen : public QMainWindow, private ShellView {
   void connectCommands();
   // Step 3 after the window made room: the style chooser, then the generation.
   void generatePages(ui::DialogServices& dialogs);
-  // "&Save Albryn File", "&Load Albryn File" and "&New (Clear All)".
-  void saveProject(ui::DialogServices& dialogs);
+  // "&Save Albryn File", "&Load Albryn File" and "&New (Clear All)". A save returns whether
+  // the file was written.
+  bool saveProject(ui::DialogServices& dialogs);
   void loadProject(ui::DialogServices& dialogs);
-  void newProject();
+  void newProject(ui::DialogServices& dialogs);
+  // Before the project is replaced or the program ends: asks whether to save changes and saves
+  // them if asked to. Returns false when the user cancels or the save did not happen.
+  bool changesSettled(ui::DialogServices& dialogs);
+  // Writes the project to the file it came from, without a dialog.
+  bool saveProjectTo(ui::DialogServices& dialogs, const QString& file);
   // The state as a project file holds it, and the state and panels from a project read.
   webgen::ProjectData currentProject() const;
-  void showLoadedProject(const webgen::ProjectData& data);
+  void showLoadedProject(const webgen::ProjectData& data, webgen::LoadOutcome outcome);
   // The image list's count label shows text instead of the recomputed count.
   void showCountLabel(const QString& text);
   void embedUploadPanel(ui::DialogServices& dialogs);
   void enableFtpControls(bool enabled);
+  // The window's described height for what it shows; it is the smallest height, and the
+  // height the user added on top of it stays as the areas come and go.
   void setHeightUnits(int units);
-  // Places the areas for the menu bar's height: everything below the collapsed height is the
-  // panel area, the browser starts at the expanded height.
-  void layoutAreas();
+  // The size, place and added height of the last run, stored as the program ends.
+  void restoreGeometry();
+  void storeGeometry();
 
   MainMenus menus_;
   StepArea* stepArea_ = nullptr;
@@ -116,6 +127,10 @@ class AlbrynWebPageGen : public QMainWindow, private ShellView {
   // Buttons disabled while a panel slides, with the state each had before.
   QList<std::pair<QPointer<QWidget>, bool>> disabledDuringSlide_;
   int heightUnits_ = kCollapsedHeight;
+  int addedHeight_ = 0;        // pixels above the described height, set by the user
+  bool settingHeight_ = false;  // the program itself resizes
+  ui::DialogServices& dialogs_;
+  ProjectDocument document_;
   ShellController controller_;
 };
 

@@ -1,7 +1,9 @@
 #include "step_area.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "preview_box.h"
 
@@ -22,17 +24,11 @@ const StepInfo kSteps[kLampCount] = {
     {"cmdFtpUpload", "&Upload to Web Site (FTP)", "LEDupload"},
 };
 
-// Pixel positions inside the frame.
-constexpr int kTop = 22;
-constexpr int kRowHeight = 36;
-constexpr int kLabelX = 12;
-constexpr int kLampX = 64;
+// The described sizes, kept as the smallest the controls get.
 constexpr int kLampSize = 14;
-constexpr int kButtonX = 88;
 constexpr int kButtonWidth = 250;
 constexpr int kButtonHeight = 30;
-constexpr int kEditHtmlX = kButtonX + kButtonWidth + 10;
-constexpr int kPreviewX = 440;
+constexpr int kEditHtmlWidth = 80;
 constexpr int kPreviewWidth = 190;
 
 void paintLamp(QFrame* lamp, bool green) {
@@ -44,34 +40,43 @@ void paintLamp(QFrame* lamp, bool green) {
 }  // namespace
 
 StepArea::StepArea(QWidget* parent) : QGroupBox(tr("Web Page Options"), parent) {
+  auto* grid = new QGridLayout(this);
   for (int i = 0; i < kLampCount; ++i) {
-    const int y = kTop + i * kRowHeight;
-    auto* label = new QLabel(tr("Step %1:").arg(i + 1), this);
-    label->setGeometry(kLabelX, y, kLampX - kLabelX, kButtonHeight);
+    grid->addWidget(new QLabel(tr("Step %1:").arg(i + 1), this), i, 0);
 
     lamps_[i] = new QFrame(this);
     lamps_[i]->setObjectName(kSteps[i].lampName);
     lamps_[i]->setFrameShape(QFrame::Box);
     lamps_[i]->setAutoFillBackground(true);
-    lamps_[i]->setGeometry(kLampX, y + (kButtonHeight - kLampSize) / 2, kLampSize, kLampSize);
+    lamps_[i]->setFixedSize(kLampSize, kLampSize);
     paintLamp(lamps_[i], false);
+    grid->addWidget(lamps_[i], i, 1);
 
     buttons_[i] = new QPushButton(tr(kSteps[i].caption), this);
     buttons_[i]->setObjectName(kSteps[i].buttonName);
-    buttons_[i]->setGeometry(kButtonX, y, kButtonWidth, kButtonHeight);
+    buttons_[i]->setMinimumSize(kButtonWidth, kButtonHeight);
+    grid->addWidget(buttons_[i], i, 2);
   }
   editHtml_ = new QPushButton(tr("&Edit HTML"), this);
   editHtml_->setObjectName("cmdEditHTML");
-  editHtml_->setGeometry(kEditHtmlX, kTop + int(Lamp::PreView) * kRowHeight, 80, kButtonHeight);
+  editHtml_->setMinimumSize(kEditHtmlWidth, kButtonHeight);
+  grid->addWidget(editHtml_, int(Lamp::PreView), 3);
 
+  // The preview takes what the window gives beyond the step rows.
+  auto* previewColumn = new QVBoxLayout;
   previewCaption_ = new QLabel(this);
   previewCaption_->setObjectName("lblImage");
   previewCaption_->setAlignment(Qt::AlignCenter);
-  previewCaption_->setGeometry(kPreviewX, kTop - 6, kPreviewWidth, 18);
-
+  previewColumn->addWidget(previewCaption_);
   preview_ = new PreviewBox(this);
   preview_->setFrameShape(QFrame::StyledPanel);
-  preview_->setGeometry(kPreviewX, kTop + 14, kPreviewWidth, 4 * kRowHeight + kButtonHeight - 14);
+  preview_->setMinimumWidth(kPreviewWidth);
+  previewColumn->addWidget(preview_, 1);
+  grid->addLayout(previewColumn, 0, 4, kLampCount + 1, 1);
+  grid->setColumnStretch(4, 1);
+  // The rows keep their height; a taller area gives its height to the preview.
+  grid->setRowStretch(kLampCount, 1);
+  setMinimumHeight(sizeHint().height());
 }
 
 void StepArea::showLamps(const Lamps& lamps) {

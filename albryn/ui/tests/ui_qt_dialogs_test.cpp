@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -66,6 +67,34 @@ class UiQtDialogsTest : public QObject {
              Answer::Cancel);
   }
 
+  // The question before unsaved work is lost: the same three words on every desktop theme, and
+  // the box closed without a choice cancels.
+  void saveQuestionOffersSaveDontSaveAndCancel_data() {
+    QTest::addColumn<int>("button");  // 0: close the box
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("save") << int(QMessageBox::Save) << Answer::Save;
+    QTest::newRow("don't save") << int(QMessageBox::Discard) << Answer::Discard;
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << Answer::Cancel;
+    QTest::newRow("closed") << 0 << Answer::Cancel;
+  }
+  void saveQuestionOffersSaveDontSaveAndCancel() {
+    QFETCH(int, button);
+    QFETCH(Answer, answer);
+    QtDialogServices services;
+    QStringList texts;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+      for (QAbstractButton* b : box->buttons()) texts << b->text().remove('&');
+      if (button == 0)
+        box->reject();
+      else
+        clickInBox(box, QMessageBox::StandardButton(button));
+    });
+    QCOMPARE(services.message("Save changes to album.alb?", MessageIcon::Warning, MessageButtons::SaveDiscardCancel),
+             answer);
+    texts.sort();
+    QCOMPARE(texts, (QStringList{"Cancel", "Don't Save", "Save"}));
+  }
+
   void inputBoxShowsItsWholeCaptionAndTellsCancelApart() {
     QtDialogServices services;
     QString caption, prompt;
@@ -99,6 +128,40 @@ class UiQtDialogsTest : public QObject {
     services.message(Message{"Go on?", "A caption much longer than the two words of its text", MessageIcon::None,
                              MessageButtons::Ok});
     QVERIFY2(width >= needed, qPrintable(QString("%1 < %2").arg(width).arg(needed)));
+  }
+
+  // A warning that lists 25 pictures: the box says what the list is about at a normal width and
+  // keeps the names in its details area.
+  void longListGoesIntoTheDetails() {
+    QtDialogServices services;
+    QStringList names;
+    for (int i = 1; i <= 25; ++i) names << QString("/home/ann/Pictures/holiday/picture %1.jpg (not a picture)").arg(i);
+    const QString about = "No thumbnail could be made for these pictures; the page shows them at full size:";
+    QString text, details;
+    int textWidth = 0, textHeight = 0, lineHeight = 0;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+      text = box->text();
+      details = box->detailedText();
+      auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+      textWidth = label->width();
+      textHeight = label->height();
+      lineHeight = label->fontMetrics().height();
+      box->accept();
+    });
+    services.message(about + "\r\n" + names.join("\r\n"), MessageIcon::Warning);
+    QCOMPARE(text, about + "\n(25 lines under Show Details)");
+    QCOMPARE(details, names.join('\n'));
+    QVERIFY2(textWidth >= 300, qPrintable(QString::number(textWidth)));
+    QVERIFY2(textHeight <= 4 * lineHeight, qPrintable(QString::number(textHeight)));
+
+    // A question after the list stays in the box.
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+      text = box->text();
+      box->button(QMessageBox::No)->click();
+    });
+    services.message("These files exist:\n" + names.join('\n') + "\nReplace them?", MessageIcon::Question,
+                     MessageButtons::YesNo);
+    QCOMPARE(text, QString("These files exist:\n(25 lines under Show Details)\nReplace them?"));
   }
 
   void saveDialogAddsTheExtensionAndAsksBeforeReplacing() {

@@ -55,22 +55,23 @@ bool SaveProject(ProjectData& data, ui::DialogServices& dialogs, const QString& 
   }
 }
 
-bool LoadProject(ProjectData& data, ui::DialogServices& dialogs, const QString& programFolder) {
+std::optional<LoadOutcome> LoadProject(ProjectData& data, ui::DialogServices& dialogs,
+                                      const QString& programFolder) {
   const std::optional<QString> chosen = dialogs.openFile(ProjectFileRequest(data, programFolder));
-  if (!chosen) return false;
+  if (!chosen) return std::nullopt;
   SetAlbEntry(data, *chosen);
-  if (chosen->trimmed().isEmpty()) return false;
-  OpenProjectFile(data, dialogs, *chosen);
-  return true;
+  if (chosen->trimmed().isEmpty()) return std::nullopt;
+  return OpenProjectFile(data, dialogs, *chosen);
 }
 
-void OpenProjectFile(ProjectData& data, ui::DialogServices& dialogs, const QString& path) {
+LoadOutcome OpenProjectFile(ProjectData& data, ui::DialogServices& dialogs, const QString& path) {
   SetAlbEntry(data, path);
   const LoadResult result = ReadProjectFile(path, data);
   if (result.outcome == LoadOutcome::Failed)
     ShowFailure(dialogs, QStringLiteral("Error Loading Albryn File!"), result.failure);
   else if (result.outcome == LoadOutcome::NoPictures)
     dialogs.message(QStringLiteral("Invalid or Empty Albryn File!"), ui::MessageIcon::Warning);
+  return result.outcome;
 }
 
 std::optional<QString> ProjectFileArgument(const QStringList& arguments) {

@@ -15,14 +15,14 @@ namespace albryn::webgen {
 bool SaveProject(ProjectData& data, ui::DialogServices& dialogs, const QString& programFolder);
 
 // Asks for a project file and reads it into data (see ReadProjectFile), with the messages for an
-// empty or failed load. Returns whether a file was read (also when it had no pictures or failed
-// part way: what was read stays set).
-bool LoadProject(ProjectData& data, ui::DialogServices& dialogs, const QString& programFolder);
+// empty or failed load. Returns how the read went, or nothing when no file was chosen (after a
+// failure part way what was read stays set).
+std::optional<LoadOutcome> LoadProject(ProjectData& data, ui::DialogServices& dialogs, const QString& programFolder);
 
 // Reads the project file at path into data with the messages of a load; the "alb" entry becomes
 // path. What "&Load Albryn File" does once a file is chosen, and what opening a project named on
-// the command line (a file manager's "Open With") does.
-void OpenProjectFile(ProjectData& data, ui::DialogServices& dialogs, const QString& path);
+// the command line (a file manager's "Open With") does. Returns how the read went.
+LoadOutcome OpenProjectFile(ProjectData& data, ui::DialogServices& dialogs, const QString& path);
 
 // The project among the program's arguments: the first one ending in ".alb" (in any case).
 std::optional<QString> ProjectFileArgument(const QStringList& arguments);
