@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <atomic>
-#include <chrono>
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
