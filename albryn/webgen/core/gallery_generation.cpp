@@ -9,7 +9,7 @@ namespace albryn::webgen {
 
 GalleryOutcome GenerateGallery(const PageJob& job, const PageAttributes& attributes,
                                const std::vector<ImageRecord>& records, ui::DialogServices& dialogs,
-                               const ThumbnailProgress& progress) {
+                               const GalleryRun& run) {
   GalleryOutcome outcome;
   const QStringList lowContrast = LowContrastPairs(attributes);
   if (!lowContrast.isEmpty())
@@ -26,8 +26,9 @@ GalleryOutcome GenerateGallery(const PageJob& job, const PageAttributes& attribu
   std::vector<GallerySizes> sizes;
   {
     ui::BusyPointer busy(dialogs, ui::BusyKind::Hourglass);
-    outcome.failures = MakeGalleryPictures(records, job.outputFolder, job.baseName, sizes, progress);
+    outcome.copies = MakeGalleryPictures(records, job.outputFolder, job.baseName, sizes, run);
   }
+  if (outcome.copies.cancelled) return outcome;
   for (size_t i = 0; i < sizes.size(); ++i) {
     if (!sizes[i].made()) continue;
     const GalleryPictureFiles files = GalleryFilesOf(job.baseName, int(i) + 1);

@@ -12,15 +12,16 @@
 namespace albryn::webgen {
 
 struct GalleryOutcome {
-  WriteOutcome failure;                    // a page that could not be written
-  std::vector<ThumbnailFailure> failures;  // pictures left out, since their copies failed
-  QStringList written;                     // every file written, for the delete after an upload
+  WriteOutcome failure;     // a page that could not be written
+  ThumbnailOutcome copies;  // its failures: the pictures left out, since their copies failed
+  QStringList written;      // every file of the gallery, for the delete after an upload
 };
 
-// Makes the copies (with the busy pointer and progress), writes the pages, and warns once when
-// the chosen colours read badly and when linked originals carry a GPS position.
+// Makes the copies (with the busy pointer and progress), writes the pages unless the copies
+// were cancelled, and warns once when the chosen colours read badly and when linked originals
+// carry a GPS position.
 GalleryOutcome GenerateGallery(const PageJob& job, const PageAttributes& attributes,
                                const std::vector<ImageRecord>& records, ui::DialogServices& dialogs,
-                               const ThumbnailProgress& progress);
+                               const GalleryRun& run);
 
 }  // namespace albryn::webgen

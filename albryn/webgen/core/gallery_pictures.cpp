@@ -1,23 +1,21 @@
 #include "gallery_pictures.h"
 
-#include <QFile>
-#include <QThread>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 #include <atomic>
 #include <cmath>
 #include <memory>
-#include <numeric>
+#include <optional>
+#include <utility>
 #include <vips/vips8>
 
 #include "atomic_file.h"
-#include "file_set.h"
 #include "decode_deadline.h"
+#include "file_set.h"
 #include "image_failure.h"
 #include "jpeg_source.h"
 #include "library_started.h"
-#include "pool_wait.h"
+#include "picture_pool.h"
 #include "regular_file.h"
+#include "thumbnail_record.h"
 
 namespace albryn::webgen {
 
@@ -28,6 +26,39 @@ using imaging::ImageFailure;
 using vips::VImage;
 
 constexpr int kJpegQuality = 80;
+
+// One of a picture's four copies: its file and its size in a picture's set, and its kind.
+struct CopyKind {
+  QString GalleryPictureFiles::*file;
+  QSize GallerySizes::*size;
+  const char* name;
+};
+constexpr CopyKind kCopies[] = {
+    {&GalleryPictureFiles::thumbnail, &GallerySizes::thumbnail, "thumbnail"},
+    {&GalleryPictureFiles::thumbnail2x, &GallerySizes::thumbnail2x, "thumbnail 2x"},
+    {&GalleryPictureFiles::display, &GallerySizes::display, "display"},
+    {&GalleryPictureFiles::large, &GallerySizes::large, "large"},
+};
+
+// What shapes a copy besides its source, as the thumbnail record keeps it: its kind and all that
+// its pixels follow from (each copy is reduced from the next larger one).
+QString ShapeOf(const CopyKind& copy) {
+  return QStringLiteral("gallery %1 of %2/%3/%4/%5 px, upright, sRGB, no metadata, JPEG quality %6")
+      .arg(QLatin1StringView(copy.name))
+      .arg(kGalleryThumbnailEdge)
+      .arg(2 * kGalleryThumbnailEdge)
+      .arg(kGalleryDisplayEdge)
+      .arg(kGalleryLargeEdge)
+      .arg(kJpegQuality);
+}
+
+// The copies of one picture that are to be made: `files` names only those (the others' names are
+// empty).
+struct GalleryJob {
+  size_t record = 0;
+  GalleryPictureFiles files;
+  std::vector<std::pair<QString, ThumbnailEntry>> entries;  // of the copies written
+};
 
 // The picture upright at `size` (its largest copy), decoded once into memory: a JPEG through
 // the checked source with shrink-on-load, any other picture libvips reads (a GIF) flattened
@@ -105,12 +136,14 @@ QString MakeGalleryCopies(const QString& source, const QString& folder, const Ga
     const VImage display = Reduce(large, FitInside(original, kGalleryDisplayEdge));
     const VImage thumbnail2x = Reduce(display, FitInside(original, 2 * kGalleryThumbnailEdge));
     const VImage thumbnail = Reduce(thumbnail2x, FitInside(original, kGalleryThumbnailEdge));
-    Save(large, folder + files.large);
-    Save(display, folder + files.display);
-    Save(thumbnail2x, folder + files.thumbnail2x);
-    Save(thumbnail, folder + files.thumbnail);
-    const auto sizeOf = [](const VImage& picture) { return QSize(picture.width(), picture.height()); };
-    sizes = {sizeOf(thumbnail), sizeOf(thumbnail2x), sizeOf(display), sizeOf(large)};
+    const VImage copies[] = {thumbnail, thumbnail2x, display, large};  // in kCopies' order
+    GallerySizes made;
+    for (size_t c = 0; c < std::size(kCopies); ++c) {
+      made.*kCopies[c].size = QSize(copies[c].width(), copies[c].height());
+      const QString& name = files.*kCopies[c].file;
+      if (!name.isEmpty()) Save(copies[c], folder + name);
+    }
+    sizes = made;
     return {};
   } catch (const ImageFailure& failure) {
     return imaging::FailureReason(deadline.passed() ? deadline.failure() : failure);
@@ -122,48 +155,96 @@ QString MakeGalleryCopies(const QString& source, const QString& folder, const Ga
   }
 }
 
-std::vector<ThumbnailFailure> MakeGalleryPictures(const std::vector<ImageRecord>& records,
-                                                  const QString& outputFolder, const QString& baseName,
-                                                  std::vector<GallerySizes>& sizes,
-                                                  const ThumbnailProgress& progress) {
-  const int total = int(records.size());
+ThumbnailOutcome MakeGalleryPictures(const std::vector<ImageRecord>& records, const QString& outputFolder,
+                                     const QString& baseName, std::vector<GallerySizes>& sizes,
+                                     const GalleryRun& run) {
+  ThumbnailOutcome outcome;
+  ThumbnailCount& count = outcome.count;
   sizes.assign(records.size(), {});
-  std::vector<QString> results(records.size());
-  std::vector<int> order(records.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::atomic<int> done = 0;
-  // The copies are made for every picture: none is counted as unchanged.
-  const auto report = [&] {
-    if (progress) progress({.checking = false, .pictures = total, .unchanged = 0, .toMake = total, .done = done.load()});
-  };
-  report();
-  // Each worker writes only its own picture's entries.
   FileSet pictures;
   for (const ImageRecord& r : records) pictures.add(r.sourcePath());
-  const auto replacesPicture = [&](const GalleryPictureFiles& files) {
-    for (const QString& name : {files.thumbnail, files.thumbnail2x, files.display, files.large})
-      if (pictures.contains(outputFolder + name)) return true;
-    return false;
-  };
-  const auto work = [&](int i) {
-    const GalleryPictureFiles files = GalleryFilesOf(baseName, i + 1);
-    if (replacesPicture(files))
-      results[size_t(i)] = kGalleryCopyNameTaken;
-    else
-      results[size_t(i)] = MakeGalleryCopies(records[size_t(i)].sourcePath(), outputFolder, files,
-                                             sizes[size_t(i)]);
+  std::vector<char> taken(records.size(), 0);
+  for (size_t i = 0; i < records.size(); ++i) {
+    const GalleryPictureFiles files = GalleryFilesOf(baseName, int(i) + 1);
+    for (const CopyKind& copy : kCopies)
+      if (pictures.contains(outputFolder + files.*copy.file)) taken[i] = 1;
+    if (!taken[i]) ++count.pictures;
+  }
+  if (run.progress) run.progress(count);
+
+  ThumbnailRecord record = ThumbnailRecord::Load(outputFolder);
+  std::vector<GalleryJob> toMake;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (taken[i]) continue;
+    GalleryJob job{i, GalleryFilesOf(baseName, int(i) + 1), {}};
+    GallerySizes recorded;
+    bool allRight = true;
+    for (const CopyKind& copy : kCopies) {
+      QString& name = job.files.*copy.file;
+      const ThumbnailEntry* entry = record.stillRight(name, records[i].sourcePath(), ShapeOf(copy));
+      const QSize size = entry ? QSize(entry->width, entry->height) : QSize();
+      if (size.isEmpty()) {
+        record.remove(name);
+        allRight = false;
+      } else {
+        recorded.*copy.size = size;
+        name.clear();
+      }
+    }
+    if (allRight) {
+      sizes[i] = recorded;
+      ++count.unchanged;
+    } else {
+      toMake.push_back(std::move(job));
+      ++count.toMake;
+    }
+  }
+  count.checking = false;
+  if (run.progress) run.progress(count);
+
+  // Each worker touches only its own job and its own picture's entries of `results` and `sizes`
+  // (`results`: empty when made, why not otherwise, nothing when not started).
+  std::vector<std::optional<QString>> results(records.size());
+  std::atomic<int> done = 0;
+  std::atomic<int> made = 0;
+  const auto work = [&](GalleryJob& job) {
+    const QString source = records[job.record].sourcePath();
+    GallerySizes& madeSizes = sizes[job.record];
+    // Stamped before it is read: a picture changed while it is made is made again next time.
+    const std::optional<FileStamp> sourceStamp = StampOf(source);
+    const QString result = run.makeCopies(source, outputFolder, job.files, madeSizes);
+    if (!result.isEmpty() && Raised(run.cancel)) return;  // stopped, not failed
+    results[job.record] = result;
     ++done;
+    if (!result.isEmpty()) {
+      madeSizes = {};
+      return;
+    }
+    ++made;
+    for (const CopyKind& copy : kCopies) {
+      const QString& name = job.files.*copy.file;
+      const std::optional<FileStamp> outputStamp = name.isEmpty() ? std::nullopt : StampOf(outputFolder + name);
+      const QSize size = madeSizes.*copy.size;
+      if (sourceStamp && outputStamp)
+        job.entries.push_back({name, {source, *sourceStamp, *outputStamp, size.width(), size.height(), ShapeOf(copy)}});
+    }
   };
-  // A pool of its own, as the thumbnails have, so that windows keep being painted meanwhile.
-  QThreadPool pool;
-  pool.setMaxThreadCount(QThread::idealThreadCount() + 1);
-  QFuture<void> future = QtConcurrent::map(&pool, order, work);
-  WaitWithProgress(future, report);
-  report();
-  std::vector<ThumbnailFailure> failures;
-  for (size_t i = 0; i < records.size(); ++i)
-    if (!results[i].isEmpty()) failures.push_back({records[i].sourcePath(), results[i]});
-  return failures;
+  const auto report = [&] {
+    count.done = done.load();
+    if (run.progress) run.progress(count);
+  };
+  RunPicturePool(toMake, work, report, run.cancel);
+
+  for (const GalleryJob& job : toMake)
+    for (const auto& [name, entry] : job.entries) record.put(name, entry);
+  record.save();
+  outcome.cancelled = Raised(run.cancel);
+  outcome.made = made.load();
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (taken[i]) outcome.failures.push_back({records[i].sourcePath(), kGalleryCopyNameTaken});
+    if (results[i] && !results[i]->isEmpty()) outcome.failures.push_back({records[i].sourcePath(), *results[i]});
+  }
+  return outcome;
 }
 
 }  // namespace albryn::webgen

@@ -5,6 +5,8 @@
 // disk). Colours are converted to sRGB, which browsers assume, so the copies need no profile.
 #include <QSize>
 #include <QString>
+#include <atomic>
+#include <functional>
 #include <vector>
 
 #include "gallery_files.h"
@@ -26,21 +28,38 @@ struct GallerySizes {
 // The size of a picture of size `original` fitted into a square of `edge`, never enlarged.
 QSize FitInside(QSize original, int edge);
 
-// Makes the four copies of the picture at source into folder (ends in '/'). An empty text on
-// success, else why it failed (the files are then either all old or partly new, never damaged).
+// Makes the copies of the picture at source into folder (ends in '/'), one decode for all, and
+// sets sizes to the four copies' sizes. A copy whose name in files is empty is not written (it
+// is still right). An empty text on success, else why it failed (the files are then either all
+// old or partly new, never damaged, and sizes is empty).
 QString MakeGalleryCopies(const QString& source, const QString& folder, const GalleryPictureFiles& files,
                           GallerySizes& sizes);
+
+// Makes one picture's copies: MakeGalleryCopies, or a stand-in that counts them (tests).
+using GalleryCopyFunction = std::function<QString(const QString& source, const QString& folder,
+                                                  const GalleryPictureFiles& files, GallerySizes& sizes)>;
 
 inline const QString kGalleryCopyNameTaken =
     QStringLiteral("its copies would replace a picture of the album");
 
-// Makes every record's copies on a pool of threads (one more than there are cores), picture N
-// being records[N - 1]. Tells progress on the calling thread while its event loop runs; returns
-// the pictures that failed, in list order (a picture whose copy would replace one of the
-// album's pictures is not made), and in `sizes` each record's sizes.
-std::vector<ThumbnailFailure> MakeGalleryPictures(const std::vector<ImageRecord>& records,
-                                                  const QString& outputFolder, const QString& baseName,
-                                                  std::vector<GallerySizes>& sizes,
-                                                  const ThumbnailProgress& progress = {});
+struct GalleryRun {
+  GalleryCopyFunction makeCopies = MakeGalleryCopies;
+  ThumbnailProgress progress;
+  // As ThumbnailRun's: once raised, no further picture is started and the decodes under way stop.
+  const std::atomic<bool>* cancel = nullptr;
+};
+
+// Makes every record's copies on a pool of threads (RunPicturePool), picture N being
+// records[N - 1], except the copies that are still right: the thumbnail record of the output
+// folder (ThumbnailRecord, an entry per copy file) says they were made from this very picture
+// file, unchanged since, in this shape (kind, sizes, quality), and each is still the file written
+// then. A picture is decoded only when one of its copies is not still right, and then only
+// those copies are written. Tells progress on the calling thread while its event loop runs, in
+// pictures. Returns the pictures that failed, in list order (a picture whose copy would replace
+// one of the album's pictures is not made), and in `sizes` each record's sizes (empty for a
+// picture without copies).
+ThumbnailOutcome MakeGalleryPictures(const std::vector<ImageRecord>& records, const QString& outputFolder,
+                                     const QString& baseName, std::vector<GallerySizes>& sizes,
+                                     const GalleryRun& run = {});
 
 }  // namespace albryn::webgen

@@ -162,17 +162,20 @@ bool GenerateWebPage(PageStyle style, const AlbumInput& input, GenerationState& 
                                 {services.thumbnailShape, services.progress, services.cancel});
   };
   if (job.thumbnails && ShowsThumbnails(state.flags)) makeThumbnails(state.records);
-  if (thumbnails.cancelled || (services.cancel && services.cancel->load())) {
-    dialogs.message(CancelledText(thumbnails.made, thumbnails.count.toMake), ui::MessageIcon::Warning);
+  const auto showCancelled = [&](const ThumbnailOutcome& made) {
+    dialogs.message(CancelledText(made.made, made.count.toMake), ui::MessageIcon::Warning);
     return false;
-  }
+  };
+  if (thumbnails.cancelled || (services.cancel && services.cancel->load())) return showCancelled(thumbnails);
   const ShowMessage show = [&](const QString& text) { dialogs.message(text); };
   QStringList written = backgrounds.copies;
   WriteOutcome failure;
   if (style == PageStyle::Gallery) {
-    GalleryOutcome gallery = GenerateGallery(job, input.attributes, state.records, dialogs, services.progress);
+    GalleryOutcome gallery = GenerateGallery(job, input.attributes, state.records, dialogs,
+                                             {services.galleryCopies, services.progress, services.cancel});
+    if (gallery.copies.cancelled) return showCancelled(gallery.copies);
     failure = gallery.failure;
-    thumbnails.failures = std::move(gallery.failures);
+    thumbnails.failures = std::move(gallery.copies.failures);
     written << gallery.written;
   } else {
     failure = WriteStylePages(style, job, state.records, makeThumbnails, show);

@@ -10,6 +10,7 @@
 #include "album_thumbnail.h"
 #include "dialog_services.h"
 #include "file_set.h"
+#include "gallery_pictures.h"
 #include "image_records.h"
 #include "page_attributes.h"
 #include "page_styles.h"
@@ -55,9 +56,10 @@ struct GenerationServices {
   ThumbnailProgress progress;    // shows how many thumbnails are done (may be empty)
   // What besides the size shapes resize's thumbnails (ThumbnailRun).
   QString thumbnailShape = kAlbumThumbnailShape;
-  // Raised to cancel: no further thumbnail is started, the ones being made stop, and no page is
-  // written (may be null).
+  // Raised to cancel: no further thumbnail (or gallery copy) is started, the ones being made
+  // stop, and no page is written (may be null).
   const std::atomic<bool>* cancel = nullptr;
+  GalleryCopyFunction galleryCopies = MakeGalleryCopies;  // makes one picture's gallery copies
 };
 
 // The message of a cancelled generation.

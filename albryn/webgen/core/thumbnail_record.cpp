@@ -102,6 +102,14 @@ const ThumbnailEntry* ThumbnailRecord::find(const QString& fileName) const {
   return it == entries_.end() ? nullptr : &it->second;
 }
 
+const ThumbnailEntry* ThumbnailRecord::stillRight(const QString& fileName, const QString& source,
+                                                  const QString& shape) const {
+  const ThumbnailEntry* entry = find(fileName);
+  const bool right = entry && entry->source == source && entry->shape == shape &&
+                     StampOf(source) == entry->sourceStamp && StampOf(folder_ + fileName) == entry->outputStamp;
+  return right ? entry : nullptr;
+}
+
 void ThumbnailRecord::put(const QString& fileName, const ThumbnailEntry& entry) {
   entries_.insert_or_assign(fileName, entry);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// What the last generations into an output folder made of each thumbnail: the source it came
-// from and the shape it was made in, and the thumbnail file as it was written. A thumbnail is
-// made again unless its entry matches on every count; anything in doubt (no record, an
+// What the last generations into an output folder made of each thumbnail (and of each of the
+// gallery's copies, which are entries alike): the source it came from and the shape it was made
+// in, and the file as it was written. A thumbnail is made again unless its entry matches on
+// every count; anything in doubt (no record, an
 // unreadable or older one, a line that does not parse, a thumbnail changed since) makes it again.
 //
 // The record lives in the per-user cache folder (owner-only), one file per output folder, named
@@ -31,12 +32,12 @@ struct FileStamp {
 // The stamp of the regular file that path names (symbolic links followed); nothing otherwise.
 std::optional<FileStamp> StampOf(const QString& path);
 
-// How one thumbnail was made.
+// How one thumbnail (or gallery copy) was made.
 struct ThumbnailEntry {
   QString source;     // the picture's path
   FileStamp sourceStamp;
   FileStamp outputStamp;
-  qint32 width = 0;
+  qint32 width = 0;   // the size it was made at
   qint32 height = 0;
   QString shape;      // what else shapes the output: how it is made, fitted and its quality
   bool operator==(const ThumbnailEntry&) const = default;
@@ -49,6 +50,9 @@ class ThumbnailRecord {
 
   // The entry of the thumbnail file named fileName in the output folder.
   const ThumbnailEntry* find(const QString& fileName) const;
+  // The entry of fileName when it says the file was made from source as that file is now, in
+  // this shape, and fileName is still the file written then; null otherwise.
+  const ThumbnailEntry* stillRight(const QString& fileName, const QString& source, const QString& shape) const;
   void put(const QString& fileName, const ThumbnailEntry& entry);
   void remove(const QString& fileName);
 

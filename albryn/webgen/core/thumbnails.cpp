@@ -1,16 +1,12 @@
 #include "thumbnails.h"
 
-#include <QThread>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 #include <atomic>
 #include <map>
 #include <optional>
 
 #include "file_set.h"
-#include "operation_cancel.h"
 #include "paths.h"
-#include "pool_wait.h"
+#include "picture_pool.h"
 #include "thumbnail_record.h"
 
 namespace albryn::webgen {
@@ -49,19 +45,15 @@ std::vector<ThumbnailJob> PlanJobs(const std::vector<ImageRecord>& records,
   return jobs;
 }
 
-bool Raised(const std::atomic<bool>* flag) { return flag && flag->load(); }
-
 // Whether the job's thumbnail is still the one it would make: one picture writes it, and the
 // record says it came from that very file, unchanged since, at this size and shape, and the
 // thumbnail is still the file written then.
 bool StillRight(const ThumbnailJob& job, const std::vector<ImageRecord>& records,
                 const ThumbnailRecord& record, const QString& fileName, const QString& shape) {
   if (job.records.size() != 1) return false;
-  const ThumbnailEntry* entry = record.find(fileName);
   const ImageRecord& r = records[job.records.front()];
-  return entry && entry->source == r.sourcePath() && entry->width == r.thumbnailWidth &&
-         entry->height == r.thumbnailHeight && entry->shape == shape &&
-         StampOf(r.sourcePath()) == entry->sourceStamp && StampOf(job.destination) == entry->outputStamp;
+  const ThumbnailEntry* entry = record.stillRight(fileName, r.sourcePath(), shape);
+  return entry && entry->width == r.thumbnailWidth && entry->height == r.thumbnailHeight;
 }
 
 }  // namespace
@@ -124,8 +116,6 @@ ThumbnailOutcome MakeThumbnails(std::vector<ImageRecord>& records, const QString
   std::atomic<int> done = 0;
   std::atomic<int> made = 0;
   const auto work = [&](const ThumbnailJob* job) {
-    static const std::atomic<bool> kNever = false;
-    const OperationCancel cancelReads(run.cancel ? *run.cancel : kNever);
     for (const size_t i : job->records) {
       if (Raised(run.cancel)) return;
       const ImageRecord& r = records[i];
@@ -146,16 +136,7 @@ ThumbnailOutcome MakeThumbnails(std::vector<ImageRecord>& records, const QString
     count.done = done.load();
     if (run.progress) run.progress(count);
   };
-  // A pool of their own: Qt paints with the global pool's threads, and a window waiting for
-  // them while thumbnails fill that pool would not be drawn until all are made. One thread more
-  // than there are cores: a thread waits now and then (for the disk, when a thumbnail replaces
-  // an older one, or between the steps of its picture's decoding), and the extra one keeps
-  // every core busy meanwhile, for a few megabytes of memory.
-  QThreadPool pool;
-  pool.setMaxThreadCount(QThread::idealThreadCount() + 1);
-  QFuture<void> future = QtConcurrent::map(&pool, toMake, work);
-  WaitWithProgress(future, report);
-  report();
+  RunPicturePool(toMake, work, report, run.cancel);
 
   for (size_t j = 0; j < jobs.size(); ++j)
     if (entries[j]) record.put(jobs[j].destination.mid(outputFolder.size()), *entries[j]);

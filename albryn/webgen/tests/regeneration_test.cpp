@@ -2,16 +2,22 @@
 // the pictures with the real image library.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QBuffer>
 #include <QImage>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <atomic>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 
 #include "album_thumbnail.h"
+#include "gallery_files.h"
 #include "generation.h"
 #include "golden.h"
 #include "scripted_dialog_services.h"
@@ -68,13 +74,16 @@ struct Album {
   AlbumInput input;
   GenerationState state;
   QString genhtml;
+  PageStyle style = PageStyle::Thumb;
   QString shape = kAlbumThumbnailShape;
   QMutex mutex;
   QStringList decoded;
+  QStringList remade;  // the gallery copies a generation asked for
+  std::vector<ThumbnailCount> counts;
 
-  Album() {
+  explicit Album(int pictureCount = 4) {
     input.attributes = InitialPageAttributes();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < pictureCount; ++i) {
       input.paths << pictures + QStringLiteral("p%1.jpg").arg(i);
       input.displayNames << QString();
       WriteFile(input.paths.last(), PictureBytes(i + 1));
@@ -85,24 +94,68 @@ struct Album {
   QString page() const { return out + "album.html"; }
   QString thumbnail(int i) const { return out + QStringLiteral("thumbp%1.jpg").arg(i); }
 
-  // The pictures decoded by one generation, by file name.
-  QStringList generate() {
+  void counted(const QString& source, const QStringList& copies = {}) {
+    const QMutexLocker lock(&mutex);
+    decoded << QFileInfo(source).fileName();
+    remade << copies;
+  }
+
+  // Runs one generation; whether it wrote the pages.
+  bool run(const std::atomic<bool>* cancel = nullptr, const GalleryCopyFunction& copies = MakeGalleryCopies) {
     decoded.clear();
+    remade.clear();
+    counts.clear();
     dialogs.queueFile(page());
     if (QFile::exists(page())) dialogs.queueAnswer(albryn::ui::Answer::Yes);
     const ResizeFunction counting = [this](const QString& source, const QString& destination, double fraction,
                                            qint32 width, qint32 height) {
-      {
-        const QMutexLocker lock(&mutex);
-        decoded << QFileInfo(source).fileName();
-      }
+      counted(source);
       return MakeAlbumThumbnail(source, destination, fraction, width, height);
     };
-    EXPECT_TRUE(GenerateAlbum(PageStyle::Thumb, input, state, genhtml, {dialogs, counting, {}, shape}));
+    const GalleryCopyFunction countingCopies = [&](const QString& source, const QString& folder,
+                                                   const GalleryPictureFiles& files, GallerySizes& sizes) {
+      QStringList asked{files.thumbnail, files.thumbnail2x, files.display, files.large};
+      asked.removeAll(QString());
+      counted(source, asked);
+      return copies(source, folder, files, sizes);
+    };
+    const ThumbnailProgress progress = [this](const ThumbnailCount& count) { counts.push_back(count); };
+    return GenerateAlbum(style, input, state, genhtml, {dialogs, counting, progress, shape, cancel, countingCopies});
+  }
+
+  // The pictures decoded by one generation, by file name.
+  QStringList generate() {
+    EXPECT_TRUE(run());
     decoded.sort();
+    remade.sort();
     return decoded;
   }
 };
+
+// The stamps of the output folder's files, by name.
+std::map<QString, std::optional<FileStamp>> StampsIn(const QString& folder) {
+  std::map<QString, std::optional<FileStamp>> stamps;
+  for (const QString& name : QDir(folder).entryList(QDir::Files)) stamps[name] = StampOf(folder + name);
+  return stamps;
+}
+
+// The files of `after` that are not in `before` as they were.
+QStringList ChangedFiles(const std::map<QString, std::optional<FileStamp>>& before,
+                         const std::map<QString, std::optional<FileStamp>>& after) {
+  QStringList changed;
+  for (const auto& [name, stamp] : after) {
+    const auto was = before.find(name);
+    if (was == before.end() || was->second != stamp) changed << name;
+  }
+  return changed;
+}
+
+QStringList CopiesOf(int number) {
+  const GalleryPictureFiles files = GalleryFilesOf("album", number);
+  QStringList names{files.thumbnail, files.thumbnail2x, files.display, files.large};
+  names.sort();
+  return names;
+}
 
 }  // namespace
 
@@ -180,4 +233,118 @@ TEST(webgen_Regeneration, EachChangeRemakesExactlyTheAffectedThumbnails) {
       EXPECT_NE(ReadBytes(album.thumbnail(1)), before);
     }
   }
+}
+
+TEST(webgen_Regeneration, GalleryWithNothingChangedDecodesNothingAndKeepsEveryFile) {
+  Album album;
+  album.style = PageStyle::Gallery;
+  EXPECT_EQ(album.generate(), (QStringList{"p0.jpg", "p1.jpg", "p2.jpg", "p3.jpg"}));
+  const QByteArray page = ReadBytes(album.page());
+  const auto before = StampsIn(album.out);
+  EXPECT_EQ(album.generate(), QStringList());
+  EXPECT_EQ(ChangedFiles(before, StampsIn(album.out)), QStringList());
+  EXPECT_EQ(ReadBytes(album.page()), page);
+  EXPECT_EQ(album.counts.front(), (ThumbnailCount{true, 4}));
+  EXPECT_EQ(album.counts.back(), (ThumbnailCount{false, 4, 4, 0, 0}));
+  EXPECT_EQ(album.dialogs.messages().last().text, "Creation of Albryn Web Page Completed!");
+}
+
+TEST(webgen_Regeneration, GalleryRemakesExactlyTheCopiesThatChanged) {
+  const QStringList all{"p0.jpg", "p1.jpg", "p2.jpg", "p3.jpg"};
+  const struct {
+    const char* change;
+    std::function<void(Album&)> make;
+    QStringList decoded;
+    QStringList remade;  // copy files
+  } cases[] = {
+      {"picture touched",
+       [](Album& a) { SetModified(a.input.paths[1], {ModifiedOf(a.input.paths[1]).tv_sec + 5, 0}); },
+       {"p1.jpg"},
+       CopiesOf(2)},
+      {"one copy deleted", [](Album& a) { ASSERT_TRUE(QFile::remove(a.out + "album-3-m.jpg")); }, {"p2.jpg"},
+       {"album-3-m.jpg"}},
+      {"one copy replaced by another file",
+       [](Album& a) { WriteFile(a.out + "album-1-t2.jpg", ReadBytes(a.out + "album-2-t2.jpg")); },
+       {"p0.jpg"},
+       {"album-1-t2.jpg"}},
+      {"two pictures swapped in the list",
+       [](Album& a) { a.input.paths.swapItemsAt(0, 1); },
+       {"p0.jpg", "p1.jpg"},
+       CopiesOf(1) + CopiesOf(2)},
+      {"recorded with another JPEG quality",
+       [](Album& a) {
+         const QString record = ThumbnailRecord::Load(a.out).path();
+         WriteFile(record, ReadBytes(record).replace("quality%2080", "quality%2070"));
+       },
+       all,
+       CopiesOf(1) + CopiesOf(2) + CopiesOf(3) + CopiesOf(4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    Album album;
+    album.style = PageStyle::Gallery;
+    album.generate();
+    c.make(album);
+    EXPECT_EQ(album.generate(), c.decoded);
+    QStringList expected = c.remade;
+    expected.sort();
+    EXPECT_EQ(album.remade, expected);
+    for (const QString& copy : expected) EXPECT_TRUE(QFile::exists(album.out + copy)) << copy.toStdString();
+    const int pictures = int(c.decoded.size());
+    EXPECT_EQ(album.counts.back(), (ThumbnailCount{false, 4, 4 - pictures, pictures, pictures}));
+    EXPECT_EQ(album.generate(), QStringList());  // and then all is still right
+  }
+}
+
+// Cancel while the copies of large pictures are made: the pool stops within half a second,
+// the copies made so far stay, and the old index page is left as it was.
+TEST(webgen_Regeneration, GalleryCancelStopsAtOnceAndKeepsTheOldPage) {
+  constexpr int kPictures = 12;
+  Album album(kPictures);
+  album.style = PageStyle::Gallery;
+  album.generate();
+  const QByteArray oldPage = ReadBytes(album.page());
+  const auto before = StampsIn(album.out);
+
+  QImage image(4000, 3000, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
+  QByteArray big;
+  QBuffer buffer(&big);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&buffer, "JPG", 95));
+  for (const QString& path : album.input.paths) WriteFile(path, big);
+
+  std::atomic<bool> cancel = false;
+  std::atomic<int> made = 0;
+  QElapsedTimer sinceCancel;
+  const GalleryCopyFunction cancelAfterTwo = [&](const QString& source, const QString& folder,
+                                                 const GalleryPictureFiles& files, GallerySizes& sizes) {
+    const QString result = MakeGalleryCopies(source, folder, files, sizes);
+    if (result.isEmpty() && ++made == 2) {
+      const QMutexLocker lock(&album.mutex);
+      sinceCancel.start();
+      cancel = true;
+    }
+    return result;
+  };
+  EXPECT_FALSE(album.run(&cancel, cancelAfterTwo));
+  qint64 stoppedAfter;
+  {
+    const QMutexLocker lock(&album.mutex);
+    ASSERT_TRUE(sinceCancel.isValid());
+    stoppedAfter = sinceCancel.elapsed();
+  }
+  EXPECT_LT(stoppedAfter, 500);
+  EXPECT_LT(album.decoded.size(), kPictures);
+
+  EXPECT_EQ(ReadBytes(album.page()), oldPage);
+  const QStringList changed = ChangedFiles(before, StampsIn(album.out));
+  EXPECT_EQ(changed.filter(QRegularExpression("\\.html$")), QStringList());
+  EXPECT_EQ(changed.size(), 4 * made);  // every copy of each picture made, and no other file
+  EXPECT_EQ(album.dialogs.messages().last().text, CancelledText(made, kPictures));
+  EXPECT_EQ(album.dialogs.messages().last().text,
+            QStringLiteral("Generation cancelled: %1 of %2 thumbnails made; the pages were not changed.")
+                .arg(made.load())
+                .arg(kPictures));
 }
