@@ -57,14 +57,6 @@ SourceStamp StampOf(const QString& path, const QString& variant) {
   return {path, info.size(), info.lastModified().toMSecsSinceEpoch(), variant};
 }
 
-QByteArray ContentHash(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  if (!hash.addData(&file)) return {};
-  return hash.result().toHex();
-}
-
 QString PublishRecord::recordsFolder() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/albryn/published";
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 
+#include "content_hash.h"
 #include "file_failure.h"
 
 namespace albryn::upload {
@@ -33,8 +34,6 @@ struct PublishedFile {
 
 // The stamp of path as it is now (size and time -1 when it cannot be read).
 SourceStamp StampOf(const QString& path, const QString& variant);
-// The hex SHA-256 of a file's bytes, empty when it cannot be read.
-QByteArray ContentHash(const QString& path);
 
 class PublishRecord {
  public:

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <optional>
 #include <utility>
 
@@ -740,12 +741,17 @@ bool UploadSession::skipUnchanged(const QString& remote, const SourceStamp& sour
 
 void UploadSession::deliver(const QString& local, const QString& remote, const SourceStamp& source) {
   const qint64 size = QFileInfo(local).size();
-  const QByteArray hash = ContentHash(local);
-  if (input_->onlyChanged && comparison_->sameContent(remote, size, hash)) return unchanged(remote);
+  // The hash is made on another thread while the file is sent; it is awaited first only where
+  // the record could show that the same content is on the server already.
+  QFuture<QByteArray> hashing = QtConcurrent::run(ContentHash, local);
+  if (input_->onlyChanged && comparison_->couldBeSame(remote, size) &&
+      comparison_->sameContent(remote, size, hashing.result()))
+    return unchanged(remote);
   if (input_->onlyChanged) addStatus("Sending: " + shown(remote));
   // putFile counts every file that does not arrive whole as failed.
   const int failuresBefore = failures_;
   putFile(local, remote);
+  const QByteArray hash = hashing.result();
   if (failures_ != failuresBefore) return;
   ++sent_;
   if (!hash.isEmpty()) comparison_->arrived(remote, {size, hash, source});
