@@ -29,3 +29,64 @@ webgen_photos() {
   fi
   echo "$photos"
 }
+
+# A port nobody listens on.
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+
+# Waits up to 5 s for a server on 127.0.0.1:$1.
+await_port() { for _ in $(seq 50); do (echo >/dev/tcp/127.0.0.1/"$1") 2>/dev/null && return; sleep 0.1; done; }
+
+# Starts vsftpd on 127.0.0.1:$port (set here) with anonymous upload into $1/anon/pub, which the
+# benchmark's files reach as /pub; its process id goes to $server. Needs root.
+server=""
+start_vsftpd() {
+  local work=$1 pasv
+  port=$(free_port)
+  pasv=$(free_port)
+  mkdir -p "$work/anon/pub" "$work/empty"
+  chmod 755 "$work" "$work/anon"
+  chown ftp "$work/anon/pub"
+  cat >"$work/vsftpd.conf" <<CONF
+listen=YES
+listen_ipv6=NO
+listen_address=127.0.0.1
+listen_port=$port
+background=NO
+seccomp_sandbox=NO
+anonymous_enable=YES
+local_enable=NO
+no_anon_password=YES
+write_enable=YES
+anon_upload_enable=YES
+anon_mkdir_write_enable=YES
+anon_other_write_enable=YES
+anon_umask=022
+anon_root=$work/anon
+secure_chroot_dir=$work/empty
+pasv_min_port=$pasv
+pasv_max_port=$((pasv + 50))
+xferlog_enable=NO
+dirmessage_enable=NO
+check_shell=NO
+CONF
+  /usr/sbin/vsftpd "$work/vsftpd.conf" &
+  server=$!
+  await_port "$port"
+}
+
+# Stops the server start_vsftpd (or the caller) started.
+stop_server() { [ -z "$server" ] || kill "$server" 2>/dev/null || true; }
+
+# Starts the tests' pyftpdlib server (anonymous upload into the folder $1, further arguments
+# passed on, as --throttle BYTES-PER-SECOND) on 127.0.0.1:$port; its process id goes to $server.
+start_pyftpdlib() {
+  local root=$1 out
+  shift
+  out=$(mktemp)
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/../albryn/upload/tests/ftp_server.py" --root "$root" "$@" >"$out" &
+  server=$!
+  for _ in $(seq 50); do [ -s "$out" ] && break; sleep 0.1; done
+  port=$(head -1 "$out")
+  rm -f "$out"
+  [ -n "$port" ] || { echo "pyftpdlib did not start" >&2; return 1; }
+}

@@ -22,10 +22,9 @@ for tool in /usr/sbin/vsftpd curl lftp; do
   command -v "$tool" >/dev/null || { echo "upload: $tool is missing" >&2; exit 1; }
 done
 
+source "$(dirname "$0")/common.bash"
 work=$(mktemp -d)
-server=""
-cleanup() { [ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
+trap 'stop_server; rm -rf "$work"' EXIT
 # The panel keeps its FTP log in the cache folder: the run's own, not the user's.
 export XDG_CACHE_HOME="$work/cache"
 
@@ -37,38 +36,7 @@ for i in $(seq -f %03g 1 100); do picture 3145728 "$work/small/file$i.bin"; done
 for i in $(seq -f %02g 1 10); do picture 31457280 "$work/large/file$i.bin"; done
 for folder in small large; do echo "<HTML><BODY>album</BODY></HTML>" >"$work/$folder/album.html"; done
 
-# vsftpd on a free port with anonymous upload into /pub.
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
-port=$(free_port)
-pasv=$(free_port)
-mkdir -p "$work/anon/pub" "$work/empty"
-chmod 755 "$work" "$work/anon"
-chown ftp "$work/anon/pub"
-cat >"$work/vsftpd.conf" <<CONF
-listen=YES
-listen_ipv6=NO
-listen_address=127.0.0.1
-listen_port=$port
-background=NO
-seccomp_sandbox=NO
-anonymous_enable=YES
-local_enable=NO
-no_anon_password=YES
-write_enable=YES
-anon_upload_enable=YES
-anon_mkdir_write_enable=YES
-anon_other_write_enable=YES
-anon_root=$work/anon
-secure_chroot_dir=$work/empty
-pasv_min_port=$pasv
-pasv_max_port=$((pasv + 50))
-xferlog_enable=NO
-dirmessage_enable=NO
-check_shell=NO
-CONF
-/usr/sbin/vsftpd "$work/vsftpd.conf" &
-server=$!
-for _ in $(seq 50); do (echo >/dev/tcp/127.0.0.1/"$port") 2>/dev/null && break; sleep 0.1; done
+start_vsftpd "$work"
 
 small=("$work"/small/*.bin)
 large=("$work"/large/*.bin)
