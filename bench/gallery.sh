@@ -20,7 +20,10 @@ files=("$photos"/photo*.jpg)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/albryn" "$work/vips"
-printf 'exec %q --style gallery %q "$@"\n' "$generator" "$work/albryn" >"$work/albryn.sh"
+# Each run starts without the record of earlier runs' copies, so that every picture is made
+# (bench/regenerate.sh measures generating again).
+printf 'rm -rf %q\nXDG_CACHE_HOME=%q exec %q --style gallery %q "$@"\n' "$work/cache" "$work/cache" "$generator" \
+  "$work/albryn" >"$work/albryn.sh"
 printf 'exec vipsthumbnail -s 2048 -o %q "$@"\n' "$work/vips/%s.jpg[Q=80,strip]" >"$work/vips.sh"
 half=$((count / 2))
 {
