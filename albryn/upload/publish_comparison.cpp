@@ -16,13 +16,9 @@ bool PublishComparison::sameSource(const QString& name, const SourceStamp& sourc
   return file && source.size >= 0 && file->source == source && onServer(*file, name);
 }
 
-bool PublishComparison::couldBeSame(const QString& name, qint64 size) const {
-  const PublishedFile* file = record_.find(name);
-  return file && file->size == size && onServer(*file, name);
-}
-
 bool PublishComparison::sameContent(const QString& name, qint64 size, const QByteArray& hash) const {
-  return !hash.isEmpty() && couldBeSame(name, size) && record_.find(name)->hash == hash;
+  const PublishedFile* file = record_.find(name);
+  return file && !hash.isEmpty() && file->size == size && file->hash == hash && onServer(*file, name);
 }
 
 QStringList PublishComparison::removable(const QSet<QString>& albumNames) {

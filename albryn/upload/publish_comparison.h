@@ -24,9 +24,6 @@ class PublishComparison {
   // Whether the record says these bytes (by size and hash) were sent under name, and the server
   // still holds that many.
   bool sameContent(const QString& name, qint64 size, const QByteArray& hash) const;
-  // Whether the record holds name at this size and the server still has it so: only then can
-  // a file of that size be the same content (sameContent), and is its hash needed before sending.
-  bool couldBeSame(const QString& name, qint64 size) const;
   // A file arrived whole under name.
   void arrived(const QString& name, const PublishedFile& file) { record_.put(name, file); }
 

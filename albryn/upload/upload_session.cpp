@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 #include <optional>
 #include <utility>
 
@@ -197,7 +196,7 @@ void UploadSession::run(UploadInput& input) {
   lostFiles_.clear();
   lostTooOften_ = false;
   comparison_.reset();
-  restartOffered_.reset();
+  features_.reset();
   sent_ = unchanged_ = removedCount_ = 0;
   if (input.host.isEmpty()) {
     hooks_.dialogs.message("An FTP URL must be entered.", MessageIcon::Critical);
@@ -692,18 +691,22 @@ qint64 UploadSession::resumePoint(const QString& remote, qint64 size) {
 }
 
 bool UploadSession::offersRestart() {
-  if (restartOffered_) return *restartOffered_;
-  restartOffered_ = false;
+  return serverFeatures().contains("REST STREAM", Qt::CaseInsensitive);
+}
+
+// FEAT is asked once a session: the listing and the resume both read it.
+const QStringList& UploadSession::serverFeatures() {
+  if (features_) return *features_;
+  features_.emplace();
   probing_ = true;
   try {
     QString reply;
-    if (client_.SendCommand("FEAT", reply) == 211)
-      restartOffered_ = featureLines(reply).contains("REST STREAM", Qt::CaseInsensitive);
+    if (client_.SendCommand("FEAT", reply) == 211) features_ = featureLines(reply);
   } catch (const FtpError&) {
-    // No features: the file is sent again from its start.
+    // No features: LIST instead of MLSD, and a cut file is sent again from its start.
   }
   probing_ = false;
-  return *restartOffered_;
+  return *features_;
 }
 
 // ---- sending only what changed -------------------------------------------------------------
@@ -716,14 +719,8 @@ std::optional<RemoteSizes> UploadSession::listRemoteFolder(const UploadInput& in
     listing = text;
     complete = whole;
   });
+  const bool machine = listsForMachines(serverFeatures());
   probing_ = true;
-  bool machine = false;
-  try {
-    QString reply;
-    machine = client_.SendCommand("FEAT", reply) == 211 && listsForMachines(featureLines(reply));
-  } catch (const FtpError&) {
-    // A server that does not answer FEAT lists with LIST.
-  }
   const bool ok = await([&] { machine ? client_.ListDirMachine() : client_.ListDir(); });
   probing_ = false;
   disconnect(listed);
@@ -741,17 +738,12 @@ bool UploadSession::skipUnchanged(const QString& remote, const SourceStamp& sour
 
 void UploadSession::deliver(const QString& local, const QString& remote, const SourceStamp& source) {
   const qint64 size = QFileInfo(local).size();
-  // The hash is made on another thread while the file is sent; it is awaited first only where
-  // the record could show that the same content is on the server already.
-  QFuture<QByteArray> hashing = QtConcurrent::run(ContentHash, local);
-  if (input_->onlyChanged && comparison_->couldBeSame(remote, size) &&
-      comparison_->sameContent(remote, size, hashing.result()))
-    return unchanged(remote);
+  const QByteArray hash = ContentHash(local);
+  if (input_->onlyChanged && comparison_->sameContent(remote, size, hash)) return unchanged(remote);
   if (input_->onlyChanged) addStatus("Sending: " + shown(remote));
   // putFile counts every file that does not arrive whole as failed.
   const int failuresBefore = failures_;
   putFile(local, remote);
-  const QByteArray hash = hashing.result();
   if (failures_ != failuresBefore) return;
   ++sent_;
   if (!hash.isEmpty()) comparison_->arrived(remote, {size, hash, source});

@@ -141,6 +141,8 @@ class UploadSession : public QObject {
   // the server can continue a file (REST STREAM); 0 sends it from the start.
   qint64 resumePoint(const QString& remote, qint64 size);
   bool offersRestart();
+  // The lines of the server's FEAT reply (none when it refused), asked once a session.
+  const QStringList& serverFeatures();
   // Whether the last failure came from the connection rather than from the server or the file.
   bool connectionLost() const;
   void giveUp(const QString& remote);
@@ -212,7 +214,7 @@ class UploadSession : public QObject {
   std::optional<PublishComparison> comparison_;  // of the running session, once in its folder
   // The server's features are asked or the remote folder listed: a refusal is not fatal.
   bool probing_ = false;
-  std::optional<bool> restartOffered_;  // the server's FEAT names REST STREAM
+  std::optional<QStringList> features_;  // the server's FEAT reply, once asked
   int sent_ = 0, unchanged_ = 0, removedCount_ = 0;
 };
 
