@@ -670,13 +670,9 @@ bool FtpExplorer::serverHoldsFile(const QString& name) {
   bool file = false;
   try {
     QString reply;
-    if (machineListing_) {
-      file = client_.SendCommand("MLST " + name, reply) == 250 && factsSayFile(reply);
-    } else {
-      // SIZE answers for files only, and on some servers only in binary mode.
-      client_.SendCommand("TYPE I", reply);
-      file = client_.SendCommand("SIZE " + name, reply) == 213;
-    }
+    // SIZE answers for files only.
+    file = machineListing_ ? client_.SendCommand("MLST " + name, reply) == 250 && factsSayFile(reply)
+                           : remoteSize(name) >= 0;
   } catch (const FtpError&) {
     // A name the server cannot be asked about, or no answer: the listing decides.
   }

@@ -28,12 +28,18 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-[[noreturn]] void RunChild(const ChildWork& work, int fd) {
-  std::string product;
-  const bool ok = work(product);
-  const char status = ok ? kSucceeded : kFailedWork;
-  const bool sent = WriteAll(fd, &status, 1) && WriteAll(fd, product.data(), product.size());
-  ::_exit(sent ? 0 : 1);
+// The child never returns into the parent's code, not even by an exception: that code would
+// then run a second time in a copy of a process whose other threads are gone.
+[[noreturn]] void RunChild(const ChildWork& work, int fd) noexcept {
+  try {
+    std::string product;
+    const bool ok = work(product);
+    const char status = ok ? kSucceeded : kFailedWork;
+    const bool sent = WriteAll(fd, &status, 1) && WriteAll(fd, product.data(), product.size());
+    ::_exit(sent ? 0 : 1);
+  } catch (...) {
+    ::_exit(1);
+  }
 }
 
 int WaitFor(pid_t child) {

@@ -164,8 +164,7 @@ std::optional<WriteFailure> SharedSiteName(PageStyle style, const AlbumInput& in
                          copy.source,
                      SourceIdentity(copy.source)});
   const StyleFlags flags = FlagsForStyle(style, {});
-  const bool thumbnails =
-      input.options.thumbnails && (flags.thumbsInMain || (flags.useFrames && flags.thumbsInLinks));
+  const bool thumbnails = input.options.thumbnails && ShowsThumbnails(flags);
   QHash<QString, QString> identities;  // of each picture path, found once
   for (const ImageRecord& r : BuildImageRecords(input.paths, input.displayNames, autoSpace)) {
     const QString source = r.sourcePath();
