@@ -90,6 +90,12 @@ std::map<QString, Option> publishOptions() {
           c.publish.shrinkPercent = QString::number(*percent);
           return QString();
         }}},
+      {"--connections",
+       {true,
+        [](Command& c, const QString& text) {
+          c.publish.connections = numberIn(text, 1, 8);
+          return c.publish.connections ? QString() : "--connections must be a number from 1 to 8, not \"" + text + "\"";
+        }}},
       {"--delete-after", publishFlag(&PublishRequest::deleteAfter)},
       {"--all", publishFlag(&PublishRequest::all)},
       {"--delete-removed", publishFlag(&PublishRequest::deleteRemoved)},
@@ -175,7 +181,7 @@ QString UsageText() {
       "               [--link-originals]\n"
       "  albryn publish PROJECT.alb BUILD-OPTIONS (--site N | --host H) [--user U]\n"
       "               [--folder F] [--shrink PERCENT] [--delete-after] [--all]\n"
-      "               [--delete-removed] [--allow-location]\n"
+      "               [--delete-removed] [--allow-location] [--connections N]\n"
       "  albryn --help | --version | --components\n"
       "\n"
       "build makes the album of a saved project in one of the styles frame, linkthumb,\n"
@@ -200,6 +206,8 @@ QString UsageText() {
       "published and the server's listing) unless --all is given. --delete-removed\n"
       "removes, after everything arrived, the files an earlier publish put in the\n"
       "folder that the album no longer has; other files there are never touched.\n"
+      "--connections sends up to N files at once (1 to 8; the window's advanced FTP\n"
+      "settings otherwise, 3 unless changed there); the pages go after every other file.\n"
       "\n"
       "--components creates an object of each component library (TesselDLL, KestrelDLL,\n"
       "Plover) by class identity and names the library it came from; it exits with 1\n"

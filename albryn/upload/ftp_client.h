@@ -68,6 +68,7 @@ class FtpClient : public QObject {
   // Asked about a server certificate that does not verify; without a check such a certificate
   // is refused.
   void setCertificateCheck(FtpCertificateCheck check) { certificateCheck_ = std::move(check); }
+  const FtpCertificateCheck& certificateCheck() const { return certificateCheck_; }
 
   bool Busy() const { return busy_; }
   bool Connected() const { return phase_ == Phase::Ready; }

@@ -361,6 +361,9 @@ class CliCommandTest : public QObject {
     QTest::newRow("site row") << QStringList{"publish", project, "--style", "thumb", "--site", "16"} << "--site"
                               << true;
     QTest::newRow("no target") << QStringList{"publish", project, "--style", "thumb"} << "--host" << true;
+    QTest::newRow("connections") << QStringList{"publish", project, "--style", "thumb", "--host", "h",
+                                                "--connections", "9"}
+                                 << "--connections must be a number from 1 to 8, not \"9\"" << true;
     QTest::newRow("empty site") << QStringList{"publish", project, "--style", "thumb", "--site", "15"}
                                 << "saved site 15" << false;
     QTest::newRow("no password") << QStringList{"publish", project, "--style", "thumb", "--host", "h", "--user",
@@ -666,16 +669,16 @@ class CliCommandTest : public QObject {
                                "--host", refusing.address(), "--user", "ann"},
                               {{"ALBRYN_FTP_PASSWORD", "x"}});
     QCOMPARE(run.exitCode, 3);
+    // The files go over three connections: the store refused on each of them is named.
     const QStringList stores = refusing.commands().filter("STOR ");
-    QVERIFY(!stores.isEmpty());
-    const QString refused = stores.first().mid(5);
+    QVERIFY(stores.size() > 1 && stores.size() <= 5);
     const QString last = run.errLines().last();
-    QVERIFY2(last.startsWith("albryn: upload failed: the server refused ") && last.contains(refused) &&
-                 last.contains("553"),
-             qPrintable(run.err));
+    QVERIFY2(last.startsWith("albryn: upload failed: the server refused ") && last.contains("553"), qPrintable(last));
+    for (const QString& store : stores) QVERIFY2(last.contains(store.mid(5)), qPrintable(store + " / " + last));
   }
 
   // A store the server aborts once (426) is sent again on a new connection: the upload succeeds.
+  // One connection at a time, so that the logins counted are the first and the retry's.
   void aStoreMadeGoodByARetryIsNoFailure() {
     const QString root = newFolder("server");
     PyFtpServer py(root, "ann", "s3cret", {"--cut", "2:abort"});
@@ -683,7 +686,7 @@ class CliCommandTest : public QObject {
     const Project project;
     const QString out = newFolder("out");
     const Run run = runAlbryn({"publish", project.file, "--style", "thumb", "--out", out + "/album.html",
-                               "--host", py.address(), "--user", "ann"},
+                               "--host", py.address(), "--user", "ann", "--connections", "1"},
                               {{"ALBRYN_FTP_PASSWORD", "s3cret"}});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY2(run.err.contains("426") && run.err.contains("FTP Upload Complete."), qPrintable(run.err));
