@@ -18,6 +18,7 @@
 
 #include "albryn_web_page_gen.h"
 #include "explorer_fixture.h"
+#include "frm_about.h"
 #include "frm_kestrel_demo.h"
 #include "image_view_window.h"
 #include "quiet_size_hint_warnings.h"
@@ -269,6 +270,21 @@ class WindowSizesTest : public QObject {
       QVERIFY(maximised);
     }
     QVERIFY(dialogs.unexpected().isEmpty());
+  }
+
+  // The About window's icon comes from the picture drawn for the screen's density: at twice the
+  // density the 128-pixel one, not the 64-pixel one scaled up.
+  void aboutIconIsDrawnForTheScreen() {
+    albryn::shell::FrmAbout about({}, {});
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    const QPixmap icon = child<QLabel>(about, "picIcon")->pixmap();
+    const qreal ratio = about.devicePixelRatioF();
+    QCOMPARE(icon.deviceIndependentSize(), QSizeF(64, 64));
+    QCOMPARE(icon.size(), QSize(qRound(64 * ratio), qRound(64 * ratio)));
+    const auto argb = [](const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); };
+    if (ratio == 1 || ratio == 2)
+      QCOMPARE(argb(icon.toImage()), argb(QImage(ratio == 2 ? ":/pictures/icon@2x.png" : ":/pictures/icon.png")));
   }
 
   void viewerGrowsItsPicture() {
