@@ -191,6 +191,7 @@ void UploadSession::run(UploadInput& input) {
   dirReady_ = false;
   cancelled_ = false;
   ended_ = false;
+  lanesWanted_ = false;
   failures_ = 0;
   attempts_ = 0;
   reconnects_ = 0;
@@ -341,7 +342,8 @@ bool UploadSession::sendFiles(const UploadInput& input, const QStringList& pages
   const webgen::GalleryMark gallery = GalleryMarkOf(input.pagePath);
   const bool sendsPictures = gallery.count < 0 || gallery.linksOriginals;
   const QString d = FolderOf(input.pagePath);
-  startParallel(input);
+  // Further connections are opened once a file must go, not for an album that is unchanged.
+  lanesWanted_ = client_.settings().connections > 1;
   for (const webgen::AlbumFile& file : albumFilesOf(input)) {
     if (file.kind == Kind::Picture && !sendsPictures) continue;
     const bool shrunk = file.kind == Kind::Picture && input.resizePercent != "100";
@@ -368,6 +370,7 @@ bool UploadSession::sendFiles(const UploadInput& input, const QStringList& pages
     if (!skipUnchanged(asset, source)) deliver(d + asset, asset, source);
     if (!checkpoint(false)) return false;
   }
+  lanesWanted_ = false;
   if (parallel_ && !finishParallel()) return false;
 
   for (const QString& page : pages) {
@@ -758,6 +761,7 @@ void UploadSession::deliver(const QString& local, const QString& remote, const S
   if (input_->onlyChanged && comparison_->sameContent(remote, size, hash)) return unchanged(remote);
   if (input_->onlyChanged) addStatus("Sending: " + shown(remote));
   SendJob job{local, remote, {size, hash, source}};
+  if (lanesWanted_ && !parallel_) startLanes();
   if (!parallel_) return sendJob(job);
   parallel_->send(std::move(job));
   // The session's own connection sends too once the further ones have enough waiting, rather
@@ -828,11 +832,10 @@ void UploadSession::saveRecord() {
 
 // ---- several connections at once -----------------------------------------------------------
 
-void UploadSession::startParallel(const UploadInput& input) {
+void UploadSession::startLanes() {
   const int connections = qBound(1, client_.settings().connections, kMaxConnections);
-  if (connections == 1) return;
-  LaneSetup setup{&input, folderSegments_, wasEncrypted_, client_.settings(),
-                  client_.certificateCheck(), hooks_.retryPauseMs};
+  LaneSetup setup{input_, folderSegments_, wasEncrypted_, client_.settings(), client_.certificateCheck(),
+                  hooks_.retryPauseMs};
   parallel_ = std::make_unique<ParallelSender>(std::move(setup), connections);
   connect(parallel_.get(), &ParallelSender::statusAdded, this, &UploadSession::addStatus);
   connect(parallel_.get(), &ParallelSender::progressed, this, [this](qint64 total, qint64 sent) {

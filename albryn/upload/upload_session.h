@@ -191,8 +191,8 @@ class UploadSession : public QObject {
   void deliver(const QString& local, const QString& remote, const SourceStamp& source);
   // Sends one file on the session's own connection; the record learns it once it arrived.
   void sendJob(const SendJob& job);
-  // Sends over several connections when the settings ask for more than one; nothing otherwise.
-  void startParallel(const UploadInput& input);
+  // Opens the further connections that the settings ask for.
+  void startLanes();
   // Sends the next waiting file on the session's own connection; false when none waits.
   bool sendOwnShare();
   // The session's own connection takes its share of the waiting files, then waits for the
@@ -244,6 +244,7 @@ class UploadSession : public QObject {
   std::optional<QStringList> features_;  // the server's FEAT reply, once asked
   int sent_ = 0, unchanged_ = 0, removedCount_ = 0;
   std::unique_ptr<ParallelSender> parallel_;  // while files go over several connections
+  bool lanesWanted_ = false;  // the files before the pages go over several connections
   bool lane_ = false;  // a further connection's helper session (see sendShare)
 };
 

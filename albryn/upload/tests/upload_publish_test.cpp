@@ -265,6 +265,10 @@ class UploadPublishTest : public QObject {
     QVERIFY(commands.indexOf("STOR album.html.part") > commands.lastIndexOf(QRegularExpression("^RNTO pic")));
     QVERIFY(p.closing().contains("\r\n7 files sent, 0 unchanged."));
     QVERIFY(!QFileInfo::exists(p.server.path("pic0.jpg.part")));
+    // Published again unchanged: with nothing to send, no further connection is opened.
+    const QStringList again = p.run();
+    QCOMPARE(stores(again), QStringList{});
+    QCOMPARE(again.filter(QRegularExpression("^USER ")).size(), 1);
   }
 
   // A server that takes one login: the further connections are not used, the status says so,
