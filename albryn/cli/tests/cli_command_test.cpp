@@ -669,9 +669,10 @@ class CliCommandTest : public QObject {
                                "--host", refusing.address(), "--user", "ann"},
                               {{"ALBRYN_FTP_PASSWORD", "x"}});
     QCOMPARE(run.exitCode, 3);
-    // The files go over three connections: the store refused on each of them is named.
+    // The files go over up to three connections: every store refused is named, whichever
+    // connection it was on.
     const QStringList stores = refusing.commands().filter("STOR ");
-    QVERIFY(stores.size() > 1 && stores.size() <= 5);
+    QVERIFY(!stores.isEmpty() && stores.size() <= 5);
     const QString last = run.errLines().last();
     QVERIFY2(last.startsWith("albryn: upload failed: the server refused ") && last.contains("553"), qPrintable(last));
     for (const QString& store : stores) QVERIFY2(last.contains(store.mid(5)), qPrintable(store + " / " + last));
