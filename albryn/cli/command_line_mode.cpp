@@ -69,7 +69,7 @@ int Run(const Command& command, const std::function<bool(const SettingsStore&)>&
     for (const webgen::ImageRecord& r : album.state.records) paths << r.sourcePath();
     const QStringList located = webgen::PicturesWithLocation(paths);
     if (!located.isEmpty()) {
-      report.line("albryn: " + webgen::LocationWarning(located).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+      report.line("albryn: " + OneLine(webgen::LocationWarning(located)));
       report.line(QStringLiteral("albryn: nothing was uploaded; --allow-location sends them"));
       return kBuildFailed;
     }
