@@ -23,16 +23,21 @@ struct Pixels {
 };
 
 // Copies width x height pixels of `Bytes` bytes turned about the diagonal: pixel (x, y) of
-// `from` becomes pixel (y, x) of `to`. It goes in small squares, so that both sides stay in the
-// cache.
+// `from` becomes pixel (y, x) of `to`. It goes in squares small enough for both sides to stay
+// in the cache, each written a row of `to` at a time.
 template <size_t Bytes>
 void Transpose(Pixels from, int width, int height, Pixels to) {
-  constexpr int kSquare = 32;
-  for (int top = 0; top < height; top += kSquare)
-    for (int left = 0; left < width; left += kSquare)
-      for (int y = top; y < std::min(top + kSquare, height); ++y)
-        for (int x = left; x < std::min(left + kSquare, width); ++x)
-          std::memcpy(to.start + x * to.stride + y * Bytes, from.start + y * from.stride + x * Bytes, Bytes);
+  constexpr int kSquare = 64;
+  for (int top = 0; top < height; top += kSquare) {
+    const int bottom = std::min(top + kSquare, height);
+    for (int left = 0; left < width; left += kSquare) {
+      for (int x = left; x < std::min(left + kSquare, width); ++x) {
+        const unsigned char* in = from.start + top * from.stride + x * Bytes;
+        unsigned char* out = to.start + x * to.stride + top * Bytes;
+        for (int y = top; y < bottom; ++y, in += from.stride, out += Bytes) std::memcpy(out, in, Bytes);
+      }
+    }
+  }
 }
 
 using TransposeFunction = void (*)(Pixels, int, int, Pixels);
