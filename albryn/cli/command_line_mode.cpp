@@ -74,7 +74,9 @@ int Run(const Command& command, const std::function<bool(const SettingsStore&)>&
       return kBuildFailed;
     }
   }
-  return RunUpload(album, *target, command.publish, store, dialogs, report);
+  // The upload's messages of its own, so that a failure is not named after a build warning.
+  BatchDialogServices uploadDialogs([&report](const QString& line) { report.line(line); });
+  return RunUpload(album, *target, command.publish, store, uploadDialogs, report);
 }
 
 }  // namespace

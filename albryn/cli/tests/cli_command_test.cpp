@@ -179,6 +179,20 @@ QByteArray withPosition(const QByteArray& jpeg) {
   return jpeg.left(app0End) + segment + jpeg.mid(app0End);
 }
 
+// A saved project of two pictures in `pictures`, placed.jpg with a GPS position and hill.jpg
+// without; its path, or "" when it could not be written.
+QString writeGalleryProject(const QString& pictures) {
+  writeJpeg(pictures + "/plain.jpg", 120, 90, QColor(40, 120, 200));
+  writeFile(pictures + "/placed.jpg", withPosition(readFile(pictures + "/plain.jpg")));
+  writeJpeg(pictures + "/hill.jpg", 90, 120, QColor(200, 160, 40));
+  webgen::ProjectData data;
+  data.attributes = webgen::InitialPageAttributes();
+  data.paths = {pictures + "/placed.jpg", pictures + "/hill.jpg"};
+  data.displayNames = {"Beach", "Hill"};
+  const QString project = pictures + "/trip.alb";
+  return webgen::WriteProjectFile(project, data) ? QString() : project;
+}
+
 void storeAutoSpace(bool on) { SettingsStore().writeBool("Options", "autospace", on); }
 
 const QByteArray kPrivateKey = "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEAAAAABG5vbmU=\n";
@@ -1000,15 +1014,8 @@ class CliCommandTest : public QObject {
     QFETCH(bool, warns);
     QFETCH(bool, sendsOriginals);
     const QString pictures = newFolder("pictures");
-    writeJpeg(pictures + "/plain.jpg", 120, 90, QColor(40, 120, 200));
-    writeFile(pictures + "/placed.jpg", withPosition(readFile(pictures + "/plain.jpg")));
-    writeJpeg(pictures + "/hill.jpg", 90, 120, QColor(200, 160, 40));
-    webgen::ProjectData data;
-    data.attributes = webgen::InitialPageAttributes();
-    data.paths = {pictures + "/placed.jpg", pictures + "/hill.jpg"};
-    data.displayNames = {"Beach", "Hill"};
-    const QString project = pictures + "/trip.alb";
-    QVERIFY(!webgen::WriteProjectFile(project, data));
+    const QString project = writeGalleryProject(pictures);
+    QVERIFY(!project.isEmpty());
     const QString root = newFolder("server");
     PyFtpServer py(root, "ann", "s3cret");
     QVERIFY2(py.running(), qPrintable(py.error()));
@@ -1040,6 +1047,18 @@ class CliCommandTest : public QObject {
     QCOMPARE(sent.count("placed.jpg"), size_t(sendsOriginals));
     if (sendsOriginals) QCOMPARE(sent.at("placed.jpg"), readFile(pictures + "/placed.jpg"));
     QCOMPARE(sent.size(), made.size() + (sendsOriginals ? 2 : 0));
+  }
+
+  // A failed upload says why in its own words, not in those of a warning the build gave.
+  void aGalleryUploadFailureIsNamedAfterTheUpload() {
+    const QString project = writeGalleryProject(newFolder("pictures"));
+    QVERIFY(!project.isEmpty());
+    const QString out = newFolder("out");
+    const Run run = runAlbryn({"publish", project, "--style", "gallery", "--link-originals", "--allow-location",
+                               "--out", out + "/album.html", "--host", "127.0.0.1:" + QString::number(freePort())});
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.errLines().last().startsWith("albryn: upload failed: ") && !run.errLines().last().contains("GPS"),
+             qPrintable(run.err));
   }
 };
 
