@@ -163,6 +163,36 @@ bool holdsTheAlbum(const QString& remote, const Files& generated, const Project&
   return filesIn(remote) == expected;
 }
 
+// The JPEG with an EXIF block added that holds a GPS position (51 degrees 30 minutes north), as
+// a phone writes it: a little-endian TIFF header, a first directory that only points to the GPS
+// directory, and that one with the latitude's hemisphere and its three rationals.
+QByteArray withPosition(const QByteArray& jpeg) {
+  const QByteArray tiff = QByteArray::fromHex(
+      "49492a0008000000"
+      "0100" "2588" "0400" "01000000" "1a000000" "00000000"
+      "0200" "0100" "0200" "02000000" "4e000000" "0200" "0500" "03000000" "38000000" "00000000"
+      "3300000001000000" "1e00000001000000" "0000000001000000");
+  const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
+  const int length = int(body.size()) + 2;
+  const QByteArray segment = QByteArray("\xff\xe1", 2) + char(length >> 8) + char(length & 0xff) + body;
+  const int app0End = 4 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5]));  // after the JFIF segment
+  return jpeg.left(app0End) + segment + jpeg.mid(app0End);
+}
+
+// A saved project of two pictures in `pictures`, placed.jpg with a GPS position and hill.jpg
+// without; its path, or "" when it could not be written.
+QString writeGalleryProject(const QString& pictures) {
+  writeJpeg(pictures + "/plain.jpg", 120, 90, QColor(40, 120, 200));
+  writeFile(pictures + "/placed.jpg", withPosition(readFile(pictures + "/plain.jpg")));
+  writeJpeg(pictures + "/hill.jpg", 90, 120, QColor(200, 160, 40));
+  webgen::ProjectData data;
+  data.attributes = webgen::InitialPageAttributes();
+  data.paths = {pictures + "/placed.jpg", pictures + "/hill.jpg"};
+  data.displayNames = {"Beach", "Hill"};
+  const QString project = pictures + "/trip.alb";
+  return webgen::WriteProjectFile(project, data) ? QString() : project;
+}
+
 void storeAutoSpace(bool on) { SettingsStore().writeBool("Options", "autospace", on); }
 
 const QByteArray kPrivateKey = "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEAAAAABG5vbmU=\n";
@@ -964,6 +994,75 @@ class CliCommandTest : public QObject {
     QCOMPARE(stores({}), QStringList{"STOR album.html.part"});
     QCOMPARE(stores({"--all"}).size(), all);
     QVERIFY(holdsTheAlbum(root, filesIn(out), project));
+  }
+
+  // A gallery publishes copies of the pictures without the place they were taken. With
+  // --link-originals the build warns about the originals that carry a GPS position and publish
+  // sends nothing, unless --allow-location says to send them as they are.
+  void galleryOriginalsWithAPositionNeedConsent_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("flags");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("warns");
+    QTest::addColumn<bool>("sendsOriginals");
+    QTest::newRow("build, linked") << "build" << QStringList{"--link-originals"} << 0 << true << false;
+    QTest::newRow("publish, copies only") << "publish" << QStringList{} << 0 << false << false;
+    QTest::newRow("publish, linked") << "publish" << QStringList{"--link-originals"} << 1 << true << false;
+    QTest::newRow("publish, linked, allowed")
+        << "publish" << QStringList{"--link-originals", "--allow-location"} << 0 << true << true;
+  }
+  void galleryOriginalsWithAPositionNeedConsent() {
+    QFETCH(QString, command);
+    QFETCH(QStringList, flags);
+    QFETCH(int, exitCode);
+    QFETCH(bool, warns);
+    QFETCH(bool, sendsOriginals);
+    const QString pictures = newFolder("pictures");
+    const QString project = writeGalleryProject(pictures);
+    QVERIFY(!project.isEmpty());
+    const QString root = newFolder("server");
+    PyFtpServer py(root, "ann", "s3cret");
+    QVERIFY2(py.running(), qPrintable(py.error()));
+    const QString out = newFolder("out");
+
+    QStringList arguments{command, project, "--style", "gallery", "--out", out + "/album.html"};
+    if (command == "publish") arguments << "--host" << py.address() << "--user" << "ann";
+    const Run run = runAlbryn(arguments + flags, {{"ALBRYN_FTP_PASSWORD", "s3cret"}});
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.err));
+    // The warning names the picture with a position, and only that one.
+    const QStringList warnings = run.errLines().filter("carry the place where they were taken (GPS)");
+    QCOMPARE(!warnings.isEmpty(), warns);
+    for (const QString& warning : warnings)
+      QVERIFY2(warning.endsWith(" / " + pictures + "/placed.jpg"), qPrintable(warning));
+    if (command == "publish" && exitCode != 0) {
+      QVERIFY2(run.errLines().last() == "albryn: nothing was uploaded; --allow-location sends them",
+               qPrintable(run.err));
+      QCOMPARE(QDir(root).entryList(QDir::Files), QStringList{});
+    }
+
+    // The copies, made and sent, hold no EXIF block; an original goes only with consent, as it is.
+    const Files made = filesIn(out);
+    QVERIFY(made.count("album-1-l.jpg") && made.count("album-2-t.jpg"));
+    for (const auto& [name, bytes] : made)
+      if (name.endsWith(".jpg")) QVERIFY2(!bytes.contains("Exif"), qPrintable(name));
+    if (command == "build" || exitCode != 0) return;
+    const Files sent = filesIn(root);
+    for (const auto& [name, bytes] : made) QVERIFY2(sent.count(name) && sent.at(name) == bytes, qPrintable(name));
+    QCOMPARE(sent.count("placed.jpg"), size_t(sendsOriginals));
+    if (sendsOriginals) QCOMPARE(sent.at("placed.jpg"), readFile(pictures + "/placed.jpg"));
+    QCOMPARE(sent.size(), made.size() + (sendsOriginals ? 2 : 0));
+  }
+
+  // A failed upload says why in its own words, not in those of a warning the build gave.
+  void aGalleryUploadFailureIsNamedAfterTheUpload() {
+    const QString project = writeGalleryProject(newFolder("pictures"));
+    QVERIFY(!project.isEmpty());
+    const QString out = newFolder("out");
+    const Run run = runAlbryn({"publish", project, "--style", "gallery", "--link-originals", "--allow-location",
+                               "--out", out + "/album.html", "--host", "127.0.0.1:" + QString::number(freePort())});
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.errLines().last().startsWith("albryn: upload failed: ") && !run.errLines().last().contains("GPS"),
+             qPrintable(run.err));
   }
 };
 
