@@ -1,10 +1,12 @@
 // The splash, the About window with "&System Info" and help, and the shipped manual: every page
-// of it is walked in the browser engine, and every link target and picture must exist.
+// of it is walked in the browser engine, and every link target and picture must exist, each
+// picture also in twice its pixels for a 2x screen.
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,15 +35,24 @@ QString NewFolder() {
   return QString::fromStdString(albryn::testing::sandbox().newFolder().string()) + u'/';
 }
 
-// The links, pictures and element ids of a loaded page, once its pictures have finished.
+// The links, pictures and element ids of a loaded page, once its pictures have finished. A
+// picture tells its address, its width, the one of its srcset shown at this screen's density,
+// its width and height attributes and its srcset as [address, density] pairs.
 const char* kPageContents = R"JS(
 (function () {
   const images = Array.from(document.images);
   if (!images.every(i => i.complete)) return null;
+  const candidates = i => i.srcset.split(',').filter(c => c.trim()).map(c => {
+    const [url, density] = c.trim().split(/\s+/);
+    return [new URL(url, document.baseURI).href, density || '1x'];
+  });
   return JSON.stringify({
     title: document.title,
     links: Array.from(document.querySelectorAll('a[href]'), a => a.href),
-    images: images.map(i => [i.src, i.naturalWidth]),
+    images: images.map(i => ({src: i.src, naturalWidth: i.naturalWidth, shown: i.currentSrc,
+                              width: i.getAttribute('width'), height: i.getAttribute('height'),
+                              srcset: candidates(i)})),
+    ratio: window.devicePixelRatio,
     ids: Array.from(document.querySelectorAll('[id]'), e => e.id)
   });
 })()
@@ -56,6 +67,43 @@ QStringList ToStrings(const QJsonArray& array) {
   QStringList list;
   for (const auto& v : array) list << v.toString();
   return list;
+}
+
+// The shipped picture behind a qrc address of the manual.
+QSize ShippedSize(const QString& address) {
+  return QImageReader(':' + QUrl(address).path()).size();
+}
+
+// What is wrong with a picture of a manual page, or nothing: it must be one of the manual's, it
+// must show, its width and height attributes must be its size, its srcset must name a picture of
+// twice its size for a 2x screen (and any other density at that many times), and the browser
+// must show the one for the screen's density.
+QString PictureProblem(const QJsonObject& image, double ratio) {
+  const QString src = image["src"].toString();
+  if (!src.startsWith("qrc:/help/")) return "picture from outside " + src;
+  const QSize size = ShippedSize(src);
+  if (!size.isValid() || image["naturalWidth"].toInt() <= 0) return "missing picture " + src;
+  const QSize attributes(image["width"].toString().toInt(), image["height"].toString().toInt());
+  if (attributes != size)
+    return QString("%1 is %2x%3 but the page says width=\"%4\" height=\"%5\"")
+        .arg(src).arg(size.width()).arg(size.height()).arg(image["width"].toString(), image["height"].toString());
+  QString wanted = ratio == 1 ? src : QString();
+  bool twice = false;
+  for (const auto& candidate : image["srcset"].toArray()) {
+    const QString address = candidate.toArray()[0].toString();
+    const QString density = candidate.toArray()[1].toString();
+    const int times = density.endsWith('x') ? density.chopped(1).toInt() : 0;
+    if (times < 1) return src + ": srcset density " + density + " is not a whole number of times";
+    if (!address.startsWith("qrc:/help/")) return "picture from outside " + address;
+    if (ShippedSize(address) != size * times)
+      return QString("%1 is not %2 times the size of %3").arg(address).arg(times).arg(src);
+    twice = twice || times == 2;
+    if (times == ratio) wanted = address;
+  }
+  if (!twice) return src + " has no picture for a 2x screen in its srcset";
+  if (image["shown"].toString() != wanted)
+    return QString("at %1x the page shows %2, not %3").arg(ratio).arg(image["shown"].toString(), wanted);
+  return {};
 }
 
 }  // namespace
@@ -162,8 +210,9 @@ class HelpWindowsTest : public QObject {
   }
 
   // Every page of the manual loads; every link leads to a page of the manual (and to an element
-  // of it, for a link with a fragment); every picture is one of the manual's and shows; every
-  // page is reachable from another.
+  // of it, for a link with a fragment); every picture is one of the manual's, shows, and comes
+  // in twice the pixels for a 2x screen (see PictureProblem); every page is reachable from
+  // another. Also run at QT_SCALE_FACTOR=2, where the sharper pictures must be the ones shown.
   void manualHasNoBrokenLinkOrPicture() {
     QStringList pages;
     for (QDirIterator it(":/help", {"*.html"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
@@ -171,7 +220,11 @@ class HelpWindowsTest : public QObject {
     QVERIFY(pages.contains("qrc:/help/index.html"));
     QVERIFY(pages.size() > 1);
 
-    QWebEnginePage page;
+    // Shown on the screen, so that the page knows the screen's density.
+    QWebEngineView view;
+    view.resize(900, 700);
+    view.show();
+    QWebEnginePage& page = *view.page();
     QHash<QString, QSet<QString>> idsOf;
     QList<std::pair<QString, QUrl>> links;  // page, target
     for (const QString& address : pages) {
@@ -183,9 +236,8 @@ class HelpWindowsTest : public QObject {
       idsOf[address] = QSet<QString>(ids.begin(), ids.end());
       for (const QString& link : ToStrings(contents["links"].toArray())) links.append({address, QUrl(link)});
       for (const auto& image : contents["images"].toArray()) {
-        const QString src = image.toArray()[0].toString();
-        QVERIFY2(src.startsWith("qrc:/help/"), qPrintable(address + ": picture from outside " + src));
-        QVERIFY2(image.toArray()[1].toInt() > 0, qPrintable(address + ": missing picture " + src));
+        const QString problem = PictureProblem(image.toObject(), contents["ratio"].toDouble());
+        QVERIFY2(problem.isEmpty(), qPrintable(address + ": " + problem));
       }
     }
     QSet<QString> linkedTo;

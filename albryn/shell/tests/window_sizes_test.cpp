@@ -20,6 +20,7 @@
 #include "explorer_fixture.h"
 #include "frm_about.h"
 #include "frm_kestrel_demo.h"
+#include "frm_splash.h"
 #include "image_view_window.h"
 #include "quiet_size_hint_warnings.h"
 #include "scripted_dialog_services.h"
@@ -285,6 +286,25 @@ class WindowSizesTest : public QObject {
     const auto argb = [](const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); };
     if (ratio == 1 || ratio == 2)
       QCOMPARE(argb(icon.toImage()), argb(QImage(ratio == 2 ? ":/pictures/icon@2x.png" : ":/pictures/icon.png")));
+  }
+
+  // The splash picture is drawn in the screen's own pixels, the icon in it from the drawing for
+  // the screen's density.
+  void splashPictureIsDrawnForTheScreen() {
+    albryn::shell::FrmSplash splash({});
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    const QLabel* label = splash.picture();
+    const QPixmap picture = label->pixmap();
+    const qreal ratio = splash.devicePixelRatioF();
+    QCOMPARE(picture.deviceIndependentSize(), QSizeF(label->size()));
+    QCOMPARE(picture.size(), label->size() * ratio);
+    const auto argb = [](const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); };
+    if (ratio == 1 || ratio == 2) {
+      const QImage icon(ratio == 2 ? ":/pictures/icon@2x.png" : ":/pictures/icon.png");
+      const QPoint corner = QPoint(18, (label->height() - 64) / 2 - 10) * ratio;
+      QCOMPARE(argb(picture.toImage().copy(QRect(corner, icon.size()))), argb(icon));
+    }
   }
 
   void viewerGrowsItsPicture() {

@@ -1,10 +1,14 @@
 // Renders the program's real windows offscreen with a sample album and writes them as PNG
-// pictures for the manual (scripts/make-help-pictures). Usage: albryn_help_pictures FOLDER
+// pictures for the manual (scripts/make-help-pictures). Usage: albryn_help_pictures [--2x] FOLDER
+// writes NAME.png, or with --2x NAME@2x.png at twice the pixel density for a 2x screen: the run
+// at 1x comes first, and each window is then shown at the size of its 1x picture.
 #include <QAction>
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +18,7 @@
 #include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -43,16 +48,34 @@ using namespace albryn;
 namespace {
 
 QString g_folder;
+int g_ratio = 1;  // 1, or 2 with --2x
 bool g_ok = true;
 
+void Fail(const QString& problem) {
+  std::fprintf(stderr, "%s\n", qPrintable(problem));
+  g_ok = false;
+}
+
 void Save(QWidget& widget, const QString& name) {
-  QTest::qWait(200);  // settle layouts and paints
-  const QString path = g_folder + '/' + name + ".png";
-  if (!widget.grab().save(path)) {
-    std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-    g_ok = false;
-    return;
+  const QString plain = g_folder + '/' + name + ".png";
+  QSize size = widget.size();
+  if (g_ratio != 1) {
+    // The same window as the 1x picture, in twice the pixels.
+    size = QImageReader(plain).size();
+    if (!size.isValid()) return Fail("no 1x picture " + plain + ": run without --2x first");
+    widget.resize(size);
   }
+  QTest::qWait(200);  // settle layouts and paints
+  const QString path = g_ratio == 1 ? plain : g_folder + '/' + name + "@2x.png";
+  // Windows are opaque: RGB without alpha, at the highest compression, keeps the manual small.
+  const QImage picture = widget.grab().toImage().convertToFormat(QImage::Format_RGB888);
+  if (picture.size() != size * g_ratio)
+    return Fail(QString("%1 is %2x%3, not %4 times %5x%6: the window did not take its 1x size")
+                    .arg(path).arg(picture.width()).arg(picture.height()).arg(g_ratio)
+                    .arg(size.width()).arg(size.height()));
+  QImageWriter writer(path, "png");
+  writer.setQuality(0);
+  if (!writer.write(picture)) return Fail("could not write " + path + ": " + writer.errorString());
   std::printf("%s\n", qPrintable(path));
 }
 
@@ -61,9 +84,7 @@ void SaveAlbum(webgen::PageStyle style, const QString& work, ui::DialogServices&
   const QString word = webgen::StyleWord(style);
   const auto album = webgen::MakeSampleAlbum(style, false, work + "/My Pictures", work + "/album-" + word + "/");
   if (!album) {
-    std::fprintf(stderr, "could not generate the %s album\n", qPrintable(word));
-    g_ok = false;
-    return;
+    return Fail("could not generate the " + word + " album");
   }
   webgen::FrmBrowser browser(dialogs, {[](const QString&) { return QString(); }, [](const QString&, const QString&) {}});
   // The gallery is shown as a phone shows it.
@@ -90,11 +111,7 @@ void SaveAlbum(webgen::PageStyle style, const QString& work, ui::DialogServices&
 void SaveModal(const QString& name, int width, const std::function<void()>& openModal) {
   QTimer::singleShot(300, [name, width] {
     QWidget* shown = QApplication::activeModalWidget();
-    if (!shown) {
-      std::fprintf(stderr, "the %s window did not open\n", qPrintable(name));
-      g_ok = false;
-      return;
-    }
+    if (!shown) return Fail("the " + name + " window did not open");
     shown->resize(std::max(width, shown->width()), shown->height());
     Save(*shown, name);
     shown->close();
@@ -104,10 +121,7 @@ void SaveModal(const QString& name, int width, const std::function<void()>& open
 
 void SavePictureWindows(const QString& work, ui::DialogServices& dialogs) {
   imaging::ImageViewWindow viewer(dialogs, [](const QString&) {}, nullptr, work + "/editing");
-  if (!viewer.start(work + "/My Pictures/hills.jpg")) {
-    std::fprintf(stderr, "the picture editor could not open the sample picture\n");
-    g_ok = false;
-  }
+  if (!viewer.start(work + "/My Pictures/hills.jpg")) Fail("the picture editor could not open the sample picture");
   viewer.show();
   viewer.resize(560, 440);  // wide enough for the whole menu bar
   Save(viewer, "image_viewer");
@@ -143,9 +157,7 @@ void SaveExplorer(const QString& work, ui::DialogServices& dialogs, SettingsStor
     std::string problem;
     if (automation::failed(automation::loadServerLibrary(path, library, problem)) ||
         automation::failed(library.registerServer())) {
-      std::fprintf(stderr, "cannot register %s: %s\n", path, problem.c_str());
-      g_ok = false;
-      return;
+      return Fail(QString("cannot register %1: %2").arg(path, QString::fromStdString(problem)));
     }
   }
   const QString site = work + "/site";
@@ -163,9 +175,7 @@ void SaveExplorer(const QString& work, ui::DialogServices& dialogs, SettingsStor
     if (::utimensat(AT_FDCWD, QFile::encodeName(site + '/' + name).constData(), times, 0) != 0) g_ok = false;
   upload::testing::PyFtpServer server(site, "webmaster", "secret");
   if (!server.running()) {
-    std::fprintf(stderr, "pyftpdlib did not start: %s\n", qPrintable(server.error()));
-    g_ok = false;
-    return;
+    return Fail("pyftpdlib did not start: " + server.error());
   }
   upload::FtpSiteList sites(store);
   sites.LoadUrlList({});
@@ -175,9 +185,7 @@ void SaveExplorer(const QString& work, ui::DialogServices& dialogs, SettingsStor
   window.findChild<QAction*>("Details")->trigger();
   window.findChild<QComboBox*>("txtFtpUrl")->setEditText("ftp.example.com");
   if (window.listView()->model()->rowCount() != files.size() + 2) {
-    std::fprintf(stderr, "the explorer did not list the sample site: %s\n", qPrintable(window.explorer().status()));
-    g_ok = false;
-    return;
+    return Fail("the explorer did not list the sample site: " + window.explorer().status());
   }
   Save(window, "explorer");
   window.findChild<QPushButton*>("cmdQuit")->click();
@@ -196,13 +204,18 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.path() + "/config"));
   qputenv("XDG_CACHE_HOME", QFile::encodeName(work.path() + "/cache"));
   qputenv("ALBRYN_CLASS_REGISTRY", QFile::encodeName(work.path() + "/classes.reg"));
+  const bool twice = argc == 3 && std::string_view(argv[1]) == "--2x";
+  g_ratio = twice ? 2 : 1;
+  // The whole program at the chosen density, whatever the environment asks for.
+  qputenv("QT_SCALE_FACTOR", QByteArray::number(g_ratio));
+  qunsetenv("QT_SCREEN_SCALE_FACTORS");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
-  if (argc != 2 || !work.mkpath(".")) {
-    std::fprintf(stderr, "usage: albryn_help_pictures FOLDER\n");
+  if (argc != 2 + twice || !work.mkpath(".")) {
+    std::fprintf(stderr, "usage: albryn_help_pictures [--2x] FOLDER\n");
     return 2;
   }
-  g_folder = QString::fromLocal8Bit(argv[1]);
+  g_folder = QString::fromLocal8Bit(argv[argc - 1]);
   QDir().mkpath(g_folder);
   ImageLibrary library;
   ui::ScriptedDialogServices dialogs;

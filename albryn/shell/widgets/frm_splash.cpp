@@ -16,31 +16,36 @@ namespace {
 constexpr int kWidth = 6030, kHeight = 1845;                // the window, in layout units
 constexpr int kPictureWidth = 6000, kPictureHeight = 1575;  // the picture
 
-// The splash picture: the program's name and icon over a blue sky, a rule across it.
-QPixmap SplashPicture() {
-  QPixmap picture(toPixels(kPictureWidth), toPixels(kPictureHeight));
+// The splash picture: the program's name and icon over a blue sky, a rule across it. It is drawn
+// in the screen's own pixels (ratio of them to a layout pixel), so that it stays sharp on a
+// HiDPI screen, with the icon from its 128-pixel drawing there.
+QPixmap SplashPicture(qreal ratio) {
+  const QSize size(toPixels(kPictureWidth), toPixels(kPictureHeight));
+  QPixmap picture(size * ratio);
+  picture.setDevicePixelRatio(ratio);
   QPainter painter(&picture);
-  QLinearGradient sky(0, 0, 0, picture.height());
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  QLinearGradient sky(0, 0, 0, size.height());
   sky.setColorAt(0, QColor(28, 72, 150));
   sky.setColorAt(1, QColor(120, 170, 225));
-  painter.fillRect(picture.rect(), sky);
-  const QPixmap icon(QStringLiteral(":/pictures/icon.png"));
-  painter.drawPixmap(18, (picture.height() - 64) / 2 - 10, icon);
+  painter.fillRect(QRect(QPoint(), size), sky);
+  const QPixmap icon(ratio > 1 ? QStringLiteral(":/pictures/icon@2x.png") : QStringLiteral(":/pictures/icon.png"));
+  painter.drawPixmap(QRect(18, (size.height() - 64) / 2 - 10, 64, 64), icon);
   painter.setPen(Qt::white);
   QFont title = painter.font();
   title.setPixelSize(34);
   title.setBold(true);
   painter.setFont(title);
-  painter.drawText(QRect(100, 20, picture.width() - 110, 60), Qt::AlignLeft | Qt::AlignVCenter,
+  painter.drawText(QRect(100, 20, size.width() - 110, 60), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("Albryn"));
   QFont subtitle = painter.font();
   subtitle.setPixelSize(18);
   subtitle.setBold(false);
   painter.setFont(subtitle);
-  painter.drawText(QRect(100, 90, picture.width() - 110, 40), Qt::AlignLeft | Qt::AlignVCenter,
+  painter.drawText(QRect(100, 90, size.width() - 110, 40), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("Web Page Generator"));
   painter.setPen(QPen(QColor(255, 255, 255, 200), 2));
-  painter.drawLine(100, 84, picture.width() - 20, 84);
+  painter.drawLine(100, 84, size.width() - 20, 84);
   return picture;
 }
 
@@ -54,7 +59,7 @@ FrmSplash::FrmSplash(std::function<void()> openMainWindow, QWidget* parent)
   setFixedSize(toPixels(kWidth), toPixels(kHeight));
   setFocusPolicy(Qt::StrongFocus);
   picture_->setObjectName("animation1");
-  picture_->setPixmap(SplashPicture());
+  picture_->setPixmap(SplashPicture(devicePixelRatioF()));
   picture_->setGeometry(1, 1, toPixels(kPictureWidth), toPixels(kPictureHeight));
   picture_->installEventFilter(this);
 
