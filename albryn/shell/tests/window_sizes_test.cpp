@@ -307,6 +307,24 @@ class WindowSizesTest : public QObject {
     }
   }
 
+  // The main window's preview box shows the logo scaled from the drawing for the screen's
+  // density: at twice the density from the 480 x 360 one, not the 240 x 180 one scaled up.
+  void previewLogoIsDrawnForTheScreen() {
+    ScriptedDialogServices dialogs;
+    AlbrynWebPageGen window(dialogs, {}, QString());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto* box = child<QLabel>(window, "ImagePreview");
+    const qreal ratio = box->devicePixelRatioF();
+    if (ratio != 1 && ratio != 2) QSKIP("the drawings are for 1x and 2x screens");
+    const QPixmap logo(ratio == 2 ? ":/pictures/logo@2x.png" : ":/pictures/logo.png");
+    const QSize room = box->contentsRect().size() * ratio;
+    QTRY_COMPARE(box->pixmap().size(), logo.size().scaled(room, Qt::KeepAspectRatio));
+    QCOMPARE(box->pixmap().devicePixelRatio(), ratio);
+    const auto argb = [](const QPixmap& picture) { return picture.toImage().convertToFormat(QImage::Format_ARGB32); };
+    QCOMPARE(argb(box->pixmap()), argb(logo.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  }
+
   void viewerGrowsItsPicture() {
     const QString folder = newFolder("viewer");
     QImage picture(64, 48, QImage::Format_RGB32);

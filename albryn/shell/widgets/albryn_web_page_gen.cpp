@@ -113,7 +113,7 @@ void AlbrynWebPageGen::embedPanels(ui::DialogServices& dialogs) {
             stepArea_->previewCaption()->setText(caption);
             stepArea_->preview()->showPicture(path);
           },
-      .showLogo = [this] { stepArea_->preview()->showImage(QPixmap(":/pictures/logo.png")); },
+      .showLogo = [this] { stepArea_->showLogo(); },
       .focusSink = [this] { moveFocusToSink(); },
   };
 
@@ -259,8 +259,7 @@ void AlbrynWebPageGen::newProject(ui::DialogServices& dialogs) {
   ClearProject(controller_.state(), ProgramFolder(controller_.settings()));
   pageAttributesPanel_->refresh();
   showCountLabel({});
-  stepArea_->previewCaption()->clear();
-  stepArea_->preview()->showImage(QPixmap(":/pictures/logo.png"));
+  stepArea_->resetPreview();
   if (auto* ftpStatus = uploadPanel_->findChild<QPlainTextEdit*>("lblFtpStatus")) ftpStatus->clear();
   fileBrowser_->utilities().forgetCopySource();
   document_.markKept(controller_.state(), {});

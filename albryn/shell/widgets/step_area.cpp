@@ -83,9 +83,16 @@ void StepArea::showLamps(const Lamps& lamps) {
   for (int i = 0; i < kLampCount; ++i) paintLamp(lamps_[i], lamps.isGreen(Lamp(i)));
 }
 
+void StepArea::showLogo() {
+  // Above the usual density the box is scaled from the 480 x 360 drawing, not the 240 x 180 one.
+  const bool dense = preview_->devicePixelRatioF() > 1;
+  const QString logo = dense ? QStringLiteral(":/pictures/logo@2x.png") : QStringLiteral(":/pictures/logo.png");
+  preview_->showImage(QPixmap(logo));
+}
+
 void StepArea::resetPreview() {
   previewCaption_->clear();
-  preview_->showImage(QPixmap(":/pictures/logo.png"));
+  showLogo();
 }
 
 }  // namespace albryn::shell

@@ -27,7 +27,9 @@ class StepArea : public QGroupBox {
   PreviewBox* preview() const { return preview_; }
 
   void showLamps(const Lamps& lamps);
-  // Shows the logo in the preview box and empties its caption.
+  // Shows the logo in the preview box, from its drawing for the screen's density.
+  void showLogo();
+  // Shows the logo and empties the preview's caption.
   void resetPreview();
 
  private:
