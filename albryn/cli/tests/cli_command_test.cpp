@@ -1053,6 +1053,29 @@ class CliCommandTest : public QObject {
     QCOMPARE(sent.size(), made.size() + (sendsOriginals ? 2 : 0));
   }
 
+  // Publishing a gallery again and removing what the album dropped keeps every file of the
+  // gallery on the site: its copies, pages, stylesheet and script are the album's own.
+  void galleryRepublishRemovesOnlyWhatTheAlbumDropped() {
+    for (const char* library : {TESSEL_LIBRARY, KESTREL_LIBRARY, PLOVER_LIBRARY})
+      albryn::testing::registerComponentLibrary(library);
+    const QString project = writeGalleryProject(newFolder("pictures"));
+    QVERIFY(!project.isEmpty());
+    const QString root = newFolder("server");
+    PyFtpServer py(root, "ann", "s3cret");
+    QVERIFY2(py.running(), qPrintable(py.error()));
+    const QString out = newFolder("out");
+    const QStringList publish{"publish", project,      "--style", "gallery", "--out",           out + "/album.html",
+                              "--host",  py.address(), "--user",  "ann",     "--delete-removed", "--overwrite",
+                              "--folder", "site"};
+    for (int run = 0; run < 2; ++run) {
+      const Run done = runAlbryn(publish, {{"ALBRYN_FTP_PASSWORD", "s3cret"}});
+      QVERIFY2(done.exitCode == 0, qPrintable(done.err));
+      QVERIFY2(!done.err.contains("Removed: "), qPrintable(done.err));
+    }
+    const Files made = filesIn(out), sent = filesIn(root + "/site");
+    for (const auto& [name, bytes] : made) QVERIFY2(sent.count(name) && sent.at(name) == bytes, qPrintable(name));
+  }
+
   // A failed upload says why in its own words, not in those of a warning the build gave.
   void aGalleryUploadFailureIsNamedAfterTheUpload() {
     const QString project = writeGalleryProject(newFolder("pictures"));
