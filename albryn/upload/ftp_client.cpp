@@ -23,7 +23,7 @@ constexpr qint64 kControlReadBytes = 64 * 1024;
 
 }  // namespace
 
-FtpClient::FtpClient(QObject* parent) : QObject(parent) {
+FtpClient::FtpClient(QObject* parent) : RemoteControl(parent) {
   connect(this, &FtpClient::OnResponse, this,
           [this](int code, const QString&, const QString& text) { log_.reply(code, text); });
   connect(this, &FtpClient::OnError, this, [this](int number, const QString& text) { log_.error(number, text); });

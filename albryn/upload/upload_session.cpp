@@ -70,7 +70,7 @@ QString listed(const QStringList& names) { return "\r\n" + ui::BoundedList(names
 
 }  // namespace
 
-UploadSession::UploadSession(FtpClient& client, UploadHooks hooks, QObject* parent)
+UploadSession::UploadSession(RemoteControl& client, UploadHooks hooks, QObject* parent)
     : QObject(parent), client_(client), hooks_(std::move(hooks)) {
   connect(&client_, &FtpClient::OnConnect, this, [this](int result) {
     connectResult_ = result;

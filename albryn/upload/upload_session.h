@@ -25,7 +25,7 @@
 
 namespace albryn::upload {
 
-class FtpClient;
+class RemoteControl;
 
 // What one upload reads: the panel's fields, the generation's records and output location, and
 // the page attributes' background and sound fields.
@@ -77,7 +77,7 @@ class UploadSession : public QObject {
   Q_OBJECT
 
  public:
-  UploadSession(FtpClient& client, UploadHooks hooks, QObject* parent = nullptr);
+  UploadSession(RemoteControl& client, UploadHooks hooks, QObject* parent = nullptr);
 
   // "&Begin FTP Upload". input.remoteFolder is normalised in place.
   void begin(UploadInput& input);
@@ -182,7 +182,7 @@ class UploadSession : public QObject {
   QString changeSummary() const;
   void saveRecord();
 
-  FtpClient& client_;
+  RemoteControl& client_;
   UploadHooks hooks_;
   std::deque<QString> status_;  // newest first
   qsizetype statusSize_ = 0;    // the characters of statusText()
