@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpSocket>
 #include <QThread>
@@ -76,6 +77,27 @@ Sshd::~Sshd() {
   cutConnections();
   process_.terminate();
   if (!process_.waitForFinished(5000)) process_.kill();
+  process_.waitForFinished(5000);
+}
+
+PasswordSftpServer::PasswordSftpServer(const QString& root, const QString& user, const QString& password,
+                                       const QString& hostKey) {
+  if (!QFile::exists(hostKey) && !sshKeygen({"-q", "-t", "ed25519", "-N", "", "-f", hostKey})) {
+    error_ = "no host key";
+    return;
+  }
+  process_.start("/usr/bin/python3", {ALBRYN_SFTP_SERVER_SCRIPT, root, user, password, hostKey});
+  QElapsedTimer clock;
+  clock.start();
+  while (!process_.canReadLine() && process_.state() != QProcess::NotRunning && clock.elapsed() < 15000)
+    process_.waitForReadyRead(100);
+  const QByteArray line = process_.readLine().trimmed();
+  if (line.startsWith("PORT ")) port_ = quint16(line.mid(5).toUInt());
+  if (!port_) error_ = "the paramiko SFTP server did not start: " + QString::fromUtf8(process_.readAllStandardError());
+}
+
+PasswordSftpServer::~PasswordSftpServer() {
+  process_.kill();
   process_.waitForFinished(5000);
 }
 

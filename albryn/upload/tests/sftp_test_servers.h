@@ -33,6 +33,23 @@ class Sshd {
   quint16 port_ = 0;
 };
 
+// A paramiko SFTP server (sftp_password_server.py, run with /usr/bin/python3) serving root as
+// "/" to user with password, and to nobody else; no key logins. running() is false, with error()
+// saying why, when it does not start.
+class PasswordSftpServer {
+ public:
+  PasswordSftpServer(const QString& root, const QString& user, const QString& password, const QString& hostKey);
+  ~PasswordSftpServer();
+  bool running() const { return port_ != 0; }
+  QString error() const { return error_; }
+  quint16 port() const { return port_; }
+
+ private:
+  QProcess process_;
+  QString error_;
+  quint16 port_ = 0;
+};
+
 }  // namespace albryn::upload::testing
 
 // In a Qt Test: skips when sshd cannot run on this machine.

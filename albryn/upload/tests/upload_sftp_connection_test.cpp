@@ -99,6 +99,43 @@ class SftpConnectionTest : public QObject {
     QVERIFY(connection.homeFolder().has_value());
   }
 
+  // A password server without posix-rename: the wrong password is refused and the message
+  // names what the server offers; the right one logs in and stores a file. A rename over an
+  // existing file is the server's refusal (not a lost connection), so the old copy can be
+  // removed first.
+  void passwordLogin() {
+    QTemporaryDir dir;
+    const QString root = dir.filePath("root");
+    QDir().mkpath(root);
+    PasswordSftpServer server(root, "ann", "s3cret", dir.filePath("host_key"));
+    QVERIFY2(server.running(), qPrintable(server.error()));
+    SftpLogin login{"127.0.0.1", server.port(), "ann", "wrong", dir.filePath("ssh"), 10000, 10000};
+    SftpConnection refused;
+    QVERIFY2(refused.open(login), qPrintable(refused.error()));
+    QVERIFY(refused.trustHostKey());
+    QVERIFY(!refused.authenticate());
+    QVERIFY(!refused.lost());
+    QCOMPARE(refused.error(), QString("The server refused the login; it offers: password"));
+
+    login.password = "s3cret";
+    SftpConnection connection;
+    QVERIFY(connection.open(login));
+    QCOMPARE(connection.hostKeyState(), HostKeyState::Known);
+    QVERIFY2(connection.authenticate(), qPrintable(connection.error()));
+    QCOMPARE(connection.homeFolder(), QString("/"));
+    writeFile(dir.filePath("local.bin"), "new bytes");
+    writeFile(root + "/page.html", "old bytes");
+    std::atomic_bool cancel = false;
+    QVERIFY2(connection.put(dir.filePath("local.bin"), "/page.html.part", {}, cancel), qPrintable(connection.error()));
+    QVERIFY(!connection.atomicRename());
+    QVERIFY(!connection.rename("/page.html.part", "/page.html"));
+    QVERIFY(!connection.lost());
+    QCOMPARE(readFile(root + "/page.html"), QByteArray("old bytes"));
+    QVERIFY(connection.remove("/page.html"));
+    QVERIFY2(connection.rename("/page.html.part", "/page.html"), qPrintable(connection.error()));
+    QCOMPARE(readFile(root + "/page.html"), QByteArray("new bytes"));
+  }
+
   // A stored file arrives byte for byte; a rename over an existing file replaces it in one step
   // (posix-rename: the old name never goes missing); names outside ASCII survive both ways, and
   // a size beyond 4 GB is listed whole.

@@ -170,6 +170,39 @@ class UploadSftpSessionTest : public QObject {
     QCOMPARE(QDir(site.remote("stop")).entryList(QDir::Files), QStringList());
   }
 
+  // A password login to a server without posix-rename: a wrong password ends with the reason
+  // and what the server offers; the right one sends the album, an existing page removed just
+  // before its new copy is renamed into place.
+  void passwordLoginWithoutAtomicRename() {
+    const QString root = newFolder("password-site");
+    ui::ScriptedDialogServices dialogs;
+    SftpControl control;
+    control.setSshFolder(newFolder("password-ssh"));
+    control.setHostKeyCheck([](const SshHostKeyQuestion&) { return true; });
+    const QString scratch = newFolder("cache") + "/Albryn";
+    UploadSession session{control, UploadHooks{dialogs, ResizeImageFile, scratch, [](bool) {}, {},
+                                               [](const QString&) {}, [] {}, 20}};
+    PasswordSftpServer server(root, "ann", "s3cret", newFolder("password-key") + "/host_key");
+    QVERIFY2(server.running(), qPrintable(server.error()));
+    const QString address = "127.0.0.1:" + QString::number(server.port());
+    Album album(address, 100'000);
+    album.input.userName = "ann";
+    album.input.password = "wrong";
+    album.input.remoteFolder = "site";
+    session.begin(album.input);
+    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(dialogs.messages()[0].text, "FTP Connect Failed!\r\nThe server refused the login; it offers: password");
+
+    QDir().mkpath(root + "/site");
+    writeFile(root + "/site/album.html", "the old page");
+    album.input.password = "s3cret";
+    session.begin(album.input);
+    QCOMPARE(dialogs.messages().last(), completed("/site/album.html", address));
+    for (const auto& [name, bytes] : album.expected)
+      QVERIFY2(readFile(root + "/site/" + name) == bytes, qPrintable(name));
+    QCOMPARE(QDir(root + "/site").entryList(QDir::Files).size(), int(album.expected.size()));
+  }
+
   // An unknown host key that the user declines, and a changed one, end before any login; the
   // reason is in the closing message.
   void refusesHostKeys() {
