@@ -11,6 +11,7 @@
 
 #include "ftp_security.h"
 #include "ftp_settings.h"
+#include "remote_listing.h"
 
 namespace albryn::upload {
 
@@ -68,6 +69,12 @@ class RemoteControl : public QObject {
   virtual int SendCommand(const QString& command, QString& reply) = 0;
   virtual std::optional<qint64> StoredSize(const QString& name) = 0;
   virtual void CancelOperation() = 0;
+  // Whether the control reads a folder's files and sizes itself (FolderSizes) rather than as the
+  // text of a listing (ListDir).
+  virtual bool ListsSizes() const { return false; }
+  // The files of the current folder with their sizes, waiting (running the event loop) for the
+  // server; nothing when the folder cannot be listed.
+  virtual std::optional<RemoteSizes> FolderSizes() { return std::nullopt; }
 
  Q_SIGNALS:
   // Every final server reply, with the command word it answers (empty for the greeting).

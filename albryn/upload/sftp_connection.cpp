@@ -81,6 +81,14 @@ bool SftpConnection::sftpFail(const QString& what) {
   return false;
 }
 
+// libssh keeps the last status the server sent until another comes: it is cleared before each
+// request, so that a failure without a status is told apart as the connection's.
+bool SftpConnection::ready() {
+  if (!sftp_) return false;
+  sftp_->errnum = SSH_FX_OK;
+  return true;
+}
+
 bool SftpConnection::connected() const {
   return session_ && !aborted_ && ssh_is_connected(session_) == 1;
 }
@@ -226,7 +234,7 @@ bool SftpConnection::atomicRename() const {
 }
 
 std::optional<QString> SftpConnection::homeFolder() {
-  if (!sftp_) return fail("Not connected"), std::nullopt;
+  if (!ready()) return fail("Not connected"), std::nullopt;
   char* path = sftp_canonicalize_path(sftp_, ".");
   if (!path) return sftpFail("Cannot find the login folder"), std::nullopt;
   QString home = QString::fromUtf8(path);
@@ -235,14 +243,14 @@ std::optional<QString> SftpConnection::homeFolder() {
 }
 
 std::optional<qint64> SftpConnection::size(const QString& path) {
-  if (!sftp_) return fail("Not connected"), std::nullopt;
+  if (!ready()) return fail("Not connected"), std::nullopt;
   const AttributesPtr attributes(sftp_stat(sftp_, bytes(path).constData()));
   if (!attributes) return sftpFail("Cannot read the size of " + path), std::nullopt;
   return qint64(attributes->size);
 }
 
 bool SftpConnection::isFolder(const QString& path) {
-  if (!sftp_) return fail("Not connected");
+  if (!ready()) return fail("Not connected");
   const AttributesPtr attributes(sftp_stat(sftp_, bytes(path).constData()));
   if (!attributes) return sftpFail("Cannot enter " + path);
   if (attributes->type == SSH_FILEXFER_TYPE_DIRECTORY) return true;
@@ -252,22 +260,22 @@ bool SftpConnection::isFolder(const QString& path) {
 }
 
 bool SftpConnection::makeFolder(const QString& path) {
-  if (!sftp_) return fail("Not connected");
+  if (!ready()) return fail("Not connected");
   return sftp_mkdir(sftp_, bytes(path).constData(), 0755) == SSH_OK || sftpFail("Cannot make " + path);
 }
 
 bool SftpConnection::removeFolder(const QString& path) {
-  if (!sftp_) return fail("Not connected");
+  if (!ready()) return fail("Not connected");
   return sftp_rmdir(sftp_, bytes(path).constData()) == SSH_OK || sftpFail("Cannot remove " + path);
 }
 
 bool SftpConnection::remove(const QString& path) {
-  if (!sftp_) return fail("Not connected");
+  if (!ready()) return fail("Not connected");
   return sftp_unlink(sftp_, bytes(path).constData()) == SSH_OK || sftpFail("Cannot delete " + path);
 }
 
 bool SftpConnection::rename(const QString& from, const QString& to) {
-  if (!sftp_) return fail("Not connected");
+  if (!ready()) return fail("Not connected");
   const QString what = "Cannot rename " + from + " to " + to;
   if (!atomicRename())
     return sftp_rename(sftp_, bytes(from).constData(), bytes(to).constData()) == SSH_OK || sftpFail(what);
@@ -282,7 +290,7 @@ bool SftpConnection::rename(const QString& from, const QString& to) {
 }
 
 std::optional<std::vector<SftpEntry>> SftpConnection::list(const QString& path, int limit) {
-  if (!sftp_) return fail("Not connected"), std::nullopt;
+  if (!ready()) return fail("Not connected"), std::nullopt;
   sftp_dir dir = sftp_opendir(sftp_, bytes(path).constData());
   if (!dir) return sftpFail("Cannot list " + path), std::nullopt;
   std::vector<SftpEntry> entries;
@@ -318,7 +326,7 @@ std::optional<std::vector<SftpEntry>> SftpConnection::list(const QString& path, 
 
 bool SftpConnection::put(const QString& local, const QString& path, const std::function<void(qint64)>& progress,
                          const std::atomic_bool& cancel) {
-  if (!sftp_) return fail("Not connected");
+  if (!ready()) return fail("Not connected");
   QFile source(local);
   if (!source.open(QIODevice::ReadOnly)) {
     lost_ = false;

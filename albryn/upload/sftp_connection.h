@@ -92,6 +92,7 @@ class SftpConnection {
   QString error() const { return error_; }
 
  private:
+  bool ready();
   bool fail(const QString& what);
   bool sftpFail(const QString& what);
   bool openChannel();

@@ -328,28 +328,59 @@ void SftpControl::ListDirMachine(const QString& path) { ListDir(path); }
 
 int SftpControl::SendCommand(const QString&, QString&) { throw FtpError(ftpErrCommandRefused); }
 
-// Waits (running the event loop) for the server's answer; nothing when the file is not there.
+bool SftpControl::runAndWait(std::function<bool(SftpConnection&)> work) {
+  begin();
+  bool ok = false;
+  QEventLoop loop;
+  connect(this, &SftpControl::operationFinished, &loop, &QEventLoop::quit);
+  run(std::move(work), [this, &ok](bool done) {
+    ok = done;
+    finish(done);
+  });
+  // A Disconnect meanwhile ends the wait too (it finishes the running operation).
+  if (busy_) loop.exec();
+  if (!ok && (!connection_ || connection_->lost())) {
+    connected_ = false;
+    throw FtpError(ftpErrConnectionLost);
+  }
+  return ok;
+}
+
+// Nothing when the file is not there.
 std::optional<qint64> SftpControl::StoredSize(const QString& name) {
   requireIdleConnection();
   const QString target = inFolder(name);
   if (target.isEmpty()) throw FtpError(ftpErrBadArgument);
-  begin();
-  auto size = std::make_shared<std::optional<qint64>>();
-  QEventLoop loop;
-  connect(this, &SftpControl::operationFinished, &loop, &QEventLoop::quit);
-  run(
-      [target, size](SftpConnection& connection) {
-        *size = connection.size(target);
-        return size->has_value();
-      },
-      [this](bool ok) { finish(ok); });
-  // A Disconnect meanwhile ends the wait too (it finishes the running operation).
-  if (busy_) loop.exec();
-  if (!size->has_value() && (!connection_ || connection_->lost())) {
-    connected_ = false;
-    throw FtpError(ftpErrConnectionLost);
+  std::optional<qint64> size;
+  runAndWait([target, &size](SftpConnection& connection) {
+    size = connection.size(target);
+    return size.has_value();
+  });
+  return size;
+}
+
+std::optional<RemoteSizes> SftpControl::FolderSizes() {
+  requireIdleConnection();
+  log_.command("LIST " + currentDir_);
+  std::optional<std::vector<SftpEntry>> entries;
+  const QString folder = currentDir_;
+  try {
+    runAndWait([folder, &entries](SftpConnection& connection) {
+      entries = connection.list(folder, kListingLimit);
+      return entries.has_value();
+    });
+  } catch (const FtpError& e) {
+    emit OnError(e.number(), connection_ ? connection_->error() : e.description());
+    return std::nullopt;
   }
-  return *size;
+  if (!entries) {
+    emit OnError(ftpErrCommandRefused, connection_->error());
+    return std::nullopt;
+  }
+  RemoteSizes sizes;
+  for (const SftpEntry& entry : *entries)
+    if (!entry.folder) sizes[entry.name] = entry.size;
+  return sizes;
 }
 
 }  // namespace albryn::upload

@@ -72,11 +72,19 @@ class SftpControl : public RemoteControl {
   int SendCommand(const QString& command, QString& reply) override;
   std::optional<qint64> StoredSize(const QString& name) override;
   void CancelOperation() override;
+  bool ListsSizes() const override { return true; }
+  // The files of the current folder (not its folders) with their sizes; nothing when it cannot
+  // be listed or holds more than kListingLimit entries.
+  std::optional<RemoteSizes> FolderSizes() override;
+  static constexpr int kListingLimit = 100000;
 
  private:
   // Runs work on the worker thread, then done on this thread with work's result, unless the
   // connection was closed meanwhile.
   void run(std::function<bool(SftpConnection&)> work, std::function<void(bool)> done);
+  // run() for a call that returns its answer: waits (running the event loop) until work is done
+  // or the connection was closed; a lost connection raises ftpErrConnectionLost.
+  bool runAndWait(std::function<bool(SftpConnection&)> work);
   void begin();
   void finish(bool ok);
   void requireIdleConnection() const;

@@ -168,6 +168,8 @@ class UploadSession : public QObject {
   void showBusy(bool on);
   // The remote folder's files and sizes, when the session compares with the server.
   std::optional<RemoteSizes> listRemoteFolder(const UploadInput& input);
+  // The current folder's files and sizes read from the text of its listing.
+  std::optional<RemoteSizes> listedSizes();
   // Whether the file needs not go: the record shows it was made from this source as it is
   // now and the server holds it.
   bool skipUnchanged(const QString& remote, const SourceStamp& source);

@@ -103,7 +103,8 @@ class UploadSftpSessionTest : public QObject {
 
   // Every file arrives byte for byte in a folder with a non-ASCII name made on the way; a page
   // that was there is replaced; no temporary copy is left; the host key was asked about once,
-  // with its type and fingerprint, and known on the next connection.
+  // with its type and fingerprint, and known on the next connection, which sends only what
+  // changed (by the folder's sizes and the publish record).
   void uploadsTheWholeAlbum() {
     Site site;
     START_SSHD(*site.server);
@@ -112,19 +113,27 @@ class UploadSftpSessionTest : public QObject {
     const QString disk = site.remote(QString::fromUtf8("pics/Reise ü"));
     QDir().mkpath(disk);
     writeFile(disk + "/album.html", "the old page");
+    album.input.onlyChanged = true;
     site.session.begin(album.input);
 
-    QCOMPARE(site.dialogs.messages(),
-             QList<Message>{completed(QString::fromUtf8("/pics/Reise ü/album.html"), site.address())});
+    QCOMPARE(site.dialogs.messages().size(), 1);
+    QVERIFY2(site.dialogs.messages()[0].text.startsWith(
+                 completed(QString::fromUtf8("/pics/Reise ü/album.html"), site.address()).text),
+             qPrintable(site.dialogs.messages()[0].text));
     for (const auto& [name, bytes] : album.expected) QVERIFY2(readFile(disk + "/" + name) == bytes, qPrintable(name));
     QCOMPARE(QDir(disk).entryList(QDir::Files).size(), int(album.expected.size()));
     QCOMPARE(site.questions.size(), 1);
     QCOMPARE(site.questions[0].key.type, QString("ssh-ed25519"));
     QVERIFY(site.questions[0].key.fingerprint.startsWith("SHA256:"));
 
+    writeFile(album.out + "/albumMain.html", "a changed page");
+    album.expected["albumMain.html"] = "a changed page";
     site.session.begin(album.input);
     QCOMPARE(site.questions.size(), 1);
     QCOMPARE(site.dialogs.messages().size(), 2);
+    QVERIFY2(site.dialogs.messages()[1].text.contains("1 file sent, 4 unchanged."),
+             qPrintable(site.dialogs.messages()[1].text));
+    QCOMPARE(readFile(disk + "/albumMain.html"), QByteArray("a changed page"));
   }
 
   // The server's connection is cut while the big picture goes: the session connects again and
@@ -142,7 +151,8 @@ class UploadSftpSessionTest : public QObject {
     });
     site.session.begin(album.input);
     QVERIFY(cut);
-    QCOMPARE(site.dialogs.messages(), QList<Message>{completed("/cut/album.html", site.address())});
+    QVERIFY2(site.dialogs.messages() == QList<Message>{completed("/cut/album.html", site.address())},
+             qPrintable(site.session.statusText().left(3000)));
     QVERIFY(site.session.statusText().contains("Connection lost; reconnecting to send first.jpg (try 2 of 4)"));
     for (const auto& [name, bytes] : album.expected)
       QVERIFY2(readFile(site.remote("cut/") + name) == bytes, qPrintable(name));
