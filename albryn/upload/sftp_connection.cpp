@@ -162,8 +162,11 @@ HostKeyState SftpConnection::hostKeyState() {
 }
 
 bool SftpConnection::trustHostKey() {
-  QDir().mkpath(login_.sshFolder);
-  QFile::setPermissions(login_.sshFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  // A folder made here is the owner's only, as OpenSSH makes it; an existing one is left as it is.
+  if (!QDir(login_.sshFolder).exists()) {
+    QDir().mkpath(login_.sshFolder);
+    QFile::setPermissions(login_.sshFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
   if (ssh_session_update_known_hosts(session_) != SSH_OK) return fail("Cannot write known_hosts");
   return true;
 }
@@ -176,7 +179,7 @@ bool SftpConnection::authenticate() {
   const int methods = ssh_userauth_list(session_, nullptr);
   offered_ = methodNames(methods);
   if (methods & SSH_AUTH_METHOD_PUBLICKEY) {
-    if (qEnvironmentVariableIsSet("SSH_AUTH_SOCK") && ssh_userauth_agent(session_, nullptr) == SSH_AUTH_SUCCESS)
+    if (!qEnvironmentVariableIsEmpty("SSH_AUTH_SOCK") && ssh_userauth_agent(session_, nullptr) == SSH_AUTH_SUCCESS)
       return openChannel();
     for (const char* name : kKeyNames) {
       const QString file = login_.sshFolder + "/" + name;

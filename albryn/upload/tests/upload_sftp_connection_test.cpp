@@ -2,6 +2,8 @@
 // listings and a cut or aborted connection.
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
+#include <QThread>
 #include <QTemporaryDir>
 #include <thread>
 #include <QtTest>
@@ -97,6 +99,30 @@ class SftpConnectionTest : public QObject {
     QVERIFY(connection.error().startsWith("The passphrase does not open"));
     QVERIFY2(connection.unlockAndAuthenticate(f.ssh + "/id_ed25519", "open sesame"), qPrintable(connection.error()));
     QVERIFY(connection.homeFolder().has_value());
+  }
+
+  // The agent named by SSH_AUTH_SOCK holds the only copy of the key: the login goes through it.
+  void agentLogin() {
+    Fixture f;
+    START_SSHD(*f.server);
+    const QString socket = f.dir.filePath("agent.sock");
+    QProcess agent;
+    agent.start("ssh-agent", {"-D", "-a", socket});
+    QVERIFY(agent.waitForStarted(5000));
+    auto stop = qScopeGuard([&] {
+      qunsetenv("SSH_AUTH_SOCK");
+      agent.kill();
+      agent.waitForFinished(5000);
+    });
+    for (int i = 0; i < 100 && !QFile::exists(socket); ++i) QThread::msleep(50);
+    qputenv("SSH_AUTH_SOCK", socket.toUtf8());
+    QProcess add;
+    add.start("ssh-add", {f.ssh + "/id_ed25519"});
+    QVERIFY(add.waitForFinished(10000) && add.exitCode() == 0);
+    QVERIFY(QFile::remove(f.ssh + "/id_ed25519"));
+    SftpConnection connection;
+    QVERIFY2(f.connect(connection), qPrintable(connection.error()));
+    QVERIFY(connection.lockedKeys().isEmpty());
   }
 
   // A password server without posix-rename: the wrong password is refused and the message
