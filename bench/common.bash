@@ -90,3 +90,29 @@ start_pyftpdlib() {
   rm -f "$out"
   [ -n "$port" ] || { echo "pyftpdlib did not start" >&2; return 1; }
 }
+
+# A file of $1 bytes at $2 that reads as a JPEG picture to the upload (random bytes behind a
+# JPEG's first marker; without thumbnails nothing decodes it).
+jpeg_like() { { printf '\377\330\377\340'; head -c $(($1 - 4)) /dev/urandom; } >"$2"; }
+
+# Writes the project $1 of the pictures given, one value a line as the window saves it: title,
+# sound, the two areas' backgrounds and fonts, the remaining fields empty.
+album_project() {
+  local file=$1
+  shift
+  {
+    printf '%s\r\n' Bench "" FFFFFF "" True Arial 10 0 0 0 "" "" FFFFFF "" True Arial 10 0 0 0 "" "" "" "" "" \
+      "" "" "" "" "" "" ImageListStart
+    for f in "$@"; do printf '%s\r\n' "$f" "$(basename "$f" .jpg)"; done
+    printf 'ImageListEnd\r\n'
+  } >"$file"
+}
+
+# Registers the component libraries built under $build (the listing parser among them) in a
+# registry of the run's own under $1, for the albryn executable.
+register_components() {
+  export ALBRYN_CLASS_REGISTRY="$1/classes.reg"
+  for lib in tessel/libTesselDLL.so kestrel/libKestrelDLL.so plover/libPlover.so; do
+    "$build/automation/albryn-regsvr" "$build/$lib" >/dev/null
+  done
+}

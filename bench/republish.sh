@@ -26,35 +26,16 @@ work=$(mktemp -d)
 trap 'stop_server; rm -rf "$work"' EXIT
 # The run's own settings, publish record and cache, not the user's.
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
-# The component libraries (the listing parser among them) registered in the run's own registry.
-export ALBRYN_CLASS_REGISTRY="$work/classes.reg"
-for lib in tessel/libTesselDLL.so kestrel/libKestrelDLL.so plover/libPlover.so; do
-  "$build/automation/albryn-regsvr" "$build/$lib" >/dev/null
-done
+register_components "$work"
 
-# A picture: random bytes behind a JPEG's first marker (the upload sends only files that read
-# as pictures; without thumbnails nothing decodes them).
-picture() { { printf '\377\330\377\340'; head -c $((3145728 - 4)) /dev/urandom; } >"$1"; }
-
-# A project of the pictures given (in the folder of the first), one value a line as the window
-# saves it: title, sound, the two areas' backgrounds and fonts, the remaining fields empty.
-project() {
-  local file=$1
-  shift
-  {
-    printf '%s\r\n' Bench "" FFFFFF "" True Arial 10 0 0 0 "" "" FFFFFF "" True Arial 10 0 0 0 "" "" "" "" "" \
-      "" "" "" "" "" "" ImageListStart
-    for f in "$@"; do printf '%s\r\n' "$f" "$(basename "$f" .jpg)"; done
-    printf 'ImageListEnd\r\n'
-  } >"$file"
-}
+picture() { jpeg_like 3145728 "$1"; }
 
 # Two albums: 100 pictures, and 10 of them (the same files, linked) for the memory figure.
 mkdir "$work/album" "$work/album10"
 for i in $(seq -f %03g 1 100); do picture "$work/album/pic$i.jpg"; done
 for i in $(seq -f %03g 1 10); do ln "$work/album/pic$i.jpg" "$work/album10/"; done
-project "$work/album/bench.alb" "$work"/album/pic*.jpg
-project "$work/album10/bench.alb" "$work"/album10/pic*.jpg
+album_project "$work/album/bench.alb" "$work"/album/pic*.jpg
+album_project "$work/album10/bench.alb" "$work"/album10/pic*.jpg
 
 # pyftpdlib: its machine listings (MLSD) give lftp the times to the second that --only-newer
 # needs (vsftpd lists recent files to the minute, and lftp then misses a change).
@@ -82,7 +63,7 @@ mirror >/dev/null
 # The change comes a second after the last publish, as lftp compares times to the second (the
 # wait is not timed).
 changing="$work/album/pic050.jpg"
-export -f publish mirror picture
+export -f publish mirror picture jpeg_like
 export albryn work port
 hyperfine --shell bash --style basic --warmup 1 --runs "$runs" --prepare "sleep 1; picture $changing" \
   --export-json "$work/times.json" -n "albryn --version" '"$albryn" --version' \

@@ -77,9 +77,9 @@ int RunBuild(const BuildRequest& request, bool storedAutoSpace, BatchDialogServi
   }
   const QString built = album.state.indexPagePath() + ": " + QString::number(album.state.records.size()) +
                         " pictures, style " + webgen::StyleWord(request.style);
-  // The only warning a generation that wrote its pages gives lists the pictures without a
-  // thumbnail (shown above); the album is then not what was asked for.
-  if (!dialogs.firstAlarm().isEmpty()) {
+  // Pictures without a thumbnail (listed above in a warning): the album is not what was asked
+  // for. Other warnings (a gallery's colours or located originals) leave it whole.
+  if (!album.state.thumbnailFailures.empty()) {
     report.line("albryn: built " + built + ", with pictures missing their thumbnails (listed above)");
     return kThumbnailsMissing;
   }

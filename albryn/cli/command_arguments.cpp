@@ -90,6 +90,12 @@ std::map<QString, Option> publishOptions() {
           c.publish.shrinkPercent = QString::number(*percent);
           return QString();
         }}},
+      {"--connections",
+       {true,
+        [](Command& c, const QString& text) {
+          c.publish.connections = numberIn(text, 1, 8);
+          return c.publish.connections ? QString() : "--connections must be a number from 1 to 8, not \"" + text + "\"";
+        }}},
       {"--delete-after", publishFlag(&PublishRequest::deleteAfter)},
       {"--all", publishFlag(&PublishRequest::all)},
       {"--delete-removed", publishFlag(&PublishRequest::deleteRemoved)},
@@ -177,8 +183,8 @@ QString UsageText() {
       "               [--link-originals]\n"
       "  albryn publish PROJECT.alb BUILD-OPTIONS (--site N | --host H) [--user U]\n"
       "               [--folder F] [--shrink PERCENT] [--delete-after] [--all]\n"
-      "               [--delete-removed] [--allow-location] [--sftp]\n"
-      "               [--accept-new-host-key]\n"
+      "               [--delete-removed] [--allow-location] [--connections N]\n"
+      "               [--sftp] [--accept-new-host-key]\n"
       "  albryn --help | --version | --components\n"
       "\n"
       "build makes the album of a saved project in one of the styles frame, linkthumb,\n"
@@ -203,6 +209,8 @@ QString UsageText() {
       "published and the server's listing) unless --all is given. --delete-removed\n"
       "removes, after everything arrived, the files an earlier publish put in the\n"
       "folder that the album no longer has; other files there are never touched.\n"
+      "--connections sends up to N files at once (1 to 8; the window's advanced FTP\n"
+      "settings otherwise, 3 unless changed there); the pages go after every other file.\n"
       "--sftp publishes over SSH (port 22 unless the host names one), as does a saved\n"
       "site whose encryption is SFTP; the login uses the SSH agent, the keys in\n"
       "~/.ssh (a passphrase is asked on a terminal) and the password when one is\n"

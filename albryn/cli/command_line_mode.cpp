@@ -69,12 +69,14 @@ int Run(const Command& command, const std::function<bool(const SettingsStore&)>&
     for (const webgen::ImageRecord& r : album.state.records) paths << r.sourcePath();
     const QStringList located = webgen::PicturesWithLocation(paths);
     if (!located.isEmpty()) {
-      report.line("albryn: " + webgen::LocationWarning(located).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+      report.line("albryn: " + OneLine(webgen::LocationWarning(located)));
       report.line(QStringLiteral("albryn: nothing was uploaded; --allow-location sends them"));
       return kBuildFailed;
     }
   }
-  return RunUpload(album, *target, command.publish, store, dialogs, report);
+  // The upload's messages of its own, so that a failure is not named after a build warning.
+  BatchDialogServices uploadDialogs([&report](const QString& line) { report.line(line); });
+  return RunUpload(album, *target, command.publish, store, uploadDialogs, report);
 }
 
 }  // namespace

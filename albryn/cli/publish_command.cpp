@@ -108,6 +108,7 @@ int RunUpload(const BuiltAlbum& album, const UploadTarget& target, const Publish
   upload::SftpControl sftp;
   upload::FtpSettings settings = upload::LoadFtpSettings(store, ftp.settings());
   settings.logFile = scratch + "/FtpLog.log";
+  if (request.connections) settings.connections = *request.connections;
   ftp.setSettings(settings);
   ftp.setCertificateCheck(trust.checkWithoutAsking());
   sftp.setSettings(settings);
@@ -134,24 +135,19 @@ int RunUpload(const BuiltAlbum& album, const UploadTarget& target, const Publish
     }
   });
   QObject::connect(&client, &upload::RemoteControl::OnProgress, [&](qint64 size, qint64 bytes, const QString&) {
-    if (report.terminal() || bytes >= size)
+    if (!session.sendingInParallel() && (report.terminal() || bytes >= size))
       report.progress("Sending " + client.RemoteFile(), bytes, size);
   });
-  // Stores the server refused: the remote name, the local file and the server's reply.
-  QStringList refused;
-  QObject::connect(&client, &upload::RemoteControl::OnResponse, [&](int code, const QString& command, const QString& text) {
-    if (command == QStringLiteral("STOR") && code >= 400)
-      refused << client.RemoteFile() + " (from " + client.LocalFile() + ": " + QString::number(code) + " " +
-                     upload::shown(text) + ")";
+  QObject::connect(&session, &upload::UploadSession::progressed, [&](qint64 total, qint64 sent) {
+    if (report.terminal()) report.progress(QStringLiteral("Sending"), sent, total);
   });
-
   upload::UploadInput input = UploadInputFor(album, target, request);
   session.begin(input);
 
   // A store refused and then made good by a retry on a new connection is no failure; the
   // session alone knows whether every file arrived.
-  if (!session.allArrived() && !refused.isEmpty()) {
-    report.line("albryn: upload failed: the server refused " + NamedList(refused));
+  if (!session.allArrived() && !session.refusedStores().isEmpty()) {
+    report.line("albryn: upload failed: the server refused " + NamedList(session.refusedStores()));
     return kUploadFailed;
   }
   if (!session.allArrived()) {

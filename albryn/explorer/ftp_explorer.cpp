@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTimer>
 #include <utility>
@@ -276,7 +277,8 @@ void FtpExplorer::act(const QString& upper, bool showErrors, const QStringList& 
   } else if (upper == "RETR") {
     // The local file is replaced only once every byte the server holds has come.
     const QStringList parts = twoParts();
-    const qint64 size = remoteSize(parts[0]);
+    const qint64 told = remoteSize(parts[0]);
+    const qint64 size = told >= 0 ? told : fallbackSize_;
     operate([&] { client_.GetFile(parts[0], parts[1], size); });
   } else if (upper == "STOR") {
     storeWhole();
@@ -645,16 +647,22 @@ bool FtpExplorer::confirmed(const QString& caption, const QString& question, con
   return false;
 }
 
-QHash<QString, bool> FtpExplorer::listedEntries() const {
-  QHash<QString, bool> entries;
+QHash<QString, ListingRow> FtpExplorer::listedRows() const {
+  QHash<QString, ListingRow> rows;
   for (int i = 0; i < listing_.size(); ++i) {
     try {
-      const ListingRow row = listing_.row(i);
-      entries.insert(row.name, row.folder);
+      ListingRow row = listing_.row(i);
+      rows.insert(row.name, std::move(row));
     } catch (const automation::AutomationError&) {
       // An entry the model no longer has is not in the way.
     }
   }
+  return rows;
+}
+
+QHash<QString, bool> FtpExplorer::listedEntries() const {
+  QHash<QString, bool> entries;
+  for (const ListingRow& row : listedRows()) entries.insert(row.name, row.folder);
   return entries;
 }
 
@@ -754,7 +762,15 @@ void FtpExplorer::dropFiles(const QStringList& localPaths) {
 
 // ---- downloads --------------------------------------------------------------------------------
 
+qint64 FtpExplorer::listedSize(const ListingRow& row) const {
+  return row.folder || client_.HostSystemType() == kestrel::VMSHType ? -1 : row.size;
+}
+
 qint64 FtpExplorer::remoteSize(const QString& name) {
+  // A server without SIZE is no failure of the command that asks: its refusal is not the one
+  // the command reports.
+  const QString refusal = lastRefusal_;
+  const auto keepRefusal = qScopeGuard([&] { lastRefusal_ = refusal; });
   QString reply;
   client_.SendCommand("TYPE I", reply);  // some servers tell sizes in binary mode only
   if (client_.SendCommand("SIZE " + name, reply) != 213) return -1;
@@ -816,7 +832,7 @@ bool FtpExplorer::collectFolder(const QString& remote, const QString& relative, 
     } else if (row.folder) {
       if (!collectFolder(joined(here, row.name), path, depth + 1, files, refused)) return false;
     } else {
-      files << Fetch{joined(here, row.name), path};
+      files << Fetch{joined(here, row.name), path, listedSize(row)};
       if (files.size() > kDownloadFiles) return tooMuch();
     }
   }
@@ -847,7 +863,7 @@ void FtpExplorer::download(const QStringList& names, bool askFolder) {
   const QString root = downloadFolder_;
 
   // What to fetch: the selected files, and all that the selected folders hold.
-  const QHash<QString, bool> listed = listedEntries();
+  const QHash<QString, ListingRow> listed = listedRows();
   const QString start = client_.CurrentDir();
   QVector<Fetch> files;
   QStringList refused;
@@ -857,10 +873,10 @@ void FtpExplorer::download(const QStringList& names, bool askFolder) {
     for (const QString& name : names) {
       if (!safeLocalName(name))
         refused << name;
-      else if (listed.value(name))
+      else if (listed.value(name).folder)
         walked = collectFolder(joined(start, name), name, 1, files, refused);
       else
-        files << Fetch{name, name};
+        files << Fetch{name, name, listed.contains(name) ? listedSize(listed.value(name)) : -1};
       if (!walked) break;
     }
   } catch (const StepError& e) {
@@ -920,10 +936,10 @@ void FtpExplorer::download(const QStringList& names, bool askFolder) {
     SetStatus("Nothing was downloaded.");
     return;
   }
-  QHash<QString, QString> remoteOf;
+  QHash<QString, Fetch> fetchOf;
   QStringList items;
   for (const Fetch& file : fetches) {
-    remoteOf.insert(file.relative, file.remote);
+    fetchOf.insert(file.relative, file);
     items << file.relative;
   }
   runBatch({"Downloading", "download", "Download"}, items, [&](const QString& relative) -> ItemResult {
@@ -931,7 +947,10 @@ void FtpExplorer::download(const QStringList& names, bool askFolder) {
     // Checked again now that its folders exist.
     const std::optional<QString> target = localTarget(root, relative);
     if (!target) return {false, "the name leads out of " + shown(root) + "."};
-    return resultOf(run("RETR", false, {remoteOf.value(relative), *target}, nullptr));
+    const Fetch file = fetchOf.value(relative);
+    fallbackSize_ = file.listedSize;
+    const auto forget = qScopeGuard([this] { fallbackSize_ = -1; });
+    return resultOf(run("RETR", false, {file.remote, *target}, nullptr));
   });
 }
 

@@ -125,10 +125,15 @@ class FtpExplorer : public QObject {
   void removeStaleParts();
   // The size of a remote file by SIZE in binary mode, -1 when the server does not tell.
   qint64 remoteSize(const QString& name);
-  // One file to download: its remote path and its path under the local folder.
+  // One file to download: its remote path, its path under the local folder, and its size as
+  // the listing gave it (-1 when unknown).
   struct Fetch {
     QString remote, relative;
+    qint64 listedSize = -1;
   };
+  // The size a listing row gives for a file, when it is the file's byte count: VMS listings
+  // count blocks, and a folder's size is not its content's.
+  qint64 listedSize(const ListingRow& row) const;
   // The files under the remote folder at remote (a path from the server's folder), walked to
   // the depth and count limits; names that cannot be local names go to refused. False, with
   // the status saying why, when a folder cannot be listed or the limits are passed.
@@ -159,6 +164,8 @@ class FtpExplorer : public QObject {
   int runBatch(const BatchWords& words, const QStringList& items, PerItem perItem);
   // Asks once whether a command may go ahead on the named items (Yes/No).
   bool confirmed(const QString& caption, const QString& question, const QStringList& names);
+  // The entries the list shows, by name.
+  QHash<QString, ListingRow> listedRows() const;
   // The entries the list shows, by name, with whether each is a folder.
   QHash<QString, bool> listedEntries() const;
   // Whether a file of this name is in the server's folder: listed as a file, or (for a name
@@ -193,6 +200,9 @@ class FtpExplorer : public QObject {
   ListingParser* parser_ = nullptr;  // the parser of the listing being parsed
 
   FolderListing listing_;
+  // The size a download must reach when the server does not answer SIZE: the listed size of the
+  // file being fetched, -1 when there is none.
+  qint64 fallbackSize_ = -1;
   int viewStyle_ = kListView;
   bool listPending_ = false;
   bool machineListing_ = false;  // the server lists for machines: MLSD instead of LIST

@@ -66,10 +66,10 @@ QString Run(Body&& body) {
 
 // Encodes the picture in memory (which decodes and processes the source) and only then
 // replaces the destination, so a damaged source never reaches the destination.
-void WriteJpeg(const VImage& image, const QString& destination) {
+void WriteJpeg(const VImage& image, const QString& destination, int quality = kJpegQuality) {
   void* bytes = nullptr;
   size_t size = 0;
-  image.write_to_buffer(".jpg", &bytes, &size, VImage::option()->set("Q", kJpegQuality));
+  image.write_to_buffer(".jpg", &bytes, &size, VImage::option()->set("Q", quality));
   const std::unique_ptr<void, decltype(&g_free)> owned(bytes, &g_free);
   imaging::ReplaceFileAtomically(destination, bytes, size);
 }
@@ -214,6 +214,16 @@ QString DrawTextOnImageFile(const QString& source, const QString& destination,
                                   VImage::option()->set("blend", true));
     }
     WriteJpeg(image, destination);
+  });
+}
+
+QString WriteRgbJpegFile(const QByteArray& rgb, int width, int height, int quality, const QString& destination) {
+  return Run([&](const DecodeDeadline&) {
+    CheckResultSize(width, height);
+    if (quality < 1 || quality > 100 || rgb.size() != qsizetype(width) * height * 3) fail(ImageError::BadArgument);
+    const VImage image = VImage::new_from_memory(const_cast<char*>(rgb.constData()), std::size_t(rgb.size()), width,
+                                                 height, 3, VIPS_FORMAT_UCHAR);
+    WriteJpeg(image.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB)), destination, quality);
   });
 }
 

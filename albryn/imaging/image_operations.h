@@ -19,6 +19,7 @@
 //  - are safe to run on several threads at once. They block their thread for the whole
 //    operation: a window keeps itself responsive by running them off its own thread.
 // An ImageLibrary must be alive while operations run.
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 
@@ -130,6 +131,11 @@ QString DrawTextOnImageFile(const QString& source, const QString& destination,
 // header; the file's structure is checked to its end, so a truncated JPEG is reported. Nothing
 // is written. On failure width and height are 0.
 QString GetImageFileSize(const QString& source, int& width, int& height);
+
+// Writes 8-bit RGB pixels (width * height * 3 bytes, rows one after the other) as a new JPEG at the
+// given quality (1 to 100), replacing the destination as the operations do. For pictures that come
+// from elsewhere than a file, such as a scan.
+QString WriteRgbJpegFile(const QByteArray& rgb, int width, int height, int quality, const QString& destination);
 
 // Why the last of these operations that ran on the calling thread failed, in words for the user:
 // what went wrong and the system's or libvips' own reason ("The file cannot be written: Permission

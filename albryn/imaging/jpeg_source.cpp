@@ -1,7 +1,11 @@
 #include "jpeg_source.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "image_failure.h"
 #include "jpeg_structure.h"
+#include "picture_reduce.h"
 
 namespace albryn::imaging {
 namespace {
@@ -20,6 +24,15 @@ VImage AsRgb(VImage image) {
   image = image.colourspace(VIPS_INTERPRETATION_sRGB).copy();
   image.remove(VIPS_META_ICC_NAME);
   return image;
+}
+
+// The JPEG scale (1, 2, 4 or 8) that a reduction by `factor` decodes at: block-averaging by the
+// decoder is cheap but blurs, so at least a factor of two is left to the lanczos3 reduction.
+int ShrinkOnLoad(double factor) {
+  if (factor >= 16) return 8;
+  if (factor >= 8) return 4;
+  if (factor >= 4) return 2;
+  return 1;
 }
 
 }  // namespace
@@ -54,6 +67,21 @@ VImage JpegSource::thumbnail(int width, int height) const {
                                      ->set("height", height)
                                      ->set("size", VIPS_SIZE_FORCE)
                                      ->set("fail_on", VIPS_FAIL_ON_ERROR)));
+}
+
+VImage JpegSource::reduced(int width, int height) const {
+  const VImage& stored = header().image;
+  if (header().swapsSides) std::swap(width, height);
+  const int shrink = ShrinkOnLoad(std::min(double(stored.width()) / width, double(stored.height()) / height));
+  VImage decoded;
+  try {
+    decoded = VImage::jpegload_source(deadline_.source(file_),
+                                      LoadOptions(VIPS_ACCESS_SEQUENTIAL)->set("shrink", shrink));
+  } catch (const vips::VError& thrown) {
+    failInLibrary(ImageError::DecodeFailed, thrown);
+  }
+  const VImage reduced = ReducePicture(decoded, width, height);
+  return AsRgb(header().upright ? reduced : reduced.autorot()).copy_memory();
 }
 
 }  // namespace albryn::imaging

@@ -31,6 +31,9 @@ class JpegSource {
   // The picture upright at exactly width x height, decoded at the smallest JPEG scale that
   // still covers that size.
   vips::VImage thumbnail(int width, int height) const;
+  // The same picture in memory, made faster: decoded at the smallest JPEG scale that leaves at
+  // least a factor of two to reduce, reduced by ReducePicture, then turned upright.
+  vips::VImage reduced(int width, int height) const;
 
  private:
   struct Header {

@@ -1,64 +1,42 @@
-// albryn: the Albryn Web Page Generator. The optional argument is the largest number of pictures
-// or a project file (.alb) to open;
-// "build", "publish", "--help", "--version" and "--components" run the command-line mode instead
-// of the window.
-#include <QApplication>
-#include <memory>
-#include <optional>
+// albryn: the Albryn Web Page Generator. "build", "publish", "--help", "--version" and
+// "--components" run the command-line mode; anything else starts the window, albryn-window beside
+// this executable, with the same arguments. The command line is a program of its own so that it
+// does not load the browser engine, the widgets and the sound libraries the window needs: they
+// took five times longer to load than a publish of an unchanged album takes to do its work.
+#include <unistd.h>
 
-#include "albryn_web_page_gen.h"
-#include "audio_sink_output.h"
+#include <QByteArray>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
 #include "command_line_mode.h"
-#include "frm_splash.h"
-#include "frm_tip.h"
-#include "image_operations.h"
 #include "options.h"
-#include "project_commands.h"
-#include "qt_dialog_services.h"
+
+namespace {
+
+// The window's executable: beside this one, found through the kernel's link to the running file
+// rather than argv[0] or PATH, which the caller chooses.
+QByteArray WindowExecutable() {
+  const QFileInfo self(QStringLiteral("/proc/self/exe"));
+  return QFileInfo(self.symLinkTarget()).absolutePath().toLocal8Bit() + "/albryn-window";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  // Before any QApplication, which would claim "--style" and other arguments for itself.
   if (albryn::cli::WantsCommandLine(argc, argv))
     return albryn::cli::RunCommandLine(argc, argv, [](const albryn::SettingsStore& store) {
       albryn::shell::OptionChecks checks;
       albryn::shell::ReadStartupOptions(store, checks);
       return checks[albryn::shell::Option::AutoSpace];
     });
-  if (const auto refused = albryn::cli::RefuseWindowArguments(argc, argv)) return *refused;
-  // The browser window (preview and help) needs the shared contexts before the application exists.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("Albryn");
-  QApplication::setOrganizationName("Albryn");
-  // Closing the main window ends the program, whatever other windows are open.
-  QApplication::setQuitOnLastWindowClosed(false);
-
-  albryn::ui::QtDialogServices dialogs;
-  albryn::shell::ShellHooks hooks;
-  // Alive from the main window's start-up until the program ends.
-  std::optional<albryn::ImageLibrary> imageLibrary;
-  hooks.startImageLibrary = [&imageLibrary] {
-    if (!imageLibrary) imageLibrary.emplace();
-  };
-  const QString commandLine = QApplication::arguments().mid(1).join(' ');
-
-  albryn::shell::AudioSinkOutput soundOutput;
-  albryn::shell::ResourceSoundPlayer sounds(soundOutput);
-  hooks.playResourceSound = [&sounds](const QString& name, const QString& type) {
-    sounds.playResourceSound(name, type, albryn::shell::kSoundAsync);
-  };
-  std::unique_ptr<albryn::shell::AlbrynWebPageGen> window;
-  hooks.showTipOfDay = [&window] { albryn::shell::ShowTipOfDay(window->controller().settings(), window.get()); };
-  hooks.showSplash = albryn::shell::ShowSplash;
-  hooks.showSplash([&] {
-    window = std::make_unique<albryn::shell::AlbrynWebPageGen>(dialogs, hooks, commandLine);
-    dialogs.setParentWindow(window.get());
-    QObject::connect(window.get(), &albryn::shell::AlbrynWebPageGen::exited, &app, &QApplication::quit,
-                     Qt::QueuedConnection);
-    window->show();
-    // A project named on the command line (a file manager's "Open With") is opened at once.
-    if (const auto project = albryn::webgen::ProjectFileArgument(QApplication::arguments().mid(1)))
-      window->openProjectFile(dialogs, *project);
-  });
-  return QApplication::exec();
+  const QByteArray window = WindowExecutable();
+  std::vector<char*> arguments(argv, argv + argc);
+  arguments.push_back(nullptr);
+  ::execv(window.constData(), arguments.data());
+  std::fprintf(stderr, "albryn: cannot start the window (%s): %s\n", window.constData(), std::strerror(errno));
+  return 1;
 }

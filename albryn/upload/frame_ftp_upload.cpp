@@ -67,7 +67,6 @@ FrameFtpUpload::FrameFtpUpload(FtpClient& client, SettingsStore& store,
   FtpSettings settings = LoadFtpSettings(store, client_.settings());
   settings.logFile = scratch_ + "/FtpLog.log";
   client_.setSettings(settings);
-  sftp_.setSettings(settings);
   sftp_.setHostKeyCheck(askingHostKeyCheck(dialogs_));
   sftp_.setPassphraseCheck(askingPassphraseCheck(dialogs_));
   buildControls();
@@ -298,7 +297,10 @@ void FrameFtpUpload::beginUpload() {
   input.onlyChanged = chkOnlyChanged_->isChecked();
   input.removed = input.onlyChanged ? UploadInput::Removed::Ask : UploadInput::Removed::Keep;
   // A click while an upload runs goes to the running session, which says to wait.
-  if (!current_->running()) current_ = input.security == FtpSecurity::Sftp ? sftpSession_.get() : session_.get();
+  if (!current_->running()) {
+    current_ = input.security == FtpSecurity::Sftp ? sftpSession_.get() : session_.get();
+    sftp_.setSettings(client_.settings());  // the advanced settings as the user left them
+  }
   current_->begin(input);
 }
 

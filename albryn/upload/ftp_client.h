@@ -49,6 +49,7 @@ class FtpClient : public RemoteControl {
   // Asked about a server certificate that does not verify; without a check such a certificate
   // is refused.
   void setCertificateCheck(FtpCertificateCheck check) { certificateCheck_ = std::move(check); }
+  FtpCertificateCheck certificateCheck() const override { return certificateCheck_; }
 
   bool Busy() const override { return busy_; }
   bool Connected() const override { return phase_ == Phase::Ready; }

@@ -6,6 +6,9 @@
 
 namespace albryn::upload {
 
+inline constexpr int kMaxConnections = 8;
+inline constexpr int kDefaultConnections = 3;
+
 struct FtpSettings {
   // Passive data connections (EPSV, then PASV); off: this side listens (PORT or EPRT).
   bool passive = true;
@@ -18,6 +21,11 @@ struct FtpSettings {
   int dataStallTimeoutMs = 60000;
   // The largest listing a ListDir keeps; a server that sends more fails the listing.
   qint64 listingLimitBytes = qint64(256) * 1024 * 1024;
+  // Files sent at once, each over a connection of its own (1 to kMaxConnections); the user's
+  // saved settings start at kDefaultConnections.
+  int connections = 1;
+  // SFTP sites: the folder of known_hosts and the user's SSH keys; empty is ~/.ssh.
+  QString sshFolder;
   // The protocol log (see ftp_log.h); empty keeps none.
   QString logFile;
 };

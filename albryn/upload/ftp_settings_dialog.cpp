@@ -40,6 +40,10 @@ FtpSettingsDialog::FtpSettingsDialog(const FtpSettings& settings, QWidget* paren
   form->addRow("&Reply time limit:", replySeconds_);
   stallSeconds_ = secondsBox(settings.dataStallTimeoutMs, this);
   form->addRow("&Stalled transfer time limit:", stallSeconds_);
+  connections_ = new QSpinBox(this);
+  connections_->setRange(1, kMaxConnections);
+  connections_->setValue(qBound(1, settings.connections, kMaxConnections));
+  form->addRow("Simultaneous &transfers:", connections_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -58,6 +62,7 @@ FtpSettings FtpSettingsDialog::settings() const {
   s.connectTimeoutMs = ms(connectSeconds_, base_.connectTimeoutMs);
   s.replyTimeoutMs = ms(replySeconds_, base_.replyTimeoutMs);
   s.dataStallTimeoutMs = ms(stallSeconds_, base_.dataStallTimeoutMs);
+  s.connections = connections_->value();
   return s;
 }
 

@@ -26,6 +26,7 @@ class FtpSettingsDialog : public QDialog {
   QSpinBox* connectSeconds_;
   QSpinBox* replySeconds_;
   QSpinBox* stallSeconds_;
+  QSpinBox* connections_;
 };
 
 // Shows the dialog modally and gives the control the new values when the user presses OK

@@ -30,18 +30,20 @@ FtpSettings LoadFtpSettings(const SettingsStore& store, FtpSettings defaults) {
   loadSeconds(store, "FtpConnectSeconds", s.connectTimeoutMs);
   loadSeconds(store, "FtpReplySeconds", s.replyTimeoutMs);
   loadSeconds(store, "FtpStallSeconds", s.dataStallTimeoutMs);
+  s.connections = storedNumber(store, "FtpConnections", 1, kMaxConnections).value_or(kDefaultConnections);
   return s;
 }
 
 void SaveFtpSettings(SettingsStore& store, const FtpSettings& settings) {
   const auto seconds = [](int ms) { return QString::number(qMax(1, ms / 1000)); };
-  // One write of the file for all five.
+  // One write of the file for all six.
   store.write(kSection, SettingsStore::KeyTexts{
                             {"FtpPort", QString::number(settings.port)},
                             {"FtpPassive", BoolToStoredText(settings.passive)},
                             {"FtpConnectSeconds", seconds(settings.connectTimeoutMs)},
                             {"FtpReplySeconds", seconds(settings.replyTimeoutMs)},
-                            {"FtpStallSeconds", seconds(settings.dataStallTimeoutMs)}});
+                            {"FtpStallSeconds", seconds(settings.dataStallTimeoutMs)},
+                            {"FtpConnections", QString::number(settings.connections)}});
 }
 
 }  // namespace albryn::upload

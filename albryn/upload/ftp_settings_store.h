@@ -7,6 +7,7 @@
 
 namespace albryn::upload {
 
+// The saved advanced settings over defaults; simultaneous transfers start at kDefaultConnections.
 FtpSettings LoadFtpSettings(const SettingsStore& store, FtpSettings defaults);
 void SaveFtpSettings(SettingsStore& store, const FtpSettings& settings);
 

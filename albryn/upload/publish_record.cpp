@@ -20,7 +20,7 @@ namespace {
 
 // A record is the program's own file, yet it is read as any file: a larger one is not ours.
 constexpr qint64 kRecordLimit = 64 << 20;
-constexpr qsizetype kHashLength = 64;
+constexpr qsizetype kHashLength = 32;
 
 // One site's folder, the same however the host was typed ("Host", "ftp://host:21").
 QString siteKey(const QString& host, const QString& user, const QString& folder) {
@@ -32,7 +32,7 @@ QString siteKey(const QString& host, const QString& user, const QString& folder)
 
 QJsonObject toJson(const PublishedFile& file) {
   return {{"size", file.size},
-          {"sha256", QString::fromLatin1(file.hash)},
+          {"xxh3_128", QString::fromLatin1(file.hash)},
           {"source", file.source.path},
           {"sourceSize", file.source.size},
           {"sourceModified", file.source.modifiedMs},
@@ -42,7 +42,7 @@ QJsonObject toJson(const PublishedFile& file) {
 std::optional<PublishedFile> fromJson(const QJsonObject& o) {
   PublishedFile file;
   file.size = o.value("size").toInteger(-1);
-  file.hash = o.value("sha256").toString().toLatin1();
+  file.hash = o.value("xxh3_128").toString().toLatin1();
   file.source = {o.value("source").toString(), o.value("sourceSize").toInteger(-1),
                  o.value("sourceModified").toInteger(-1), o.value("variant").toString()};
   if (file.size < 0 || file.hash.size() != kHashLength) return std::nullopt;

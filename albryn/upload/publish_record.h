@@ -28,7 +28,7 @@ struct SourceStamp {
 
 struct PublishedFile {
   qint64 size = 0;
-  QByteArray hash;  // hex SHA-256 of the bytes sent
+  QByteArray hash;  // hex XXH3-128 of the bytes sent (ContentHash)
   SourceStamp source;
 };
 

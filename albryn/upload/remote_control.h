@@ -54,6 +54,8 @@ class RemoteControl : public QObject {
   // Whether the last operation that ended succeeded.
   virtual bool LastOperationOk() const = 0;
   virtual FtpSettings settings() const = 0;
+  // What decides on a server certificate that does not verify (FTPS); none for other protocols.
+  virtual FtpCertificateCheck certificateCheck() const { return {}; }
   // Writes a line of the caller's own into the protocol log, such as why it reconnects.
   virtual void LogNote(const QString& text) = 0;
 

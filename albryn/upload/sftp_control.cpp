@@ -28,7 +28,7 @@ QString joined(const QString& folder, const QString& name) {
 
 }  // namespace
 
-SftpControl::SftpControl(QObject* parent) : RemoteControl(parent), sshFolder_(QDir::homePath() + "/.ssh") {
+SftpControl::SftpControl(QObject* parent) : RemoteControl(parent) {
   worker_.setMaxThreadCount(1);
   worker_.setExpiryTimeout(-1);
   connect(this, &SftpControl::OnResponse, this,
@@ -45,6 +45,10 @@ SftpControl::~SftpControl() {
 void SftpControl::setSettings(const FtpSettings& settings) {
   settings_ = settings;
   log_.setPath(settings.logFile);
+}
+
+QString SftpControl::sshFolder() const {
+  return settings_.sshFolder.isEmpty() ? QDir::homePath() + "/.ssh" : settings_.sshFolder;
 }
 
 void SftpControl::run(std::function<bool(SftpConnection&)> work, std::function<void(bool)> done) {
@@ -108,7 +112,7 @@ void SftpControl::Connect() {
   if (typed.startsWith("sftp://", Qt::CaseInsensitive)) typed = "ftp://" + typed.mid(7);
   const auto address = parseFtpHost(typed, kSshPort);
   if (!address) throw FtpError(ftpErrBadArgument);
-  login_ = {address->host, address->port, userName_, password_, sshFolder_, settings_.connectTimeoutMs,
+  login_ = {address->host, address->port, userName_, password_, sshFolder(), settings_.connectTimeoutMs,
             settings_.replyTimeoutMs};
   connection_ = std::make_unique<SftpConnection>();
   begin();
@@ -131,7 +135,7 @@ void SftpControl::afterOpen(bool ok) {
                          "WARNING: the host key of " + login_.host + " has changed (now " + key +
                              "). Someone may be intercepting the connection, or the server's key was "
                              "replaced. The connection is refused; if the change is expected, remove the old "
-                             "key from " + sshFolder_ + "/known_hosts.");
+                             "key from " + sshFolder() + "/known_hosts.");
   if (hostKeyState_ == HostKeyState::Known) return login(false);
   const SshHostKeyQuestion question{login_.host, login_.port, hostKey_};
   const bool trusted = hostKeyCheck_ && hostKeyCheck_(question);

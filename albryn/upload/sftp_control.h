@@ -41,8 +41,8 @@ class SftpControl : public RemoteControl {
 
   void setHostKeyCheck(SshHostKeyCheck check) { hostKeyCheck_ = std::move(check); }
   void setPassphraseCheck(SshPassphraseCheck check) { passphraseCheck_ = std::move(check); }
-  // The folder of known_hosts and the id_* keys; ~/.ssh unless set.
-  void setSshFolder(const QString& folder) { sshFolder_ = folder; }
+  // The folder of known_hosts and the id_* keys (FtpSettings::sshFolder).
+  void setSshFolder(const QString& folder) { settings_.sshFolder = folder; }
   void setSettings(const FtpSettings& settings);
   // The SHA-256 fingerprint and type of the connected server's host key.
   SshHostKey hostKey() const { return hostKey_; }
@@ -105,7 +105,8 @@ class SftpControl : public RemoteControl {
   std::atomic_bool cancel_{false};
   SshHostKeyCheck hostKeyCheck_;
   SshPassphraseCheck passphraseCheck_;
-  QString sshFolder_;
+  // The folder of known_hosts and the id_* keys.
+  QString sshFolder() const;
   FtpSettings settings_;
   FtpLog log_;
   SftpLogin login_;

@@ -90,7 +90,10 @@ UploadSession::UploadSession(RemoteControl& client, UploadHooks hooks, QObject* 
     if (isConnectionError(number)) connectionTrouble_ = true;
   });
   connect(&client_, &FtpClient::OnProgress, this, [this](qint64 size, qint64 bytes, const QString&) {
-    addStatus("FileSize: " + QString::number(size) + "  Bytes Transferred: " + QString::number(bytes));
+    if (parallel_)
+      parallel_->noteProgress(0, bytes);  // the total of all connections is shown instead
+    else
+      addStatus("FileSize: " + QString::number(size) + "  Bytes Transferred: " + QString::number(bytes));
   });
 }
 
@@ -119,6 +122,9 @@ void UploadSession::onResponse(int code, const QString& command, const QString& 
   addStatus("Code:" + QString::number(code) + " Command:" + command + " Response:" + shown(text));
   if (command == "RNFR") renameFromCode_ = code;
   if (command == "STOR") storeAnswered_ = true;
+  if (command == "STOR" && code >= 400)
+    refusedStores_ << client_.RemoteFile() + " (from " + client_.LocalFile() + ": " + QString::number(code) + " " +
+                          shown(text) + ")";
   // An RNTO refused because its RNFR was (the two go out together) does not hide the RNFR's reason.
   if (code >= 400 && !(command == "RNTO" && renameFromCode_ != 350))
     problem_ = QString::number(code) + " " + shown(text);
@@ -185,6 +191,7 @@ void UploadSession::run(UploadInput& input) {
   dirReady_ = false;
   cancelled_ = false;
   ended_ = false;
+  lanesWanted_ = false;
   failures_ = 0;
   attempts_ = 0;
   reconnects_ = 0;
@@ -194,6 +201,7 @@ void UploadSession::run(UploadInput& input) {
   folderSegments_.clear();
   unshrunk_.clear();
   lostFiles_.clear();
+  refusedStores_.clear();
   lostTooOften_ = false;
   comparison_.reset();
   features_.reset();
@@ -334,6 +342,8 @@ bool UploadSession::sendFiles(const UploadInput& input, const QStringList& pages
   const webgen::GalleryMark gallery = GalleryMarkOf(input.pagePath);
   const bool sendsPictures = gallery.count < 0 || gallery.linksOriginals;
   const QString d = FolderOf(input.pagePath);
+  // Further connections are opened once a file must go, not for an album that is unchanged.
+  lanesWanted_ = client_.settings().connections > 1;
   for (const webgen::AlbumFile& file : albumFilesOf(input)) {
     if (file.kind == Kind::Picture && !sendsPictures) continue;
     const bool shrunk = file.kind == Kind::Picture && input.resizePercent != "100";
@@ -360,6 +370,8 @@ bool UploadSession::sendFiles(const UploadInput& input, const QStringList& pages
     if (!skipUnchanged(asset, source)) deliver(d + asset, asset, source);
     if (!checkpoint(false)) return false;
   }
+  lanesWanted_ = false;
+  if (parallel_ && !finishParallel()) return false;
 
   for (const QString& page : pages) {
     const SourceStamp source = StampOf(d + page, QString());
@@ -436,7 +448,7 @@ void UploadSession::sendPicture(const UploadInput& input, const webgen::AlbumFil
   }
   addStatus("Resize OK: " + local);
   deliver(shrunk, remote, StampOf(local, input.resizePercent));
-  QFile::remove(shrunk);
+  if (!parallel_) QFile::remove(shrunk);  // else still queued; it goes with the work folder
 }
 
 // A folder of the session's own (unique name, owner-only), so that sessions at the same time,
@@ -469,6 +481,12 @@ bool UploadSession::checkpoint(bool firstForm) {
 // and the window enabled again.
 void UploadSession::endSession(const QString& text, ui::MessageIcon icon, const QString& caption) {
   ended_ = true;
+  if (lane_) return client_.Disconnect();  // the session that started the lane reports
+  // Every further connection stops before the one message; what it sent is still recorded.
+  if (parallel_) {
+    parallel_->cancel();
+    collectShares();
+  }
   showBusy(false);
   client_.Disconnect();
   if (cancelled_) addStatus("FTP Upload Cancelled.");
@@ -487,6 +505,7 @@ void UploadSession::cancel() {
   if (!running_ || cancelled_ || ended_) return;
   cancelled_ = true;
   ftpFatal_ = true;
+  if (parallel_) parallel_->cancel();
   client_.CancelOperation();
 }
 
@@ -745,12 +764,22 @@ void UploadSession::deliver(const QString& local, const QString& remote, const S
   const QByteArray hash = ContentHash(local);
   if (input_->onlyChanged && comparison_->sameContent(remote, size, hash)) return unchanged(remote);
   if (input_->onlyChanged) addStatus("Sending: " + shown(remote));
+  SendJob job{local, remote, {size, hash, source}};
+  if (lanesWanted_ && !parallel_) startLanes();
+  if (!parallel_) return sendJob(job);
+  parallel_->send(std::move(job));
+  // The session's own connection sends too once the further ones have enough waiting, rather
+  // than only after every file was handed over.
+  if (parallel_->waiting() > parallel_->furtherConnections()) sendOwnShare();
+}
+
+void UploadSession::sendJob(const SendJob& job) {
   // putFile counts every file that does not arrive whole as failed.
   const int failuresBefore = failures_;
-  putFile(local, remote);
+  putFile(job.local, job.remote);
   if (failures_ != failuresBefore) return;
   ++sent_;
-  if (!hash.isEmpty()) comparison_->arrived(remote, {size, hash, source});
+  if (!job.file.hash.isEmpty()) comparison_->arrived(job.remote, job.file);
 }
 
 void UploadSession::unchanged(const QString& remote) {
@@ -803,6 +832,90 @@ void UploadSession::saveRecord() {
   if (const auto failure = comparison_->record().save())
     addStatus("The record of the published files cannot be written: " + failure->description);
   comparison_.reset();
+}
+
+// ---- several connections at once -----------------------------------------------------------
+
+void UploadSession::startLanes() {
+  const int connections = qBound(1, client_.settings().connections, kMaxConnections);
+  LaneSetup setup{input_, folderSegments_, wasEncrypted_, client_.settings(), client_.certificateCheck(),
+                  hooks_.retryPauseMs};
+  parallel_ = std::make_unique<ParallelSender>(std::move(setup), connections);
+  connect(parallel_.get(), &ParallelSender::statusAdded, this, &UploadSession::addStatus);
+  connect(parallel_.get(), &ParallelSender::progressed, this, [this](qint64 total, qint64 sent) {
+    addStatus("FileSize: " + QString::number(total) + "  Bytes Transferred: " + QString::number(sent));
+    emit progressed(total, sent);
+  });
+  announce(QString("Sending over up to %1 connections.").arg(connections));
+}
+
+bool UploadSession::sendOwnShare() {
+  const std::optional<SendJob> job = parallel_->takeJob();
+  if (!job) return false;
+  addStatus("Executing FTP Transfer of " + shown(job->remote));
+  sendJob(*job);
+  if (parallel_) parallel_->noteDone(0, job->file.size);  // unless the session ended meanwhile
+  return true;
+}
+
+bool UploadSession::finishParallel() {
+  while (sendOwnShare())
+    if (!checkpoint(false)) return false;
+  collectShares();
+  return checkpoint(false);
+}
+
+void UploadSession::collectShares() {
+  const int connections = qBound(1, client_.settings().connections, kMaxConnections);
+  int used = 1;
+  for (ShareResult& share : parallel_->finish()) {
+    if (!share.refused.isEmpty()) continue;
+    ++used;
+    for (const SendJob& job : share.arrived) {
+      ++sent_;
+      if (!job.file.hash.isEmpty()) comparison_->arrived(job.remote, job.file);
+    }
+    attempts_ += share.attempts;
+    failures_ += share.failures;
+    lostFiles_ += share.lostFiles;
+    refusedStores_ += share.refusedStores;
+    ftpFatal_ = ftpFatal_ || share.fatal;
+  }
+  parallel_.reset();
+  if (used < connections)
+    announce(QString("The server took %1 of %2 connections; the files went over %1.").arg(used).arg(connections));
+}
+
+void UploadSession::sendShare(const LaneSetup& setup, SendQueue& queue, ShareResult& result,
+                              const std::function<void(const SendJob&)>& done) {
+  lane_ = true;
+  running_ = true;
+  input_ = setup.input;
+  folderSegments_ = setup.folderSegments;
+  wasEncrypted_ = setup.encrypted;
+  sending_ = true;
+  openConnection(*input_);
+  if (connectState_ != -1 || !walkFolder(false)) {
+    result.refused = problem_.isEmpty() ? QString("no connection") : problem_;
+    if (!cancelled_) addStatus("Not used (" + result.refused + "); the other connections send the files.");
+  } else {
+    while (!cancelled_ && !ftpFatal_) {
+      const std::optional<SendJob> job = queue.take();
+      if (!job) break;
+      addStatus("Executing FTP Transfer of " + shown(job->remote));
+      const int failuresBefore = failures_;
+      putFile(job->local, job->remote);
+      if (failures_ == failuresBefore) result.arrived.push_back(*job);
+      done(*job);
+    }
+  }
+  client_.Disconnect();
+  result.attempts = attempts_;
+  result.failures = failures_;
+  result.lostFiles = lostFiles_;
+  result.refusedStores = refusedStores_;
+  result.fatal = ftpFatal_ && !cancelled_;
+  running_ = false;
 }
 
 }  // namespace albryn::upload

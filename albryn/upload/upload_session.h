@@ -20,6 +20,7 @@
 #include "file_set.h"
 #include "ftp_security.h"
 #include "image_records.h"
+#include "parallel_sender.h"
 #include "publish_comparison.h"
 #include "thumbnails.h"
 
@@ -85,6 +86,8 @@ class UploadSession : public QObject {
   void cancel();
 
   bool running() const { return running_; }
+  // Whether files are going over several connections right now.
+  bool sendingInParallel() const { return parallel_ != nullptr; }
   // The suffix of the temporary name a file is stored under before it is renamed into place.
   static inline const QString kTemporarySuffix = QStringLiteral(".part");
   // The status box: the newest line first, lines ended by CR LF. The oldest lines give way once
@@ -94,6 +97,9 @@ class UploadSession : public QObject {
   bool ftpFatal() const { return ftpFatal_; }
   // Whether the last session ended with every file on the server ("FTP Upload Complete.").
   bool allArrived() const { return allArrived_; }
+  // The stores the server refused in the last session, on every connection: the remote name,
+  // the local file and the reply. A refused store that a retry made good is listed too.
+  const QStringList& refusedStores() const { return refusedStores_; }
   // Whether the CWD into every segment of the remote folder succeeded.
   bool dirReady() const { return dirReady_; }
 
@@ -102,9 +108,18 @@ class UploadSession : public QObject {
   // Whether a reply stops the session at its next checkpoint.
   static bool isFatalReply(int code, const QString& command);
 
+  // Lane mode, for a further connection of a parallel upload (on its own thread, with its own
+  // control): connects, enters the remote folder and sends the files it takes from queue by the
+  // rules of putFile until the queue is empty; done follows each file. Shows no dialog.
+  void sendShare(const LaneSetup& setup, SendQueue& queue, ShareResult& result,
+                 const std::function<void(const SendJob&)>& done);
+
  Q_SIGNALS:
   // A line was added at the front of the status text.
   void statusAdded(const QString& line);
+  // While files go over several connections: the bytes of all the files handed to them so far,
+  // and of those that went.
+  void progressed(qint64 total, qint64 sent);
 
  private:
   enum class PutOutcome { Stored, Failed, Lost };
@@ -176,6 +191,17 @@ class UploadSession : public QObject {
   // Sends local as remote unless the record shows the same bytes on the server; the record
   // learns every file that arrives whole.
   void deliver(const QString& local, const QString& remote, const SourceStamp& source);
+  // Sends one file on the session's own connection; the record learns it once it arrived.
+  void sendJob(const SendJob& job);
+  // Opens the further connections that the settings ask for.
+  void startLanes();
+  // Sends the next waiting file on the session's own connection; false when none waits.
+  bool sendOwnShare();
+  // The session's own connection takes its share of the waiting files, then waits for the
+  // further connections and counts what they sent; false when the session ended meanwhile.
+  bool finishParallel();
+  // Waits for the further connections and counts what they sent and what failed.
+  void collectShares();
   void unchanged(const QString& remote);
   // Removes, after every file arrived, the files this album put here earlier and no longer
   // has; false when the session ended meanwhile.
@@ -212,12 +238,16 @@ class UploadSession : public QObject {
   int failures_ = 0;
   QStringList unshrunk_;  // pictures sent at full size because shrinking failed
   QStringList lostFiles_;  // files given up because the connection kept being lost
+  QStringList refusedStores_;
   bool lostTooOften_ = false;  // the session stopped because the connection was lost too often
   std::optional<PublishComparison> comparison_;  // of the running session, once in its folder
   // The server's features are asked or the remote folder listed: a refusal is not fatal.
   bool probing_ = false;
   std::optional<QStringList> features_;  // the server's FEAT reply, once asked
   int sent_ = 0, unchanged_ = 0, removedCount_ = 0;
+  std::unique_ptr<ParallelSender> parallel_;  // while files go over several connections
+  bool lanesWanted_ = false;  // the files before the pages go over several connections
+  bool lane_ = false;  // a further connection's helper session (see sendShare)
 };
 
 }  // namespace albryn::upload

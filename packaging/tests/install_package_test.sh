@@ -45,7 +45,7 @@ DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >"$work/install.log" 
 }
 root=$stage$prefix
 
-for program in albryn albryn-regsvr; do
+for program in albryn albryn-window albryn-regsvr; do
   [ -x "$root/$bindir/$program" ] || fail "$bindir/$program is not installed"
 done
 for file in libTesselDLL.so libKestrelDLL.so libPlover.so classes.reg; do
@@ -105,7 +105,7 @@ for library in libqt6widgets6 libqt6webenginecore6 libvips42 libsane1; do
   grep -qE "(^|, )$library( |,|$)" <<<"$(field Depends)" || fail "Depends lacks $library: $(field Depends)"
 done
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
-for path in "./usr/$bindir/albryn" "./usr/$bindir/albryn-regsvr" "./usr/$componentdir/libTesselDLL.so" \
+for path in "./usr/$bindir/albryn" "./usr/$bindir/albryn-window" "./usr/$bindir/albryn-regsvr" "./usr/$componentdir/libTesselDLL.so" \
   "./usr/$componentdir/libKestrelDLL.so" "./usr/$componentdir/libPlover.so" "./usr/$componentdir/classes.reg" \
   "./usr/$datadir/applications/albryn.desktop" "./usr/$datadir/icons/hicolor/256x256/apps/albryn.png" \
   "./usr/$datadir/mime/packages/albryn.xml" "./usr/$datadir/metainfo/albryn.metainfo.xml"; do

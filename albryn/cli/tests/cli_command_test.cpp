@@ -164,6 +164,36 @@ bool holdsTheAlbum(const QString& remote, const Files& generated, const Project&
   return filesIn(remote) == expected;
 }
 
+// The JPEG with an EXIF block added that holds a GPS position (51 degrees 30 minutes north), as
+// a phone writes it: a little-endian TIFF header, a first directory that only points to the GPS
+// directory, and that one with the latitude's hemisphere and its three rationals.
+QByteArray withPosition(const QByteArray& jpeg) {
+  const QByteArray tiff = QByteArray::fromHex(
+      "49492a0008000000"
+      "0100" "2588" "0400" "01000000" "1a000000" "00000000"
+      "0200" "0100" "0200" "02000000" "4e000000" "0200" "0500" "03000000" "38000000" "00000000"
+      "3300000001000000" "1e00000001000000" "0000000001000000");
+  const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
+  const int length = int(body.size()) + 2;
+  const QByteArray segment = QByteArray("\xff\xe1", 2) + char(length >> 8) + char(length & 0xff) + body;
+  const int app0End = 4 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5]));  // after the JFIF segment
+  return jpeg.left(app0End) + segment + jpeg.mid(app0End);
+}
+
+// A saved project of two pictures in `pictures`, placed.jpg with a GPS position and hill.jpg
+// without; its path, or "" when it could not be written.
+QString writeGalleryProject(const QString& pictures) {
+  writeJpeg(pictures + "/plain.jpg", 120, 90, QColor(40, 120, 200));
+  writeFile(pictures + "/placed.jpg", withPosition(readFile(pictures + "/plain.jpg")));
+  writeJpeg(pictures + "/hill.jpg", 90, 120, QColor(200, 160, 40));
+  webgen::ProjectData data;
+  data.attributes = webgen::InitialPageAttributes();
+  data.paths = {pictures + "/placed.jpg", pictures + "/hill.jpg"};
+  data.displayNames = {"Beach", "Hill"};
+  const QString project = pictures + "/trip.alb";
+  return webgen::WriteProjectFile(project, data) ? QString() : project;
+}
+
 void storeAutoSpace(bool on) { SettingsStore().writeBool("Options", "autospace", on); }
 
 const QByteArray kPrivateKey = "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEAAAAABG5vbmU=\n";
@@ -362,6 +392,9 @@ class CliCommandTest : public QObject {
     QTest::newRow("site row") << QStringList{"publish", project, "--style", "thumb", "--site", "16"} << "--site"
                               << true;
     QTest::newRow("no target") << QStringList{"publish", project, "--style", "thumb"} << "--host" << true;
+    QTest::newRow("connections") << QStringList{"publish", project, "--style", "thumb", "--host", "h",
+                                                "--connections", "9"}
+                                 << "--connections must be a number from 1 to 8, not \"9\"" << true;
     QTest::newRow("empty site") << QStringList{"publish", project, "--style", "thumb", "--site", "15"}
                                 << "saved site 15" << false;
     QTest::newRow("no password") << QStringList{"publish", project, "--style", "thumb", "--host", "h", "--user",
@@ -706,16 +739,17 @@ class CliCommandTest : public QObject {
                                "--host", refusing.address(), "--user", "ann"},
                               {{"ALBRYN_FTP_PASSWORD", "x"}});
     QCOMPARE(run.exitCode, 3);
+    // The files go over up to three connections: every store refused is named, whichever
+    // connection it was on.
     const QStringList stores = refusing.commands().filter("STOR ");
-    QVERIFY(!stores.isEmpty());
-    const QString refused = stores.first().mid(5);
+    QVERIFY(!stores.isEmpty() && stores.size() <= 5);
     const QString last = run.errLines().last();
-    QVERIFY2(last.startsWith("albryn: upload failed: the server refused ") && last.contains(refused) &&
-                 last.contains("553"),
-             qPrintable(run.err));
+    QVERIFY2(last.startsWith("albryn: upload failed: the server refused ") && last.contains("553"), qPrintable(last));
+    for (const QString& store : stores) QVERIFY2(last.contains(store.mid(5)), qPrintable(store + " / " + last));
   }
 
   // A store the server aborts once (426) is sent again on a new connection: the upload succeeds.
+  // One connection at a time, so that the logins counted are the first and the retry's.
   void aStoreMadeGoodByARetryIsNoFailure() {
     const QString root = newFolder("server");
     PyFtpServer py(root, "ann", "s3cret", {"--cut", "2:abort"});
@@ -723,7 +757,7 @@ class CliCommandTest : public QObject {
     const Project project;
     const QString out = newFolder("out");
     const Run run = runAlbryn({"publish", project.file, "--style", "thumb", "--out", out + "/album.html",
-                               "--host", py.address(), "--user", "ann"},
+                               "--host", py.address(), "--user", "ann", "--connections", "1"},
                               {{"ALBRYN_FTP_PASSWORD", "s3cret"}});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY2(run.err.contains("426") && run.err.contains("FTP Upload Complete."), qPrintable(run.err));
@@ -1000,6 +1034,75 @@ class CliCommandTest : public QObject {
     QCOMPARE(stores({}), QStringList{"STOR album.html.part"});
     QCOMPARE(stores({"--all"}).size(), all);
     QVERIFY(holdsTheAlbum(root, filesIn(out), project));
+  }
+
+  // A gallery publishes copies of the pictures without the place they were taken. With
+  // --link-originals the build warns about the originals that carry a GPS position and publish
+  // sends nothing, unless --allow-location says to send them as they are.
+  void galleryOriginalsWithAPositionNeedConsent_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("flags");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("warns");
+    QTest::addColumn<bool>("sendsOriginals");
+    QTest::newRow("build, linked") << "build" << QStringList{"--link-originals"} << 0 << true << false;
+    QTest::newRow("publish, copies only") << "publish" << QStringList{} << 0 << false << false;
+    QTest::newRow("publish, linked") << "publish" << QStringList{"--link-originals"} << 1 << true << false;
+    QTest::newRow("publish, linked, allowed")
+        << "publish" << QStringList{"--link-originals", "--allow-location"} << 0 << true << true;
+  }
+  void galleryOriginalsWithAPositionNeedConsent() {
+    QFETCH(QString, command);
+    QFETCH(QStringList, flags);
+    QFETCH(int, exitCode);
+    QFETCH(bool, warns);
+    QFETCH(bool, sendsOriginals);
+    const QString pictures = newFolder("pictures");
+    const QString project = writeGalleryProject(pictures);
+    QVERIFY(!project.isEmpty());
+    const QString root = newFolder("server");
+    PyFtpServer py(root, "ann", "s3cret");
+    QVERIFY2(py.running(), qPrintable(py.error()));
+    const QString out = newFolder("out");
+
+    QStringList arguments{command, project, "--style", "gallery", "--out", out + "/album.html"};
+    if (command == "publish") arguments << "--host" << py.address() << "--user" << "ann";
+    const Run run = runAlbryn(arguments + flags, {{"ALBRYN_FTP_PASSWORD", "s3cret"}});
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.err));
+    // The warning names the picture with a position, and only that one.
+    const QStringList warnings = run.errLines().filter("carry the place where they were taken (GPS)");
+    QCOMPARE(!warnings.isEmpty(), warns);
+    for (const QString& warning : warnings)
+      QVERIFY2(warning.endsWith(" / " + pictures + "/placed.jpg"), qPrintable(warning));
+    if (command == "publish" && exitCode != 0) {
+      QVERIFY2(run.errLines().last() == "albryn: nothing was uploaded; --allow-location sends them",
+               qPrintable(run.err));
+      QCOMPARE(QDir(root).entryList(QDir::Files), QStringList{});
+    }
+
+    // The copies, made and sent, hold no EXIF block; an original goes only with consent, as it is.
+    const Files made = filesIn(out);
+    QVERIFY(made.count("album-1-l.jpg") && made.count("album-2-t.jpg"));
+    for (const auto& [name, bytes] : made)
+      if (name.endsWith(".jpg")) QVERIFY2(!bytes.contains("Exif"), qPrintable(name));
+    if (command == "build" || exitCode != 0) return;
+    const Files sent = filesIn(root);
+    for (const auto& [name, bytes] : made) QVERIFY2(sent.count(name) && sent.at(name) == bytes, qPrintable(name));
+    QCOMPARE(sent.count("placed.jpg"), size_t(sendsOriginals));
+    if (sendsOriginals) QCOMPARE(sent.at("placed.jpg"), readFile(pictures + "/placed.jpg"));
+    QCOMPARE(sent.size(), made.size() + (sendsOriginals ? 2 : 0));
+  }
+
+  // A failed upload says why in its own words, not in those of a warning the build gave.
+  void aGalleryUploadFailureIsNamedAfterTheUpload() {
+    const QString project = writeGalleryProject(newFolder("pictures"));
+    QVERIFY(!project.isEmpty());
+    const QString out = newFolder("out");
+    const Run run = runAlbryn({"publish", project, "--style", "gallery", "--link-originals", "--allow-location",
+                               "--out", out + "/album.html", "--host", "127.0.0.1:" + QString::number(freePort())});
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.errLines().last().startsWith("albryn: upload failed: ") && !run.errLines().last().contains("GPS"),
+             qPrintable(run.err));
   }
 };
 

@@ -607,24 +607,42 @@ class ExplorerCoreTest : public QObject {
     QCOMPARE(s.folder, "/");
   }
 
-  // A file that comes short never replaces the local one, and no part of it is left.
+  // A file that comes short never replaces the local one, and no part of it is left: the size
+  // it must reach is the SIZE reply, or the listed size where the server does not answer SIZE,
+  // also for a file inside a selected folder.
+  void keepsTheLocalFileWhenADownloadIsShort_data() {
+    QTest::addColumn<QByteArray>("size");  // the SIZE reply
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("file");    // where the short file lands, under the chosen folder
+    QTest::addColumn<QString>("remote");  // the path the download asks for
+    QTest::newRow("SIZE tells") << QByteArray("213 5\r\n") << "ok.txt" << "ok.txt" << "ok.txt";
+    QTest::newRow("listing tells") << QByteArray("502 No SIZE.\r\n") << "ok.txt" << "ok.txt" << "ok.txt";
+    QTest::newRow("listing in a folder tells") << QByteArray("502 No SIZE.\r\n") << "sub" << "sub/ok.txt"
+                                               << "/sub/ok.txt";
+  }
   void keepsTheLocalFileWhenADownloadIsShort() {
+    QFETCH(QByteArray, size);
+    QFETCH(QString, selected);
+    QFETCH(QString, file);
+    QFETCH(QString, remote);
     DownloadServer s;
-    s.top = "-rw-r--r-- 1 o g 5 Jan 1 2020 ok.txt\r\n";
-    s.size = "213 5\r\n";
+    s.top = "-rw-r--r-- 1 o g 5 Jan 1 2020 ok.txt\r\ndrwxr-xr-x 1 o g 0 Jan 1 2020 sub\r\n";
+    s.sub = "-rw-r--r-- 1 o g 5 Jan 1 2020 ok.txt\r\n";
+    s.size = size;
     const QString root = newFolder("short");
-    writeFile(root + "/ok.txt", "old");
+    QVERIFY(QDir().mkpath(root + "/sub"));
+    writeFile(root + "/" + file, "old");
     Explorer e;
     e->connectClicked(s.server.address(), "a", "b");
     QVERIFY(e->connected());
     e.dialogs.queueFolder(root);
     e.dialogs.queueAnswer(ui::Answer::Yes);
-    e->download({"ok.txt"}, true);
-    const QString failed = "Could not download ok.txt: The server sent 3 of 5 bytes of ok.txt.";
+    e->download({selected}, true);
+    const QString failed = "Could not download " + file + ": The server sent 3 of 5 bytes of " + remote + ".";
     QCOMPARE(e->status(), "Downloading: 0 of 1 done. " + failed);
     QCOMPARE(e.messageTexts().last(), failed);
-    QCOMPARE(filesUnder(root), QStringList{"ok.txt"});
-    QCOMPARE(readFile(root + "/ok.txt"), QByteArray("old"));
+    QCOMPARE(filesUnder(root), QStringList{file});
+    QCOMPARE(readFile(root + "/" + file), QByteArray("old"));
   }
 
   // A slow upload of several dropped files shows its progress; commands clicked meanwhile are

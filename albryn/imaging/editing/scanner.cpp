@@ -76,15 +76,22 @@ ScanError SaneStillBusy() {
           QStringLiteral("The scanner has not finished its last scan; restart Albryn to scan again.")};
 }
 
+// A field of a device's description on one line and of bounded length: backends pass on what
+// network scanners and USB devices report about themselves.
+QString DescriptionField(const char* text) {
+  constexpr qsizetype kLongest = 80;
+  return QString::fromLocal8Bit(text ? text : "").simplified().left(kLongest);
+}
+
 QList<ScanDevice> DevicesNow(SANE_Status& status) {
   const SANE_Device** found = nullptr;
   status = sane_get_devices(&found, SANE_FALSE);
   QList<ScanDevice> devices;
-  for (int i = 0; status == SANE_STATUS_GOOD && found && found[i]; ++i) {
+  for (int i = 0; status == SANE_STATUS_GOOD && found && found[i] && i < kMaxScanDevices; ++i) {
     const SANE_Device& d = *found[i];
-    devices.append({QString::fromLocal8Bit(d.name),
-                    QStringLiteral("%1 %2 (%3)").arg(QString::fromLocal8Bit(d.vendor), QString::fromLocal8Bit(d.model),
-                                                     QString::fromLocal8Bit(d.type))});
+    devices.append({QString::fromLocal8Bit(d.name), QStringLiteral("%1 %2 (%3)").arg(DescriptionField(d.vendor),
+                                                                                   DescriptionField(d.model),
+                                                                                   DescriptionField(d.type))});
   }
   return devices;
 }

@@ -13,8 +13,11 @@ namespace albryn::imaging {
 
 struct ScanDevice {
   QString name;         // what SANE opens it by, "test:0"
-  QString description;  // vendor, model and kind, for the chooser
+  QString description;  // vendor, model and kind on one line, for the chooser
 };
+
+// The most devices listed; more would come only from a misbehaving backend.
+inline constexpr int kMaxScanDevices = 100;
 
 // A SANE failure: its status number and text.
 struct ScanError {

@@ -1,23 +1,29 @@
 // Scanner import on SANE's "test" backend, enabled in a configuration of the test's own
-// (SANE_CONFIG_DIR): choosing a source, acquiring into the clipboard and the preview, and the
-// silent and reported endings, and the scan's limits. SANE's backends read their configuration
-// once per process, so every acquisition runs in a fresh process of this test ("--acquire" or
-// "--scan-job") with its own settings.
+// (SANE_CONFIG_DIR): choosing a source, acquiring into the clipboard and the preview, saving the
+// scan into the image list or keeping it on the clipboard only, the silent and reported endings,
+// and the scan's limits. SANE's backends read their configuration once per process, so every
+// acquisition runs in a fresh process of this test ("--acquire" or "--scan-job") with its own
+// settings.
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
+#include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
 
+#include "image_operations.h"
 #include "imaging_windows.h"
 #include "modal_driver.h"
+#include "paths.h"
 #include "sandbox.h"
 #include "scan_widgets.h"
 #include "scripted_dialog_services.h"
@@ -28,18 +34,26 @@ using albryn::testing::ModalDriver;
 
 namespace {
 
-// The scan commands as the main window has them, the preview a label.
+// The minute every proposed scan name is made from.
+const QDateTime kScanTime(QDate(2026, 12, 13), QTime(9, 15, 42));
+
+// The scan commands as the main window has them, the preview a label and the image list the
+// paths added.
 struct Commands {
   ui::ScriptedDialogServices dialogs;
   SettingsStore store;
   QWidget owner;
   QLabel preview;
+  QStringList added;
   std::unique_ptr<ScanCommands> commands;
 
   explicit Commands(ScanLimits limits = {}, DeviceListing listing = {}) {
     ScanHooks hooks;
     UseImagingWindows(hooks, &owner, [this](const QPixmap& picture) { preview.setPixmap(picture); });
     hooks.scan = [this, limits](const QString& device) { return ScanWithProgress(&owner, device, limits); };
+    hooks.addToImageList = [this](const QString& path) { added << path; };
+    hooks.defaultFolder = [] { return QString(); };
+    hooks.now = [] { return kScanTime; };
     commands = std::make_unique<ScanCommands>(dialogs, store, hooks, std::move(listing));
   }
 };
@@ -56,6 +70,18 @@ bool HasColour(const QImage& picture) {
   return false;
 }
 
+QByteArray BytesOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The first value of the JPEG's first quantisation table (the luminance one), which the encoder's
+// quality sets: libjpeg's scaling gives 3 at quality 90 and 6 at 80. -1 without such a table.
+int LuminanceQuantiser(const QByteArray& jpeg) {
+  const qsizetype table = jpeg.indexOf("\xFF\xDB");
+  return table < 0 || table + 5 >= jpeg.size() ? -1 : static_cast<unsigned char>(jpeg[table + 5]);
+}
+
 // A child's report is complete once printed. The scan it timed out or cancelled may still be
 // stopping the device on a thread of its own (the scan allows that); the child then ends at
 // once, without the destructors and exit handlers that might wait for that thread or unload
@@ -67,10 +93,19 @@ bool HasColour(const QImage& picture) {
 }
 
 // The child's part: one "Ac&quire" within the limits with a preview already showing a picture,
-// the scan's "Cancel" pressed after cancelAfterMs when that is not 0; prints what the clipboard
-// and the preview hold afterwards and every message shown.
-[[noreturn]] void AcquireOnce(int cancelAfterMs, ScanLimits limits) {
+// the scan's "Cancel" pressed after cancelAfterMs when that is not 0, and the user's answers to
+// the questions that follow ("yes", "no", "folder=F" for the remembered scan folder, "file=P"
+// typed into a save dialog, "cancel" pressing Cancel there). Prints what the clipboard and the
+// preview hold afterwards, every message and save dialog shown and the paths added to the list.
+[[noreturn]] void AcquireOnce(int cancelAfterMs, ScanLimits limits, const QStringList& answers) {
+  const ImageLibrary library;
   Commands c(limits);
+  for (const QString& answer : answers) {
+    if (answer == "yes" || answer == "no") c.dialogs.queueAnswer(answer == "yes" ? ui::Answer::Yes : ui::Answer::No);
+    if (answer == "cancel") c.dialogs.queueFile(std::nullopt);
+    if (answer.startsWith("file=")) c.dialogs.queueFile(answer.mid(5));
+    if (answer.startsWith("folder=")) c.store.write("Options", kScanFolderKey, answer.mid(7));
+  }
   // Cancel is pressed once the scan's dialog exists: on a busy machine it may come only after
   // cancelAfterMs, so the timer looks again until it has pressed it.
   QTimer cancel;
@@ -97,6 +132,9 @@ bool HasColour(const QImage& picture) {
   std::cout << "clipboard " << copied.width() << "x" << copied.height() << (HasColour(copied) ? " colour" : "")
             << "\npreview " << preview.width() << "x" << preview.height() << "\n";
   for (const ui::Message& m : c.dialogs.messages()) std::cout << "message " << m.text.toStdString() << "\n";
+  for (const auto& d : c.dialogs.fileDialogs()) std::cout << "save dialog " << d.request.initialName.toStdString() << "\n";
+  for (const QString& path : c.added) std::cout << "added " << path.toStdString() << "\n";
+  for (const QString& what : c.dialogs.unexpected()) std::cout << "unexpected " << what.toStdString() << "\n";
   EndChild(0);
 }
 
@@ -116,6 +154,8 @@ ScanLimits LimitsFrom(char** argv) {
 
 const QString kTimedOut = "The scan stopped at its time limit of 2 seconds: the scanner did not send the whole "
                           "picture in time. Nothing was acquired.";
+const QString kSaveQuestion = "Save the scanned picture as a JPEG file and add it to the image list?\n\n"
+                              "Choose No to keep it on the clipboard only.";
 const QString kTooManyFrames = "The scanner kept sending frames after the last one a picture has; the scan was stopped.";
 
 class EditingScanTest : public QObject {
@@ -159,13 +199,21 @@ class EditingScanTest : public QObject {
   void selectSourceRemembersTheChoice() {
     Commands c;
     ModalDriver driver;
-    driver.expect("frmSelectSource", [](QDialog* d) {
+    QStringList rows;
+    bool whole = false;
+    driver.expect("frmSelectSource", [&](QDialog* d) {
       auto* list = d->findChild<QListWidget*>("lstSources");
-      QCOMPARE(list->count(), 2);
+      for (int row = 0; row < list->count(); ++row) rows << list->item(row)->text();
+      whole = list->viewport()->width() >= list->sizeHintForColumn(0) && list->horizontalScrollBar()->maximum() == 0;
       list->setCurrentRow(1);
       d->accept();
     });
     c.commands->selectSource();
+    // Vendor, model and kind, then the device name that tells two of one model apart; each row
+    // whole, without scrolling sideways.
+    QCOMPARE(rows, QStringList({"Noname frontend-tester (virtual device) - test:0",
+                                "Noname frontend-tester (virtual device) - test:1"}));
+    QVERIFY(whole);
     QCOMPARE(c.store.find("Options", "ScanSource"), std::optional<QString>("test:1"));
     // Cancelled: the choice stays.
     driver.expect("frmSelectSource", [](QDialog* d) {
@@ -216,7 +264,7 @@ class EditingScanTest : public QObject {
     QTest::addColumn<QString>("reported");
     QTest::addColumn<int>("timeLimitMs");
     QTest::addColumn<int>("frames");
-    const QString picture = "clipboard 250x196 colour\npreview 250x196";
+    const QString picture = "clipboard 250x196 colour\npreview 250x196\nmessage " + kSaveQuestion;
     const QString nothing = "clipboard 0x0\npreview 5x5";
     // A large scan delivered a byte at a time would take minutes.
     const QByteArray slow("resolution 1200\nread-limit true\nread-limit-size 1\n");
@@ -242,9 +290,65 @@ class EditingScanTest : public QObject {
     QFETCH(QString, reported);
     QFETCH(int, timeLimitMs);
     QFETCH(int, frames);
-    QCOMPARE(runChild(configure(backends, settings),
-                      {"--acquire", QString::number(cancelAfterMs), QString::number(timeLimitMs), QString::number(frames)}),
+    QCOMPARE(runChild(configure(backends, settings), {"--acquire", QString::number(cancelAfterMs),
+                                                      QString::number(timeLimitMs), QString::number(frames), "no"}),
              reported);
+  }
+
+  // After a scan the user saves it (as a JPEG at quality 90, under a name proposed from the date
+  // and time in the remembered folder) and it joins the image list, or keeps it on the clipboard
+  // only. An existing file is never proposed and is replaced only when the user agrees; a save
+  // that fails says so and adds nothing.
+  void acquiredScanIsSaved_data() {
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("reported");
+    QTest::addColumn<QString>("saved");  // the file that holds the scan afterwards, "" for none
+    const QString shown = "clipboard 250x196 colour\npreview 250x196\nmessage " + kSaveQuestion;
+    const QString proposed = "F/scan-2026-12-13-0915.jpg";
+    QTest::newRow("saved and added") << QStringList{"yes", "folder=F", "file=" + proposed}
+                                     << shown + "\nsave dialog " + proposed + "\nadded " + proposed << proposed;
+    QTest::newRow("name typed without extension")
+        << QStringList{"yes", "folder=F", "file=F/holiday"}
+        << shown + "\nsave dialog " + proposed + "\nadded F/holiday.jpg" << "F/holiday.jpg";
+    QTest::newRow("clipboard only") << QStringList{"no", "folder=F"} << shown << "";
+    QTest::newRow("save dialog cancelled") << QStringList{"yes", "folder=F", "cancel"}
+                                           << shown + "\nsave dialog " + proposed << "";
+    QTest::newRow("unwritable folder")
+        << QStringList{"yes", "folder=F", "file=F/missing/scan.jpg"}
+        << shown + "\nmessage The scanned picture could not be saved as F/missing/scan.jpg. The file cannot be "
+                   "written: No such file or directory\n\nIt is still on the clipboard.\nsave dialog " + proposed
+        << "";
+  }
+  void acquiredScanIsSaved() {
+    QFETCH(QStringList, answers);
+    QFETCH(QString, reported);
+    QFETCH(QString, saved);
+    const QString folder = QString::fromStdString(albryn::testing::sandbox().newFolder("scans").string());
+    answers.replaceInStrings("=F", "=" + folder);
+    QCOMPARE(runChild(configure("test", ""), QStringList{"--acquire", "0", "600000", "3"} + answers),
+             reported.replace("F/", folder + "/"));
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(files, saved.isEmpty() ? QStringList() : QStringList{FileNameOf(saved)});
+    if (saved.isEmpty()) return;
+    const QString path = folder + "/" + files.first();
+    QCOMPARE(QImageReader(path, "jpeg").size(), QSize(250, 196));
+    QCOMPARE(LuminanceQuantiser(BytesOf(path)), 3);  // quality 90; 80 would give 6
+  }
+
+  // The proposal skips names the folder holds; a typed existing name asks before replacing,
+  // and "No" leaves that file as it was.
+  void existingScanIsNotReplaced() {
+    const QString folder = QString::fromStdString(albryn::testing::sandbox().newFolder("scans").string());
+    const QString taken = folder + "/scan-2026-12-13-0915.jpg";
+    write(taken, "an earlier scan");
+    QCOMPARE(ProposedScanName(folder, kScanTime), QString("scan-2026-12-13-0915-2.jpg"));
+    QCOMPARE(runChild(configure("test", ""), {"--acquire", "0", "600000", "3", "yes", "folder=" + folder,
+                                              "file=" + taken, "no", "cancel"}),
+             "clipboard 250x196 colour\npreview 250x196\nmessage " + kSaveQuestion + "\nmessage " + taken +
+                 " already exists.\nDo you want to replace it?\nsave dialog " + folder +
+                 "/scan-2026-12-13-0915-2.jpg\nsave dialog " + folder + "/scan-2026-12-13-0915-2.jpg");
+    QCOMPARE(BytesOf(taken), QByteArray("an earlier scan"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"scan-2026-12-13-0915.jpg"});
   }
 
   // The scan itself stops at its time limit between the device's reads, also without the window
@@ -261,7 +365,9 @@ class EditingScanTest : public QObject {
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  if (argc == 5 && QByteArray(argv[1]) == "--acquire") AcquireOnce(QByteArray(argv[2]).toInt(), LimitsFrom(argv + 3));
+  if (argc >= 5 && QByteArray(argv[1]) == "--acquire") {
+    AcquireOnce(QByteArray(argv[2]).toInt(), LimitsFrom(argv + 3), application.arguments().mid(5));
+  }
   if (argc == 4 && QByteArray(argv[1]) == "--scan-job") ScanJobOnce(LimitsFrom(argv + 2));
   EditingScanTest test;
   return QTest::qExec(&test, argc, argv);

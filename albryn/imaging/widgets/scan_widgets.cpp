@@ -5,12 +5,20 @@
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "off_thread_call.h"
 
 namespace albryn::imaging {
+
+QString SourceRowText(const ScanDevice& device) {
+  constexpr qsizetype kLongestName = 120;
+  return device.description + QStringLiteral(" - ") + device.name.simplified().left(kLongestName);
+}
 
 std::optional<QString> ChooseScanSource(QWidget* owner, const QList<ScanDevice>& devices, const QString& current) {
   QDialog dialog(owner);
@@ -19,11 +27,16 @@ std::optional<QString> ChooseScanSource(QWidget* owner, const QList<ScanDevice>&
   auto* list = new QListWidget(&dialog);
   list->setObjectName(QStringLiteral("lstSources"));
   for (const ScanDevice& device : devices) {
-    auto* entry = new QListWidgetItem(device.description + QStringLiteral(" - ") + device.name, list);
+    auto* entry = new QListWidgetItem(SourceRowText(device), list);
     entry->setData(Qt::UserRole, device.name);
     if (device.name == current) list->setCurrentItem(entry);
   }
   if (!list->currentItem() && list->count() > 0) list->setCurrentRow(0);
+  // Wide enough for the longest row, as far as the screen allows.
+  const int rows = list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                   list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + list->fontMetrics().averageCharWidth();
+  const QRect screen = (owner ? owner->screen() : dialog.screen())->availableGeometry();
+  list->setMinimumWidth(std::min(rows, screen.width() * 9 / 10));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   buttons->button(QDialogButtonBox::Ok)->setEnabled(list->count() > 0);
   auto* layout = new QVBoxLayout(&dialog);

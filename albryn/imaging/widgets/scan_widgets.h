@@ -8,7 +8,11 @@
 
 namespace albryn::imaging {
 
-// Lists the devices, the current one selected; the chosen device's name, or nothing when
+// A device's row in the chooser: its vendor, model and kind, then its device name, so that two
+// devices of one model differ.
+QString SourceRowText(const ScanDevice& device);
+
+// Lists the devices, each row whole (the window widens to the longest), the current one selected; the chosen device's name, or nothing when
 // cancelled.
 std::optional<QString> ChooseScanSource(QWidget* owner, const QList<ScanDevice>& devices, const QString& current);
 

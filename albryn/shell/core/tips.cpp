@@ -19,8 +19,8 @@ const QStringList& TipTexts() {
       "*SPACES, SINGLE QUOTES and DOUBLE QUOTES* are not considered Browser Friendly Characters.  The Auto Space "
       "Replacement under the Options Menu is used to automatically remove these characters from your Image and "
       "Html file when uploading to your web site.",
-      "You can use the *IMPORT IMAGES (TWAIN)* option under the File menu to access your Twain Compliant Digital "
-      "Camera directly from within the program.",
+      "You can use the *IMPORT IMAGE (SCANNER)* option under the File menu to scan a picture, or take one from "
+      "your digital camera, and add it to your album directly from within the program.",
       "You can use the *LOAD and SAVE Albryn FILE* option to retain your choice of Images and Web Page Attributes "
       "so you can later reload the data and make changes such as add or remove images allowing you to re-generate "
       "your web pages easily.",

@@ -1,11 +1,14 @@
 // The main window's picture commands: the "&Edit" menu on the image list's selection, the
-// warning's "Show Warning" box against the option's check mark, and the import items.
+// warning's "Show Warning" box against the option's check mark, and the import items, whose
+// saved scan joins the image list (from SANE's "test" backend, enabled in a configuration of the
+// test's own).
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QtTest>
@@ -57,7 +60,33 @@ class ShellPictureEditingTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void initTestCase() { QVERIFY(library_.started()); }
+  void initTestCase() {
+    QVERIFY(library_.started());
+    const QString sane = QString::fromStdString(albryn::testing::sandbox().newFolder("sane").string());
+    const auto write = [](const QString& path, const QByteArray& text) {
+      QFile file(path);
+      return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    QVERIFY(write(sane + "/dll.conf", "test\n"));
+    QVERIFY(write(sane + "/test.conf", "mode Color\nresolution 50\ntl_x 0\ntl_y 0\nbr_x 127\nbr_y 100\n"));
+    qputenv("SANE_CONFIG_DIR", sane.toLocal8Bit());
+  }
+
+  // "Acquire" offers to save the scan; saved, it is added at the end of the image list.
+  void acquiredScanJoinsTheImageList() {
+    Started s;
+    QCOMPARE(s.window->menuBar()->findChild<QMenu*>("mnuImportScanner")->title(), QString("&Import Image (Scanner)"));
+    const QString folder = QString::fromStdString(albryn::testing::sandbox().newFolder("scans").string());
+    s.dialogs.queueAnswer(albryn::ui::Answer::Yes);
+    s.dialogs.queueFile(folder + "/from the scanner");
+    s.action("mnuAcquire")->trigger();
+    QVERIFY2(s.dialogs.unexpected().isEmpty(), qPrintable(s.dialogs.unexpected().join('\n')));
+    const QString saved = folder + "/from the scanner.jpg";
+    QCOMPARE(s.window->state().imageList.paths(), s.pictures + QStringList{saved});
+    QCOMPARE(s.window->state().imageList.names().last(), QString("from the scanner"));
+    QCOMPARE(QImageReader(saved).size(), QSize(250, 196));
+    QCOMPARE(SettingsStore().read("Options", "ScanFolder"), folder);
+  }
 
   void editMenuAltersTheSelectedPictures() {
     Started s;

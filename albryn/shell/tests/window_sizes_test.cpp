@@ -14,9 +14,11 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QtTest>
+#include <functional>
 
 #include "albryn_web_page_gen.h"
 #include "explorer_fixture.h"
+#include "frm_about.h"
 #include "frm_kestrel_demo.h"
 #include "image_view_window.h"
 #include "quiet_size_hint_warnings.h"
@@ -78,6 +80,35 @@ T* child(const QWidget& window, const char* name) {
   T* found = window.findChild<T*>(name);
   if (!found) qFatal("no %s", name);
   return found;
+}
+
+// What a modal window looked like when it was shown (opening it runs while the window is up),
+// after the user had given it the geometry `change` when that is valid, or maximised it. The
+// window is closed as by its close box; `maximised` tells how it was then.
+QRect ShownModal(const std::function<void()>& open, const QRect& change = {}, bool* maximised = nullptr) {
+  QRect shown;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window || !window->isVisible()) return;
+    poll.stop();
+    QTest::qWait(50);  // the window settles at its place
+    if (change.isValid()) {
+      window->resize(change.size());
+      window->move(change.topLeft());
+      QTest::qWait(50);
+    }
+    if (maximised && *maximised) {
+      window->showMaximized();
+      QTest::qWait(50);
+    }
+    if (maximised) *maximised = window->isMaximized();
+    shown = QRect(window->pos(), window->size());
+    window->close();
+  });
+  poll.start(20);
+  open();
+  return shown;
 }
 
 QString newFolder(const char* name) {
@@ -168,6 +199,27 @@ class WindowSizesTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.size(), size);
     QCOMPARE(window.minimumSize(), size - kGrowth);
+    // At its described size and moved, it comes back there. A window larger than the test's
+    // small screen (above scale factor 1) is moved back onto it as it opens, so the place is
+    // compared where the screen holds the window.
+    window.resize(window.minimumSize());
+    const QRect screen = window.screen()->availableGeometry();
+    window.move(screen.topLeft() + QPoint(23, 47));
+    QTest::qWait(50);
+    const QPoint place = window.pos();
+    const bool fits = screen.contains(window.frameGeometry());
+    window.findChild<QAction*>("mnuExit")->trigger();
+    AlbrynWebPageGen again(dialogs, {}, QString());
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    if (fits || qgetenv("QT_SCALE_FACTOR").isEmpty()) QCOMPARE(again.pos(), place);
+    again.showMaximized();
+    QTest::qWait(50);
+    again.findChild<QAction*>("mnuExit")->trigger();
+    AlbrynWebPageGen maximised(dialogs, {}, QString());
+    maximised.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&maximised));
+    QVERIFY(maximised.isMaximized());
   }
 
   void explorerGrowsItsList() {
@@ -188,6 +240,51 @@ class WindowSizesTest : public QObject {
     QVERIFY(child(window, "ListView1")->height() > list.height());
     QVERIFY(child(window, "ListView1")->width() > list.width());
     QCOMPARE(child(window, "cmdConnect")->height(), connect);
+  }
+
+  // The explorer and the viewer/editor open again at the size and place the user left them at.
+  void explorerAndViewerComeBackAtTheirSizeAndPlace() {
+    SettingsStore store;
+    albryn::upload::FtpSiteList sites(store);
+    sites.LoadUrlList({});
+    const QString folder = newFolder("viewer");
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QVERIFY(picture.save(folder + "/a.jpg"));
+    ScriptedDialogServices dialogs;
+    const std::function<void()> windows[] = {
+        [&] { albryn::explorer::FrmKestrelDemo::Open(dialogs, {}, sites, nullptr); },
+        [&] { albryn::imaging::OpenImageViewer(nullptr, dialogs, folder + "/a.jpg", [](const QString&) {}); }};
+    for (const auto& open : windows) {
+      const QRect described = ShownModal(open);
+      QVERIFY(described.isValid());
+      const QRect left(described.topLeft() + QPoint(37, 29), described.size() + kGrowth);
+      QCOMPARE(ShownModal(open, left), left);
+      QCOMPARE(ShownModal(open), left);
+      // Maximised, it opens maximised again.
+      bool maximised = true;
+      ShownModal(open, {}, &maximised);
+      QVERIFY(maximised);
+      maximised = false;
+      ShownModal(open, {}, &maximised);
+      QVERIFY(maximised);
+    }
+    QVERIFY(dialogs.unexpected().isEmpty());
+  }
+
+  // The About window's icon comes from the picture drawn for the screen's density: at twice the
+  // density the 128-pixel one, not the 64-pixel one scaled up.
+  void aboutIconIsDrawnForTheScreen() {
+    albryn::shell::FrmAbout about({}, {});
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    const QPixmap icon = child<QLabel>(about, "picIcon")->pixmap();
+    const qreal ratio = about.devicePixelRatioF();
+    QCOMPARE(icon.deviceIndependentSize(), QSizeF(64, 64));
+    QCOMPARE(icon.size(), QSize(qRound(64 * ratio), qRound(64 * ratio)));
+    const auto argb = [](const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); };
+    if (ratio == 1 || ratio == 2)
+      QCOMPARE(argb(icon.toImage()), argb(QImage(ratio == 2 ? ":/pictures/icon@2x.png" : ":/pictures/icon.png")));
   }
 
   void viewerGrowsItsPicture() {

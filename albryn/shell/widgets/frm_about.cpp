@@ -51,7 +51,13 @@ FrmAbout::FrmAbout(std::function<void()> systemInfo, std::function<void(QWidget*
 
   auto* icon = new QLabel(this);
   icon->setObjectName("picIcon");
-  icon->setPixmap(QPixmap(QStringLiteral(":/pictures/icon.png")));
+  // At the screen's own pixel count, from the 128-pixel drawing above the usual density, so that
+  // it is not scaled up from 64 pixels.
+  const qreal ratio = devicePixelRatioF();
+  QPixmap picture(ratio > 1 ? QStringLiteral(":/pictures/icon@2x.png") : QStringLiteral(":/pictures/icon.png"));
+  picture = picture.scaled(QSize(64, 64) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  picture.setDevicePixelRatio(ratio);
+  icon->setPixmap(picture);
   auto* title = Label("lblTitle", kProgramTitle,
                       "color: blue; background: black; border: 1px solid gray; font-weight: bold; "
                       "font-size: 16.5pt; padding: 4px",

@@ -31,10 +31,10 @@ MainMenus BuildMainMenus(QMenuBar* bar) {
   m.loadProject = item(m.file, "mnuLoad", QObject::tr("&Load Albryn File"));
   m.saveProject = item(m.file, "mnuSave", QObject::tr("&Save Albryn File"));
   m.file->addSeparator();
-  m.importTwain = m.file->addMenu(QObject::tr("&Import Image (Twain)"));
-  m.importTwain->setObjectName("mnuImportTwain");
-  m.acquire = item(m.importTwain, "mnuAcquire", QObject::tr("Ac&quire"));
-  m.selectSource = item(m.importTwain, "mnuSelectSource", QObject::tr("S&elect Source"));
+  m.importScanner = m.file->addMenu(QObject::tr("&Import Image (Scanner)"));
+  m.importScanner->setObjectName("mnuImportScanner");
+  m.acquire = item(m.importScanner, "mnuAcquire", QObject::tr("Ac&quire"));
+  m.selectSource = item(m.importScanner, "mnuSelectSource", QObject::tr("S&elect Source"));
   m.file->addSeparator();
   m.exit = item(m.file, "mnuExit", QObject::tr("E&xit"), true);
 

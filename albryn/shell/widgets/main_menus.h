@@ -17,7 +17,7 @@ struct MainMenus {
   QAction* newProject = nullptr;
   QAction* loadProject = nullptr;
   QAction* saveProject = nullptr;
-  QMenu* importTwain = nullptr;
+  QMenu* importScanner = nullptr;
   QAction* acquire = nullptr;
   QAction* selectSource = nullptr;
   QAction* exit = nullptr;

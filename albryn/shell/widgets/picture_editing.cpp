@@ -6,8 +6,11 @@
 #include "alter_image_commands.h"
 #include "alter_image_wiring.h"
 #include "file_browser_panel.h"
+#include "image_list_commands.h"
 #include "image_list_panel.h"
 #include "imaging_windows.h"
+#include "path_bag.h"
+#include "paths.h"
 #include "preview_box.h"
 #include "scan_commands.h"
 #include "step_area.h"
@@ -50,6 +53,10 @@ PictureEditing::PictureEditing(AlbrynWebPageGen& window, ui::DialogServices& dia
 
   imaging::ScanHooks scanHooks;
   imaging::UseImagingWindows(scanHooks, &window, [preview](const QPixmap& picture) { preview->showImage(picture); });
+  scanHooks.addToImageList = [&state, &dialogs](const QString& path) {
+    AddFromFileList(state.imageList, dialogs, state.imageLimit, FolderOf(path), {FileNameOf(path)});
+  };
+  scanHooks.defaultFolder = [&window] { return ProgramFolder(window.controller().settings()); };
   scan_ = std::make_unique<imaging::ScanCommands>(dialogs, window.controller().settings(), scanHooks);
   menus.selectSource->setEnabled(true);
   connect(menus.selectSource, &QAction::triggered, this, [this] { scan_->selectSource(); });

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's picture commands: the "Alter Image" menus of the two list pop-ups, the
 // "&Edit" menu, the double click on the preview (the viewer/editor) and the scanner import of
-// "&Import Image (Twain)".
+// "&Import Image (Scanner)", whose saved scans join the image list.
 #include <QObject>
 #include <memory>
 

@@ -38,7 +38,7 @@ def main():
     parser.add_argument("--syst", default="", help="the SYST answer instead of UNIX")
     parser.add_argument("--no-epsv", action="store_true", help="refuse EPSV")
     parser.add_argument("--masquerade", default="", help="the address PASV names")
-    parser.add_argument("--throttle", type=int, default=0, help="upload bytes per second")
+    parser.add_argument("--throttle", type=int, default=0, help="upload bytes per second and login")
     parser.add_argument("--refuse", default="", help="NAME:REPLY, answer STOR NAME with REPLY")
     parser.add_argument("--refuse-verb", default="", help="VERB:REPLY, answer every VERB with REPLY")
     parser.add_argument("--tls", default="", help="offer explicit TLS with this PEM certificate and key")
@@ -139,6 +139,17 @@ def main():
     if args.throttle:
         class Throttled(ThrottledDTPHandler):
             read_limit = args.throttle
+
+            def _throttle_bandwidth(self, len_chunk, max_speed):
+                # The count belongs to the login, not to one data connection, so that the limit
+                # holds for files sent one after another as a host limiting each connection does
+                # (pyftpdlib's own lets each new data connection burst).
+                control = self.cmd_channel
+                self._datacount = getattr(control, "throttle_count", 0)
+                self._timenext = getattr(control, "throttle_next", 0)
+                super()._throttle_bandwidth(len_chunk, max_speed)
+                control.throttle_count = self._datacount
+                control.throttle_next = self._timenext
         Handler.dtp_handler = Throttled
     if args.log_received:
         class Counting(Handler.dtp_handler):

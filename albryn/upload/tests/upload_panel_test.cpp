@@ -14,6 +14,7 @@
 #include "frm_ftp_session.h"
 #include "ftp_client.h"
 #include "ftp_settings_dialog.h"
+#include "ftp_settings_store.h"
 #include "sandbox.h"
 #include "scripted_dialog_services.h"
 
@@ -256,6 +257,7 @@ class UploadPanelTest : public QObject {
       const auto spins = dialog->findChildren<QSpinBox*>();
       spins[0]->setValue(2121);  // port
       spins[2]->setValue(5);     // reply time limit
+      spins[4]->setValue(5);     // simultaneous transfers
       accept ? dialog->accept() : dialog->reject();
     });
     ShowSettings(client, nullptr);
@@ -264,12 +266,19 @@ class UploadPanelTest : public QObject {
       QCOMPARE(after.passive, before.passive);
       QCOMPARE(after.port, before.port);
       QCOMPARE(after.replyTimeoutMs, before.replyTimeoutMs);
+      QCOMPARE(after.connections, before.connections);
       return;
     }
     QVERIFY(!after.passive);
     QCOMPARE(after.port, 2121);
     QCOMPARE(after.replyTimeoutMs, 5000);
     QCOMPARE(after.connectTimeoutMs, before.connectTimeoutMs);
+    QCOMPARE(after.connections, 5);
+    // Simultaneous transfers start at three for the user, and the choice is kept.
+    SettingsStore store{QString::fromStdString((albryn::testing::sandbox().newFolder("settings") / "Albryn.conf").string())};
+    QCOMPARE(LoadFtpSettings(store, FtpSettings{}).connections, kDefaultConnections);
+    SaveFtpSettings(store, after);
+    QCOMPARE(LoadFtpSettings(store, FtpSettings{}).connections, 5);
   }
 
   void sessionLogShowsTheStatusBox() {

@@ -2,6 +2,7 @@
 // servers (pyftpdlib, vsftpd, vsftpd with TLS): the server's own command log shows what was sent
 // and removed.
 #include <QDir>
+#include <QTimer>
 #include <QFile>
 #include <QtTest>
 #include <sys/stat.h>
@@ -36,8 +37,8 @@ struct Publish {
                                             [] {}, 20}};
   UploadInput input;
 
-  Publish(const QString& kind, int pictureCount, const QStringList& pyArgs = {})
-      : server(kind, newFolder("server"), pyArgs) {
+  Publish(const QString& kind, int pictureCount, const QStringList& pyArgs = {}, int maxRate = 0, int pictureSize = 20000)
+      : server(kind, newFolder("server"), pyArgs, maxRate) {
     FtpSettings limits;
     limits.logFile = out + "/FtpLog.log";
     client.setSettings(limits);
@@ -55,7 +56,7 @@ struct Publish {
     writeFile(input.pagePath, "<HTML>album</HTML>\r\n");
     for (int i = 0; i < pictureCount; ++i) {
       const QString base = "pic" + QString::number(i);
-      writeFile(pictures + "/" + base + ".jpg", pictureBytes(20000, quint32(i + 1)));
+      writeFile(pictures + "/" + base + ".jpg", pictureBytes(pictureSize, quint32(i + 1)));
       input.records.push_back({base, pictures + "/", base, ".jpg", base, base});
     }
   }
@@ -68,9 +69,33 @@ struct Publish {
     return server.commands().mid(before);
   }
   QString closing() const { return dialogs.messages().isEmpty() ? QString() : dialogs.messages().last().text; }
+  void sendOver(int connections) {
+    FtpSettings settings = client.settings();
+    settings.connections = connections;
+    client.setSettings(settings);
+  }
+  // Whether every picture the server holds under its own name is whole.
+  bool noCutPicture(int pictureCount, int pictureSize) const {
+    for (int i = 0; i < pictureCount; ++i) {
+      const QString name = server.path("pic" + QString::number(i) + ".jpg");
+      if (QFile::exists(name) && readFile(name) != pictureBytes(pictureSize, quint32(i + 1))) return false;
+    }
+    return true;
+  }
 };
 
 QStringList stores(const QStringList& commands) { return commands.filter(QRegularExpression("^STOR ")); }
+
+// The most stores the server had running at once: from a STOR of a temporary name to the
+// RNTO that puts it in place.
+int mostAtOnce(const QStringList& commands) {
+  int running = 0, most = 0;
+  for (const QString& command : commands) {
+    if (command.startsWith("STOR ")) most = qMax(most, ++running);
+    if (command.startsWith("RNTO ")) --running;
+  }
+  return most;
+}
 
 }  // namespace
 
@@ -207,6 +232,80 @@ class UploadPublishTest : public QObject {
     const QStringList received = commands.mid(rest).filter(QRegularExpression("^RECEIVED "));
     QCOMPARE(received.value(0), "RECEIVED " + QString::number(picture.size() - kept));
     QVERIFY(p.session.statusText().contains(QString("Resuming pic0.jpg at byte %1 of 30000000.").arg(kept)));
+  }
+
+  void sendsOverSeveralConnections_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("rate");  // bytes per second and connection; 0: unlimited
+    QTest::addColumn<int>("size");  // of each picture
+    QTest::newRow("pyftpdlib") << "pyftpdlib" << 100000 << 250000;
+    QTest::newRow("vsftpd") << "vsftpd" << 100000 << 250000;
+    // Encrypted stores of larger files to vsftpd break off now and then ("426 Failure reading
+    // network stream"), over one connection as over several, and are sent again: this row
+    // sends small pictures without a limit and so shows the encrypted connections, not that
+    // the stores overlap.
+    QTest::newRow("vsftpd with TLS") << "vsftpd-tls" << 0 << 20000;
+  }
+  // Against a server that limits each connection, three stores run at once, each under its
+  // temporary name; every picture arrives whole and the page goes after the last one.
+  void sendsOverSeveralConnections() {
+    QFETCH(QString, kind);
+    QFETCH(int, rate);
+    QFETCH(int, size);
+    Publish p(kind, 6, {"--throttle", QString::number(rate)}, rate, size);
+    START_SERVER(p.server);
+    p.sendOver(3);
+    const QStringList commands = p.run();
+    QVERIFY2(p.session.allArrived(), qPrintable(p.session.statusText()));
+    QVERIFY(p.noCutPicture(6, size));
+    for (int i = 0; i < 6; ++i) QVERIFY(QFile::exists(p.server.path("pic" + QString::number(i) + ".jpg")));
+    QCOMPARE(stores(commands).size(), 7);
+    if (rate != 0) QCOMPARE(mostAtOnce(commands), 3);
+    QCOMPARE(commands.filter(QRegularExpression("^USER ")).size(), 3);
+    QVERIFY(commands.indexOf("STOR album.html.part") > commands.lastIndexOf(QRegularExpression("^RNTO pic")));
+    QVERIFY(p.closing().contains("\r\n7 files sent, 0 unchanged."));
+    QVERIFY(!QFileInfo::exists(p.server.path("pic0.jpg.part")));
+    // Published again unchanged: with nothing to send, no further connection is opened.
+    const QStringList again = p.run();
+    QCOMPARE(stores(again), QStringList{});
+    QCOMPARE(again.filter(QRegularExpression("^USER ")).size(), 1);
+  }
+
+  // A server that takes one login: the further connections are not used, the status says so,
+  // and the session's own connection sends everything.
+  void fallsBackWhenAFurtherLoginIsRefused() {
+    Publish p("pyftpdlib", 4, {"--logins", "1"});
+    START_SERVER(p.server);
+    p.sendOver(3);
+    QCOMPARE(stores(p.run()).size(), 5);
+    QVERIFY2(p.session.allArrived(), qPrintable(p.session.statusText()));
+    QVERIFY(p.noCutPicture(4, 20000));
+    QVERIFY(p.session.statusText().contains("The server took 1 of 3 connections; the files went over 1."));
+    QVERIFY(p.closing().startsWith("FTP Upload Complete."));
+  }
+
+  // Cancel while three stores run: every connection stops, nothing more is put in place, and
+  // no picture is left under its own name that did not arrive whole.
+  void cancelStopsEveryConnection() {
+    Publish p("pyftpdlib", 6, {"--throttle", "200000"}, 0, 1000000);
+    START_SERVER(p.server);
+    p.sendOver(3);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (stores(p.server.commands()).size() >= 3 && mostAtOnce(p.server.commands()) == 3) {
+        watch.stop();
+        p.session.cancel();
+      }
+    });
+    watch.start(20);
+    const QStringList commands = p.run();
+    QVERIFY(!watch.isActive());
+    QVERIFY(!p.session.allArrived());
+    QCOMPARE(p.closing(), "FTP Upload Cancelled.");
+    QVERIFY(p.noCutPicture(6, 1000000));
+    QVERIFY(!QFile::exists(p.server.path("album.html")));
+    QVERIFY(stores(commands).size() < 6);  // the rest never started
+    QVERIFY(!p.session.running());
   }
 };
 

@@ -72,7 +72,6 @@ struct Site {
     makeUserKey(ssh + "/id_ed25519");
     QFile::copy(ssh + "/id_ed25519.pub", folder + "/authorized_keys");
     server = std::make_unique<Sshd>(folder + "/server", folder + "/authorized_keys", folder + "/host_key");
-    control.setSshFolder(ssh);
     control.setHostKeyCheck([this](const SshHostKeyQuestion& question) {
       questions << question;
       return true;
@@ -81,6 +80,7 @@ struct Site {
     limits.logFile = scratch + "/FtpLog.log";
     limits.connectTimeoutMs = 5000;
     limits.replyTimeoutMs = 5000;
+    limits.sshFolder = ssh;
     control.setSettings(limits);
   }
   QString address() const { return "127.0.0.1:" + QString::number(server->port()); }
@@ -134,6 +134,32 @@ class UploadSftpSessionTest : public QObject {
     QVERIFY2(site.dialogs.messages()[1].text.contains("1 file sent, 4 unchanged."),
              qPrintable(site.dialogs.messages()[1].text));
     QCOMPARE(readFile(disk + "/albumMain.html"), QByteArray("a changed page"));
+  }
+
+  // Over three SSH connections at once (the further ones find the host key that the first one
+  // added): every file arrives, none left as a temporary copy.
+  void sendsOverSeveralConnections() {
+    Site site;
+    START_SSHD(*site.server);
+    FtpSettings settings = site.control.settings();
+    settings.connections = 3;
+    site.control.setSettings(settings);
+    Album album(site.address(), 2'000'000);
+    for (int i = 0; i < 6; ++i) {
+      const QString name = "extra" + QString::number(i);
+      writeFile(album.pictures + "/" + name + ".jpg", pictureBytes(500'000, quint32(10 + i)));
+      album.input.records.push_back({name, album.pictures + "/", name, ".jpg", name, name});
+      album.expected[name + ".jpg"] = readFile(album.pictures + "/" + name + ".jpg");
+    }
+    album.input.remoteFolder = "lanes";
+    site.session.begin(album.input);
+    QCOMPARE(site.dialogs.messages(), QList<Message>{completed("/lanes/album.html", site.address())});
+    const QString status = site.session.statusText();
+    QVERIFY(status.contains("Sending over up to 3 connections."));
+    QVERIFY2(!status.contains("Not used"), qPrintable(status.split("\r\n").filter("Connection ").join("\n")));
+    for (const auto& [name, bytes] : album.expected)
+      QVERIFY2(readFile(site.remote("lanes/") + name) == bytes, qPrintable(name));
+    QCOMPARE(QDir(site.remote("lanes")).entryList(QDir::Files).size(), int(album.expected.size()));
   }
 
   // The server's connection is cut while the big picture goes: the session connects again and

@@ -14,6 +14,7 @@
 #include "jpeg_source.h"
 #include "library_started.h"
 #include "picture_pool.h"
+#include "picture_reduce.h"
 #include "regular_file.h"
 #include "thumbnail_record.h"
 
@@ -68,7 +69,7 @@ VImage DecodeOnce(const QString& source, const DecodeDeadline& deadline, QSize& 
     const imaging::JpegSource jpeg(source, deadline);
     original = QSize(jpeg.width(), jpeg.height());
     const QSize size = FitInside(original, kGalleryLargeEdge);
-    return jpeg.thumbnail(size.width(), size.height()).copy_memory();
+    return jpeg.reduced(size.width(), size.height());
   } catch (const ImageFailure& failure) {
     if (failure.error != ImageError::NotJpeg) throw;
   }
@@ -100,9 +101,7 @@ VImage InSrgb(VImage picture) {
 
 VImage Reduce(const VImage& picture, QSize size) {
   if (size == QSize(picture.width(), picture.height())) return picture;
-  return picture.thumbnail_image(size.width(), VImage::option()->set("height", size.height())
-                                                    ->set("size", VIPS_SIZE_FORCE))
-      .copy_memory();
+  return imaging::ReducePicture(picture, size.width(), size.height());
 }
 
 void Save(const VImage& picture, const QString& destination) {

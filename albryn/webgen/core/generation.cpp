@@ -185,6 +185,7 @@ bool GenerateWebPage(PageStyle style, const AlbumInput& input, GenerationState& 
     return false;
   }
   state.writtenFiles = MarkWrittenFiles(state, written);
+  state.thumbnailFailures = thumbnails.failures;
   dialogs.message(QStringLiteral("Creation of ") + kAlbumWord + QStringLiteral(" Completed!"),
                   ui::MessageIcon::Information);
   if (!thumbnails.failures.empty())

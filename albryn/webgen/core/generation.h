@@ -31,6 +31,9 @@ struct GenerationState {
   // sound), each as it was once written: the delete after an upload removes these and nothing
   // else, and only while they are still those files. Empty until a generation succeeds.
   std::vector<FileMark> writtenFiles;
+  // The pictures the last generation that wrote its pages left without a thumbnail (in the
+  // gallery: without copies, so left out), with why.
+  std::vector<ThumbnailFailure> thumbnailFailures;
 
   QString indexPagePath() const { return outputFolder + outputBaseName + QStringLiteral(".html"); }
 };
