@@ -6,6 +6,11 @@
 #include <QThread>
 #include <QTemporaryDir>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QtTest>
 
 #include "ftp_test_servers.h"
@@ -53,6 +58,26 @@ class SftpConnectionTest : public QObject {
 
  private slots:
   void initTestCase() { qunsetenv("SSH_AUTH_SOCK"); }
+
+  // A server that accepts the connection and then says nothing: open() gives up at the connect
+  // limit instead of waiting for ever.
+  void silentServerTimesOut() {
+    QTemporaryDir dir;
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(listener, 4) == 0);
+    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+    auto closeListener = qScopeGuard([&] { ::close(listener); });
+    SftpConnection connection;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!connection.open({"127.0.0.1", ntohs(address.sin_port), "root", {}, dir.filePath("ssh"), 1000, 1000}));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(connection.error().startsWith("Cannot connect to 127.0.0.1"));
+  }
 
   // Unknown, then written to known_hosts and known to a second connection, then refused as
   // changed once the server shows another key on the same address, also to OpenSSH's ssh.
