@@ -100,6 +100,8 @@ std::map<QString, Option> publishOptions() {
       {"--all", publishFlag(&PublishRequest::all)},
       {"--delete-removed", publishFlag(&PublishRequest::deleteRemoved)},
       {"--allow-location", publishFlag(&PublishRequest::allowLocation)},
+      {"--sftp", publishFlag(&PublishRequest::sftp)},
+      {"--accept-new-host-key", publishFlag(&PublishRequest::acceptNewHostKey)},
   });
   return options;
 }
@@ -182,6 +184,7 @@ QString UsageText() {
       "  albryn publish PROJECT.alb BUILD-OPTIONS (--site N | --host H) [--user U]\n"
       "               [--folder F] [--shrink PERCENT] [--delete-after] [--all]\n"
       "               [--delete-removed] [--allow-location] [--connections N]\n"
+      "               [--sftp] [--accept-new-host-key]\n"
       "  albryn --help | --version | --components\n"
       "\n"
       "build makes the album of a saved project in one of the styles frame, linkthumb,\n"
@@ -208,6 +211,12 @@ QString UsageText() {
       "folder that the album no longer has; other files there are never touched.\n"
       "--connections sends up to N files at once (1 to 8; the window's advanced FTP\n"
       "settings otherwise, 3 unless changed there); the pages go after every other file.\n"
+      "--sftp publishes over SSH (port 22 unless the host names one), as does a saved\n"
+      "site whose encryption is SFTP; the login uses the SSH agent, the keys in\n"
+      "~/.ssh (a passphrase is asked on a terminal) and the password when one is\n"
+      "given. The server's host key must be in ~/.ssh/known_hosts; with\n"
+      "--accept-new-host-key a new one is added (its fingerprint is printed). A\n"
+      "changed host key is always refused.\n"
       "\n"
       "--components creates an object of each component library (TesselDLL, KestrelDLL,\n"
       "Plover) by class identity and names the library it came from; it exits with 1\n"

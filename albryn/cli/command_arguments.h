@@ -31,6 +31,8 @@ struct PublishRequest {
   bool deleteRemoved = false;  // files an earlier publish put there and the album dropped go
   bool allowLocation = false;  // send linked originals even when they carry a GPS position
   std::optional<int> connections;  // files sent at once; nothing: as the window's settings
+  bool sftp = false;           // the site is reached over SSH, whatever a saved site says
+  bool acceptNewHostKey = false;  // an SSH host key not yet in known_hosts is trusted and added
 };
 
 enum class CommandKind { Help, Version, Components, Build, Publish };

@@ -10,6 +10,7 @@
 #include "password_prompt.h"
 #include "paths.h"
 #include "shown_text.h"
+#include "sftp_control.h"
 #include "upload_album.h"
 #include "upload_session.h"
 
@@ -41,6 +42,20 @@ upload::UploadInput UploadInputFor(const BuiltAlbum& album, const UploadTarget& 
   return input;
 }
 
+// Without a person to ask, only a host key already in known_hosts passes, unless the command
+// asked to add a new one; either way the key is printed.
+upload::SshHostKeyCheck NewHostKeyCheck(const PublishRequest& request, ConsoleReport& report) {
+  return [accept = request.acceptNewHostKey, &report](const upload::SshHostKeyQuestion& question) {
+    const QString key = upload::shown(question.key.type) + " " + upload::shown(question.key.fingerprint);
+    if (accept)
+      report.line("Adding the host key of " + upload::shown(question.host) + " to known_hosts: " + key);
+    else
+      report.line("albryn: the host key of " + upload::shown(question.host) + " (" + key +
+                  ") is not in known_hosts; check it and run again with --accept-new-host-key");
+    return accept;
+  };
+}
+
 }  // namespace
 
 std::optional<UploadTarget> ResolveTarget(const PublishRequest& request, SettingsStore& store,
@@ -59,15 +74,19 @@ std::optional<UploadTarget> ResolveTarget(const PublishRequest& request, Setting
   } else {
     target.host = request.host;
   }
+  if (request.sftp) target.security = upload::FtpSecurity::Sftp;
+  const bool sftp = target.security == upload::FtpSecurity::Sftp;
   if (request.user) target.userName = *request.user;
   if (request.folder) target.remoteFolder = *request.folder;
-  if (target.userName.isEmpty()) target.userName = QStringLiteral("anonymous");
+  if (target.userName.isEmpty())
+    target.userName = sftp ? qEnvironmentVariable("USER") : QStringLiteral("anonymous");
   if (!target.password.isEmpty()) return target;
   if (qEnvironmentVariableIsSet(kPasswordVariable)) {
     target.password = qEnvironmentVariable(kPasswordVariable);
     return target;
   }
-  if (IsAnonymous(target.userName)) return target;
+  // An SSH login is made with the user's keys when no password is given.
+  if (sftp || IsAnonymous(target.userName)) return target;
   if (InputIsTerminal()) {
     if (const auto typed = PromptPassword("Password for " + target.userName + " at " + target.host + ": ")) {
       target.password = *typed;
@@ -85,12 +104,21 @@ int RunUpload(const BuiltAlbum& album, const UploadTarget& target, const Publish
   // The window's advanced FTP settings and the certificates its user trusted; nobody is asked
   // about any other certificate.
   const upload::FtpCertificateTrust trust(store, dialogs);
-  upload::FtpClient client;
-  upload::FtpSettings settings = upload::LoadFtpSettings(store, client.settings());
+  upload::FtpClient ftp;
+  upload::SftpControl sftp;
+  upload::FtpSettings settings = upload::LoadFtpSettings(store, ftp.settings());
   settings.logFile = scratch + "/FtpLog.log";
   if (request.connections) settings.connections = *request.connections;
-  client.setSettings(settings);
-  client.setCertificateCheck(trust.checkWithoutAsking());
+  ftp.setSettings(settings);
+  ftp.setCertificateCheck(trust.checkWithoutAsking());
+  sftp.setSettings(settings);
+  sftp.setHostKeyCheck(NewHostKeyCheck(request, report));
+  sftp.setPassphraseCheck([](const QString& keyFile) -> std::optional<QString> {
+    if (!InputIsTerminal()) return std::nullopt;
+    return PromptPassword("Passphrase for " + keyFile + ": ");
+  });
+  upload::RemoteControl& client =
+      target.security == upload::FtpSecurity::Sftp ? static_cast<upload::RemoteControl&>(sftp) : ftp;
 
   // The deletion question is asked only when --delete-after asked for it.
   if (request.deleteAfter) dialogs.answerQuestionsWith(ui::Answer::Yes);
@@ -106,7 +134,7 @@ int RunUpload(const BuiltAlbum& album, const UploadTarget& target, const Publish
       if (!line.startsWith(QStringLiteral("FileSize: "))) report.line(line);
     }
   });
-  QObject::connect(&client, &upload::FtpClient::OnProgress, [&](qint64 size, qint64 bytes, const QString&) {
+  QObject::connect(&client, &upload::RemoteControl::OnProgress, [&](qint64 size, qint64 bytes, const QString&) {
     if (!session.sendingInParallel() && (report.terminal() || bytes >= size))
       report.progress("Sending " + client.RemoteFile(), bytes, size);
   });

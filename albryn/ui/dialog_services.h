@@ -43,11 +43,13 @@ struct FileRequest {
   bool operator==(const FileRequest&) const = default;
 };
 
-// An input box: the prompt, the caption (empty shows kDefaultCaption) and the proposed answer.
+// An input box: the prompt, the caption (empty shows kDefaultCaption) and the proposed answer;
+// a secret answer (a passphrase) is not shown as it is typed.
 struct InputRequest {
   QString prompt;
   QString caption;
   QString proposed;
+  bool secret = false;
   bool operator==(const InputRequest&) const = default;
 };
 

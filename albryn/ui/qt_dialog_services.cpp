@@ -191,6 +191,7 @@ std::optional<QString> QtDialogServices::input(const InputRequest& r) {
   dialog.setWindowTitle(shownCaption(r.caption));
   dialog.setLabelText(r.prompt);
   dialog.setTextValue(r.proposed);
+  if (r.secret) dialog.setTextEchoMode(QLineEdit::Password);
   (void)dialog.minimumSizeHint();  // an input box builds its layout on first measure
   FitWidthToCaption(dialog);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;

@@ -14,6 +14,7 @@
 
 #include "cache_folder.h"
 #include "frm_ftp_session.h"
+#include "ssh_prompts.h"
 #include "ftp_client.h"
 #include "ftp_security_box.h"
 #include "ftp_settings_store.h"
@@ -66,6 +67,8 @@ FrameFtpUpload::FrameFtpUpload(FtpClient& client, SettingsStore& store,
   FtpSettings settings = LoadFtpSettings(store, client_.settings());
   settings.logFile = scratch_ + "/FtpLog.log";
   client_.setSettings(settings);
+  sftp_.setHostKeyCheck(askingHostKeyCheck(dialogs_));
+  sftp_.setPassphraseCheck(askingPassphraseCheck(dialogs_));
   buildControls();
   UploadHooks hooks{dialogs_, resize_, scratch_,
                     [this](bool on) { enableFtpControls(on); },
@@ -73,13 +76,16 @@ FrameFtpUpload::FrameFtpUpload(FtpClient& client, SettingsStore& store,
                     [this](const QString& folder) { txtFtpUrlPath_->setText(folder); },
                     [this] { SaveUrlList(); }};
   session_ = std::make_unique<UploadSession>(client_, hooks);
+  sftpSession_ = std::make_unique<UploadSession>(sftp_, hooks);
+  current_ = session_.get();
   statusRefresh_ = new QTimer(this);
   statusRefresh_->setSingleShot(true);
   statusRefresh_->setInterval(kStatusRefreshMs);
   connect(statusRefresh_, &QTimer::timeout, this, &FrameFtpUpload::showStatus);
-  connect(session_.get(), &UploadSession::statusAdded, this, [this] {
-    if (!statusRefresh_->isActive()) statusRefresh_->start();
-  });
+  for (UploadSession* session : {session_.get(), sftpSession_.get()})
+    connect(session, &UploadSession::statusAdded, this, [this] {
+      if (!statusRefresh_->isActive()) statusRefresh_->start();
+    });
 }
 
 // The control may outlive the panel; it must not ask the panel's trust any more.
@@ -185,7 +191,7 @@ void FrameFtpUpload::buildControls() {
     edit->installEventFilter(this);
 
   connect(cmdBeginFtpUpload_, &QPushButton::clicked, this, &FrameFtpUpload::beginUpload);
-  connect(cmdCancelFtpUpload_, &QPushButton::clicked, this, [this] { session_->cancel(); });
+  connect(cmdCancelFtpUpload_, &QPushButton::clicked, this, [this] { current_->cancel(); });
   connect(cmdSaveUrl_, &QPushButton::clicked, this, &FrameFtpUpload::saveClicked);
   connect(cmdFtpSessionView_, &QPushButton::clicked, this, &FrameFtpUpload::showSessionLog);
   connect(txtFtpUrl_, &QComboBox::activated, this, &FrameFtpUpload::siteChosen);
@@ -290,12 +296,17 @@ void FrameFtpUpload::beginUpload() {
   input.resizePercent = cmbResizePercent_->currentText();
   input.onlyChanged = chkOnlyChanged_->isChecked();
   input.removed = input.onlyChanged ? UploadInput::Removed::Ask : UploadInput::Removed::Keep;
-  session_->begin(input);
+  // A click while an upload runs goes to the running session, which says to wait.
+  if (!current_->running()) {
+    current_ = input.security == FtpSecurity::Sftp ? sftpSession_.get() : session_.get();
+    sftp_.setSettings(client_.settings());  // the advanced settings as the user left them
+  }
+  current_->begin(input);
 }
 
 void FrameFtpUpload::showStatus() {
   statusRefresh_->stop();
-  lblFtpStatus_->setPlainText(boxText(session_->statusText()));
+  lblFtpStatus_->setPlainText(boxText(current_->statusText()));
 }
 
 void FrameFtpUpload::enableFtpControls(bool enabled) {

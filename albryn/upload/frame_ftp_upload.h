@@ -11,6 +11,7 @@
 #include "ftp_site_list.h"
 #include "keyring.h"
 #include "thumbnails.h"
+#include "sftp_control.h"
 #include "upload_session.h"
 
 class QCheckBox;
@@ -63,7 +64,8 @@ class FrameFtpUpload : public QGroupBox {
   // until the site list was first loaded, so that nothing asks the keyring before.
   QString passwordKeepingNote();
 
-  UploadSession& session() { return *session_; }
+  // The session of the running or last upload (FTP or SFTP).
+  UploadSession& session() { return *current_; }
   FtpSiteList& sites() { return sites_; }
   // The panel's five site values and the site's encryption.
   FtpSite panelSite() const;
@@ -106,6 +108,11 @@ class FrameFtpUpload : public QGroupBox {
   bool sitesLoaded_ = false;  // LoadUrlList ran (and asked the keyring)
   FtpCertificateTrust trust_;
   std::unique_ptr<UploadSession> session_;
+  // SFTP sites go through a control and session of their own; current_ is the one of the
+  // running or last upload.
+  SftpControl sftp_;
+  std::unique_ptr<UploadSession> sftpSession_;
+  UploadSession* current_ = nullptr;
 
   QComboBox* txtFtpUrl_;
   QComboBox* cmbFtpSecurity_;

@@ -23,7 +23,7 @@ constexpr qint64 kControlReadBytes = 64 * 1024;
 
 }  // namespace
 
-FtpClient::FtpClient(QObject* parent) : QObject(parent) {
+FtpClient::FtpClient(QObject* parent) : RemoteControl(parent) {
   connect(this, &FtpClient::OnResponse, this,
           [this](int code, const QString&, const QString& text) { log_.reply(code, text); });
   connect(this, &FtpClient::OnError, this, [this](int number, const QString& text) { log_.error(number, text); });
@@ -100,10 +100,14 @@ void FtpClient::Connect() {
   currentDir_.clear();
   phase_ = Phase::Connecting;
   const auto target = parseFtpHost(host_, settings_.port);
-  if (!target) {
+  // A site reached over SSH is never spoken to in FTP, which might send its password in plain text.
+  if (!target || security_ == FtpSecurity::Sftp) {
     const quint64 epoch = epoch_;
     QMetaObject::invokeMethod(this, [this, epoch] {
-      if (epoch == epoch_ && phase_ == Phase::Connecting)
+      if (epoch != epoch_ || phase_ != Phase::Connecting) return;
+      if (security_ == FtpSecurity::Sftp)
+        loseConnection(ftpErrSecurity, host_ + " is an SFTP (SSH) site, not an FTP one.");
+      else
         loseConnection(ftpErrCannotConnect, "\"" + host_ + "\" is not a host name.");
     }, Qt::QueuedConnection);
     return;

@@ -28,86 +28,67 @@
 #include "ftp_reply.h"
 #include "ftp_security.h"
 #include "ftp_settings.h"
+#include "remote_control.h"
 
 class QFile;
 class QTcpServer;
 
 namespace albryn::upload {
 
-class FtpClient : public QObject {
+class FtpClient : public RemoteControl {
   Q_OBJECT
 
  public:
   explicit FtpClient(QObject* parent = nullptr);
   ~FtpClient() override;
 
-  // The remote host as typed: "host", "host:port" or "ftp://host[:port]".
-  QString Host() const { return host_; }
-  void setHost(const QString& host) { host_ = host; }
-  QString UserName() const { return userName_; }
-  void setUserName(const QString& name) { userName_ = name; }
-  QString Password() const { return password_; }
-  void setPassword(const QString& password) { password_ = password; }
-  // The account sent with ACCT after the password; empty sends none unless the server asks.
-  QString ExtraLogin() const { return extraLogin_; }
-  void setExtraLogin(const QString& account) { extraLogin_ = account; }
-  // File of the next PutFile; an empty RemoteFile stores under the local file's name.
-  QString LocalFile() const { return localFile_; }
-  void setLocalFile(const QString& path) { localFile_ = path; }
-  QString RemoteFile() const { return remoteFile_; }
-  void setRemoteFile(const QString& name) { remoteFile_ = name; }
-  // Flags the callers keep on the control for their own bookkeeping (which window uses it and
-  // whether an upload put follows); transfers are always binary and listings always ASCII.
+  // A flag the callers keep on the control for their own bookkeeping (which window uses it);
+  // listings are always ASCII.
   bool ExplorerOption() const { return explorerOption_; }
   void setExplorerOption(bool on) { explorerOption_ = on; }
-  bool TransferOption() const { return transferOption_; }
-  void setTransferOption(bool on) { transferOption_ = on; }
-  // Whether the next Connect encrypts (Plain unless set).
-  FtpSecurity Security() const { return security_; }
-  void setSecurity(FtpSecurity security) { security_ = security; }
   // Asked about a server certificate that does not verify; without a check such a certificate
   // is refused.
   void setCertificateCheck(FtpCertificateCheck check) { certificateCheck_ = std::move(check); }
-  const FtpCertificateCheck& certificateCheck() const { return certificateCheck_; }
+  FtpCertificateCheck certificateCheck() const override { return certificateCheck_; }
 
-  bool Busy() const { return busy_; }
-  bool Connected() const { return phase_ == Phase::Ready; }
+  bool Busy() const override { return busy_; }
+  bool Connected() const override { return phase_ == Phase::Ready; }
   // Whether the control connection is encrypted, and whether the data connections are.
-  bool Encrypted() const { return control_.isEncrypted(); }
+  bool Encrypted() const override { return control_.isEncrypted(); }
   bool DataEncrypted() const { return protectData_; }
   // The host system code (see ftp_system_type.h); 0 before the first connection.
-  int HostSystemType() const { return hostSystemType_; }
+  int HostSystemType() const override { return hostSystemType_; }
   // The remote folder reported by PWD after login and after each ChangeDir.
-  QString CurrentDir() const { return currentDir_; }
+  QString CurrentDir() const override { return currentDir_; }
   // Whether the last operation that ended succeeded.
-  bool LastOperationOk() const { return lastOk_; }
+  bool LastOperationOk() const override { return lastOk_; }
 
-  FtpSettings settings() const { return settings_; }
+  FtpSettings settings() const override { return settings_; }
   void setSettings(const FtpSettings& settings) {
     settings_ = settings;
     log_.setPath(settings.logFile);
   }
   // Writes a line of the caller's own into the protocol log, such as why it reconnects.
-  void LogNote(const QString& text) { log_.notice(text); }
+  void LogNote(const QString& text) override { log_.notice(text); }
 
   // Connects, logs in, reads the system type and the current folder; OnConnect tells the end.
   // A connection that is still open is closed first.
-  void Connect();
+  void Connect() override;
   // Sends QUIT and closes; Connected is false at once. Stops a running operation.
-  void Disconnect();
-  void ChangeDir(const QString& path);
-  void MakeDir(const QString& name);
+  void Disconnect() override;
+  void ChangeDir(const QString& path) override;
+  void MakeDir(const QString& name) override;
   void RemoveDir(const QString& name);
-  void DeleteFile(const QString& name);
+  void DeleteFile(const QString& name) override;
   // With preparePut, the command that opens a passive data connection (EPSV) goes out with the
   // rename, which saves a PutFile that follows a round trip; a port not used within a few
   // seconds is not used at all.
-  void Rename(const QString& from, const QString& to, bool preparePut = false);
+  void Rename(const QString& from, const QString& to, bool preparePut = false) override;
   // Stores LocalFile as RemoteFile, reading the file as it is sent. A local file that cannot be
   // opened is reported by OnError (ftpErrLocalFile) and nothing is sent. With restartAt above 0
   // the server is asked (REST) to keep the first restartAt bytes it holds under RemoteFile and
   // only the rest is sent; a server that refuses REST gets the whole file.
-  void PutFile(qint64 restartAt = 0);
+  void PutFile(qint64 restartAt = 0) override;
   // Fetches a remote file; the local file is replaced only after a complete transfer, and
   // only when expectedSize bytes came where it is given (not -1).
   void GetFile(const QString& remoteName, const QString& localPath, qint64 expectedSize = -1);
@@ -115,36 +96,20 @@ class FtpClient : public QObject {
   // listing larger than FtpSettings::listingLimitBytes (256 MB unless set otherwise) is not
   // kept: the data connection is reset, OnError reports ftpErrTooLarge and OnDirList brings an
   // empty, incomplete listing.
-  void ListDir(const QString& path = QString());
+  void ListDir(const QString& path = QString()) override;
   // The same with MLSD, the listing for machines (servers whose FEAT names MLST, see
   // ftp_features.h); its text arrives by OnDirList as well.
-  void ListDirMachine(const QString& path = QString());
+  void ListDirMachine(const QString& path = QString()) override;
   // Sends one command and waits (running the event loop) for its final reply: returns the code
   // and puts the reply text into reply. A time limit that runs out raises ftpErrTimedOut.
-  int SendCommand(const QString& command, QString& reply);
+  int SendCommand(const QString& command, QString& reply) override;
   // The server's own count of the bytes it holds under name (SIZE); nothing from a server that
   // does not answer SIZE. Raises as SendCommand does.
-  std::optional<qint64> StoredSize(const QString& name);
+  std::optional<qint64> StoredSize(const QString& name) override;
   // Stops the running transfer: the data connection is reset and ABOR is sent.
   void AbortTransfer();
   // Cancels what is pending: a connection being made, a transfer, or the wait for a reply.
-  void CancelOperation();
-
- Q_SIGNALS:
-  // Every final server reply, with the command word it answers (empty for the greeting).
-  void OnResponse(int code, const QString& command, const QString& text);
-  // The listing of the last ListDir. complete is false when the listing broke off; path is the
-  // folder that ListDir was given.
-  void OnDirList(const QString& listing, bool complete, const QString& path);
-  // ftpConnectOk when connected and logged in, else the error number.
-  void OnConnect(int result);
-  void OnError(int number, const QString& text);
-  // A line for the user about the connection that is not an error, such as whether it is
-  // encrypted.
-  void OnNotice(const QString& text);
-  void OnProgress(qint64 fileSize, qint64 bytesTransferred, const QString& fileName);
-  // Emitted when an operation ends (after its events); Busy is then false.
-  void operationFinished(bool ok);
+  void CancelOperation() override;
 
  private:
   enum class Phase { Idle, Connecting, LoggingIn, Ready, Quitting };
@@ -244,15 +209,12 @@ class FtpClient : public QObject {
   // read in its turn but changes nothing.
   void sendForTransfer(const QString& command, ReplyHandler handler, bool transferCommand = false);
 
-  QString host_, userName_, password_, extraLogin_, localFile_, remoteFile_;
-  FtpSecurity security_ = FtpSecurity::Plain;
   FtpCertificateCheck certificateCheck_;
   QString peerName_;  // the host connected to, for the certificate's name check
   quint16 peerPort_ = 0;
   bool handshaking_ = false;   // the control connection's TLS handshake runs
   bool protectData_ = false;   // PROT P is in force: data connections are TLS
   bool explorerOption_ = false;
-  bool transferOption_ = false;
   FtpSettings settings_;
   FtpLog log_;
 

@@ -17,6 +17,8 @@ enum class FtpSecurity {
   TlsRequired,
   // No AUTH TLS: everything, the password too, goes in plain text.
   Plain,
+  // Not FTP at all: the site is reached over SSH (SFTP), port 22 unless the host names one.
+  Sftp,
 };
 
 // The default of new sites and of saved sites that have no stored choice.
@@ -24,13 +26,13 @@ inline constexpr FtpSecurity kDefaultFtpSecurity = FtpSecurity::TlsIfAvailable;
 
 // The choices in the order the site's drop-down shows them.
 inline constexpr FtpSecurity kFtpSecurityChoices[] = {FtpSecurity::TlsIfAvailable, FtpSecurity::TlsRequired,
-                                                      FtpSecurity::Plain};
+                                                      FtpSecurity::Plain, FtpSecurity::Sftp};
 
-// The word stored in the settings file ("TlsIfAvailable", "TlsRequired", "Plain").
+// The word stored in the settings file ("TlsIfAvailable", "TlsRequired", "Plain", "Sftp").
 QString ftpSecurityWord(FtpSecurity security);
 // The choice a stored word names; nothing for an empty or unknown word.
 std::optional<FtpSecurity> ftpSecurityFromWord(const QString& word);
-// The drop-down's caption ("TLS if available", "TLS required", "Plain (no encryption)").
+// The drop-down's caption ("TLS if available", "TLS required", "Plain (no encryption)", "SFTP (SSH)").
 QString ftpSecurityCaption(FtpSecurity security);
 // The drop-down's tool tip.
 QString ftpSecurityToolTip();

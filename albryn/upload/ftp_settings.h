@@ -24,6 +24,8 @@ struct FtpSettings {
   // Files sent at once, each over a connection of its own (1 to kMaxConnections); the user's
   // saved settings start at kDefaultConnections.
   int connections = 1;
+  // SFTP sites: the folder of known_hosts and the user's SSH keys; empty is ~/.ssh.
+  QString sshFolder;
   // The protocol log (see ftp_log.h); empty keeps none.
   QString logFile;
 };

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "ftp_client.h"
+#include "sftp_control.h"
 #include "status_dialog_services.h"
 #include "upload_session.h"
 
@@ -129,18 +130,32 @@ void ParallelSender::noteDone(int lane, qint64 size) {
   emit progressed(total_, done_);
 }
 
-// Runs on the lane's own thread: its control and helper session live and die there.
-void ParallelSender::runLane(Lane& lane) {
-  FtpClient client;
-  client.setSettings(setup_.settings);
-  // A certificate is decided on the session's thread, where the user may be asked.
-  client.setCertificateCheck([this](const FtpCertificateQuestion& question) {
+// The control of a further connection, of the site's protocol. A certificate is decided on the
+// session's thread, where the user may be asked; an SSH host key passes only when known_hosts
+// holds it (the session's own connection asked about a new one), and a key that needs a
+// passphrase is not opened: such a connection takes no file.
+std::unique_ptr<RemoteControl> ParallelSender::laneControl() {
+  if (setup_.input->security == FtpSecurity::Sftp) {
+    auto sftp = std::make_unique<SftpControl>();
+    sftp->setSettings(setup_.settings);
+    return sftp;
+  }
+  auto ftp = std::make_unique<FtpClient>();
+  ftp->setSettings(setup_.settings);
+  ftp->setCertificateCheck([this](const FtpCertificateQuestion& question) {
     bool accepted = false;
     QMetaObject::invokeMethod(
         this, [&] { accepted = setup_.certificateCheck && setup_.certificateCheck(question); },
         Qt::BlockingQueuedConnection);
     return accepted;
   });
+  return ftp;
+}
+
+// Runs on the lane's own thread: its control and helper session live and die there.
+void ParallelSender::runLane(Lane& lane) {
+  const std::unique_ptr<RemoteControl> control = laneControl();
+  RemoteControl& client = *control;
   const int index = lane.number - 1;
   const QString prefix = "Connection " + QString::number(lane.number) + ": ";
   StatusDialogServices dialogs([this, prefix](const QString& text) {
@@ -151,7 +166,7 @@ void ParallelSender::runLane(Lane& lane) {
   connect(&session, &UploadSession::statusAdded, this, [this, prefix](const QString& line) {
     if (!line.startsWith(QStringLiteral("FileSize: "))) emit statusAdded(prefix + line);
   });
-  connect(&client, &FtpClient::OnProgress, this,
+  connect(&client, &RemoteControl::OnProgress, this,
           [this, index](qint64, qint64 bytes, const QString&) { noteProgress(index, bytes); });
   {
     const std::lock_guard lock(lane.mutex);

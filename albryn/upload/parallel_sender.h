@@ -23,6 +23,7 @@
 
 namespace albryn::upload {
 
+class RemoteControl;
 class UploadSession;
 struct UploadInput;
 
@@ -104,6 +105,7 @@ class ParallelSender : public QObject {
 
  private:
   struct Lane;
+  std::unique_ptr<RemoteControl> laneControl();
   void runLane(Lane& lane);
   // Waits (running the event loop) until every further connection's thread ended.
   void join();

@@ -70,7 +70,7 @@ QString listed(const QStringList& names) { return "\r\n" + ui::BoundedList(names
 
 }  // namespace
 
-UploadSession::UploadSession(FtpClient& client, UploadHooks hooks, QObject* parent)
+UploadSession::UploadSession(RemoteControl& client, UploadHooks hooks, QObject* parent)
     : QObject(parent), client_(client), hooks_(std::move(hooks)) {
   connect(&client_, &FtpClient::OnConnect, this, [this](int result) {
     connectResult_ = result;
@@ -732,6 +732,12 @@ const QStringList& UploadSession::serverFeatures() {
 
 std::optional<RemoteSizes> UploadSession::listRemoteFolder(const UploadInput& input) {
   if (!input.onlyChanged && input.removed == UploadInput::Removed::Keep) return std::nullopt;
+  const std::optional<RemoteSizes> sizes = client_.ListsSizes() ? client_.FolderSizes() : listedSizes();
+  if (!sizes) announce("The remote folder cannot be listed; every file is sent.");
+  return sizes;
+}
+
+std::optional<RemoteSizes> UploadSession::listedSizes() {
   QString listing;
   bool complete = false;
   const auto listed = connect(&client_, &FtpClient::OnDirList, this, [&](const QString& text, bool whole, const QString&) {
@@ -743,10 +749,8 @@ std::optional<RemoteSizes> UploadSession::listRemoteFolder(const UploadInput& in
   const bool ok = await([&] { machine ? client_.ListDirMachine() : client_.ListDir(); });
   probing_ = false;
   disconnect(listed);
-  std::optional<RemoteSizes> sizes;
-  if (ok && complete) sizes = ParseRemoteSizes(listing, client_.HostSystemType());
-  if (!sizes) announce("The remote folder cannot be listed; every file is sent.");
-  return sizes;
+  if (!ok || !complete) return std::nullopt;
+  return ParseRemoteSizes(listing, client_.HostSystemType());
 }
 
 bool UploadSession::skipUnchanged(const QString& remote, const SourceStamp& source) {

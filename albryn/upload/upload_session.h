@@ -26,7 +26,7 @@
 
 namespace albryn::upload {
 
-class FtpClient;
+class RemoteControl;
 
 // What one upload reads: the panel's fields, the generation's records and output location, and
 // the page attributes' background and sound fields.
@@ -78,7 +78,7 @@ class UploadSession : public QObject {
   Q_OBJECT
 
  public:
-  UploadSession(FtpClient& client, UploadHooks hooks, QObject* parent = nullptr);
+  UploadSession(RemoteControl& client, UploadHooks hooks, QObject* parent = nullptr);
 
   // "&Begin FTP Upload". input.remoteFolder is normalised in place.
   void begin(UploadInput& input);
@@ -183,6 +183,8 @@ class UploadSession : public QObject {
   void showBusy(bool on);
   // The remote folder's files and sizes, when the session compares with the server.
   std::optional<RemoteSizes> listRemoteFolder(const UploadInput& input);
+  // The current folder's files and sizes read from the text of its listing.
+  std::optional<RemoteSizes> listedSizes();
   // Whether the file needs not go: the record shows it was made from this source as it is
   // now and the server holds it.
   bool skipUnchanged(const QString& remote, const SourceStamp& source);
@@ -208,7 +210,7 @@ class UploadSession : public QObject {
   QString changeSummary() const;
   void saveRecord();
 
-  FtpClient& client_;
+  RemoteControl& client_;
   UploadHooks hooks_;
   std::deque<QString> status_;  // newest first
   qsizetype statusSize_ = 0;    // the characters of statusText()

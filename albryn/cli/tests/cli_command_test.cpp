@@ -27,6 +27,7 @@
 #include "sandbox.h"
 #include "scripted_dialog_services.h"
 #include "settings_store.h"
+#include "sftp_test_servers.h"
 
 using namespace albryn;
 using namespace albryn::upload::testing;
@@ -482,6 +483,45 @@ class CliCommandTest : public QObject {
 
     QVERIFY(generated.count("thumbhill.jpg") && generated.count("Sky_Back.jpg") && generated.count("albumMain.html"));
     QVERIFY(holdsTheAlbum(remote, generated, project));
+  }
+
+  // publish --sftp to an sshd on loopback with the user's key from ~/.ssh: a host key that is
+  // not in known_hosts is refused (with its fingerprint) and nothing is sent; with
+  // --accept-new-host-key it is added and the album arrives, into a folder with a non-ASCII
+  // name; the next publish knows the key.
+  void publishesOverSftp() {
+    storeAutoSpace(true);
+    const QString home = newFolder("home");
+    QDir().mkpath(home + "/.ssh");
+    QVERIFY(makeUserKey(home + "/.ssh/id_ed25519"));
+    const QString serverFolder = newFolder("sshd");
+    QFile::copy(home + "/.ssh/id_ed25519.pub", serverFolder + "/authorized_keys");
+    Sshd server(serverFolder, serverFolder + "/authorized_keys", serverFolder + "/host_key");
+    START_SSHD(server);
+    const Project project;
+    const QString out = newFolder("out");
+    const QStringList arguments{"publish", project.file, "--style", "framethumb", "--thumbnails", "--out",
+                                out + "/album.html", "--sftp", "--host", "127.0.0.1:" + QString::number(server.port()),
+                                "--user", "root", "--folder", QString::fromUtf8("Reise ü")};
+    const QMap<QString, QString> environment{{"HOME", home}, {"SSH_AUTH_SOCK", ""}};
+    const QString remote = server.site() + QString::fromUtf8("/Reise ü");
+
+    const Run refused = runAlbryn(arguments, environment);
+    QCOMPARE(refused.exitCode, 3);
+    QVERIFY2(refused.err.contains("is not in known_hosts; check it and run again with --accept-new-host-key") &&
+                 refused.err.contains("ssh-ed25519 SHA256:"),
+             qPrintable(refused.err));
+    QVERIFY(!QDir(remote).exists());
+
+    const Run run = runAlbryn(arguments + QStringList{"--overwrite", "--accept-new-host-key"}, environment);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.err.contains("Adding the host key of 127.0.0.1 to known_hosts: ssh-ed25519 SHA256:"),
+             qPrintable(run.err));
+    QVERIFY(holdsTheAlbum(remote, filesIn(out), project));
+
+    const Run again = runAlbryn(arguments + QStringList{"--overwrite", "--all"}, environment);
+    QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+    QVERIFY(!again.err.contains("known_hosts"));
   }
 
   // Issue 28, item 1: only pictures and sounds leave the disk. A project that names a private

@@ -63,6 +63,20 @@ class FtpClientTest : public QObject {
     QTest::newRow("vsftpd") << "vsftpd";
   }
 
+  // A control given an SFTP site connects nowhere: nothing, the password least, goes out in FTP.
+  void refusesAnSftpSite() {
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost));
+    Harness h;
+    h.client.setHost("127.0.0.1:" + QString::number(listener.serverPort()));
+    h.client.setSecurity(FtpSecurity::Sftp);
+    h.client.Connect();
+    QVERIFY(h.connects.wait(3000));
+    QCOMPARE(h.connects.last()[0].toInt(), int(ftpErrSecurity));
+    QVERIFY(!h.client.Connected());
+    QVERIFY(!listener.hasPendingConnections() && !listener.waitForNewConnection(200));
+  }
+
   // Login, SYST and PWD; every form of the host text.
   void connectsAndLogsIn_data() {
     QTest::addColumn<QString>("kind");

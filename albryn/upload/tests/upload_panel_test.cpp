@@ -134,7 +134,7 @@ class UploadPanelTest : public QObject {
     auto* security = p.child<QComboBox>("cmbFtpSecurity");
     QStringList captions;
     for (int i = 0; i < security->count(); ++i) captions << security->itemText(i);
-    QCOMPARE(captions, QStringList({"TLS if available", "TLS required", "Plain (no encryption)"}));
+    QCOMPARE(captions, QStringList({"TLS if available", "TLS required", "Plain (no encryption)", "SFTP (SSH)"}));
     QVERIFY(security->toolTip().contains("TLS required"));
     QCOMPARE(security->currentText(), "TLS if available");
     QCOMPARE(p.frame.sites().FtpUrlTable()[1].security, FtpSecurity::TlsIfAvailable);
@@ -145,12 +145,18 @@ class UploadPanelTest : public QObject {
     p.type("plain.example.com");
     security->setCurrentText("Plain (no encryption)");
     p.frame.SaveUrlList();
-    QCOMPARE(p.slot("FtpSecurity", 1), "Plain");
-    QCOMPARE(p.slot("FtpSecurity", 2), "TlsRequired");
-    emit p.url()->activated(1);
+    p.type("ssh.example.com");
+    security->setCurrentText("SFTP (SSH)");
+    p.frame.SaveUrlList();
+    QCOMPARE(p.slot("FtpSecurity", 1), "Sftp");
+    QCOMPARE(p.slot("FtpSecurity", 2), "Plain");
+    QCOMPARE(p.slot("FtpSecurity", 3), "TlsRequired");
+    emit p.url()->activated(2);
     QCOMPARE(security->currentText(), "TLS required");
     QCOMPARE(p.frame.panelSite().security, FtpSecurity::TlsRequired);
-    emit p.url()->activated(2);
+    emit p.url()->activated(0);
+    QCOMPARE(p.frame.panelSite().security, FtpSecurity::Sftp);
+    emit p.url()->activated(3);
     QCOMPARE(security->currentText(), "TLS if available");
   }
 

@@ -2,9 +2,10 @@
 // a whole upload session (each file stored under a temporary name, its size checked with SIZE,
 // renamed into place) with its status box on screen, PAGE as the album's page and each FILE as
 // a picture; "control" sends the files with the FTP client control alone, one STOR each under
-// its own name. Prints the seconds the upload took, from pressing Begin or connecting to the end
+// its own name; "sftp-panel" is "panel" for a site whose encryption box says SFTP (SSH), with
+// the keys and known_hosts of ~/.ssh. Prints the seconds the upload took, from pressing Begin or connecting to the end
 // (the program's own start-up, with a window system and its fonts for the panel, is not part of it).
-// Usage: upload_put_bench panel HOST[:PORT] USER PASSWORD REMOTE_FOLDER PAGE FILE...
+// Usage: upload_put_bench panel|sftp-panel HOST[:PORT] USER PASSWORD REMOTE_FOLDER PAGE FILE...
 //        upload_put_bench control HOST[:PORT] USER PASSWORD REMOTE_FOLDER FILE...
 #include <QApplication>
 #include <QElapsedTimer>
@@ -60,7 +61,7 @@ int sendWithControl(FtpClient& client, const QStringList& args) {
   return 0;
 }
 
-int sendWithPanel(FtpClient& client, const QStringList& args) {
+int sendWithPanel(FtpClient& client, const QStringList& args, FtpSecurity security) {
   const QString page = args[4];
   UploadInput album;
   album.outputFolder = FolderOf(page);
@@ -75,7 +76,7 @@ int sendWithPanel(FtpClient& client, const QStringList& args) {
   ui::ScriptedDialogServices dialogs;
   FrameFtpUpload panel(client, store, dialogs, {}, [&] { return album; });
   panel.show();
-  panel.showSite({args[0], args[1], args[2], UploadSession::normalizeRemoteFolder(args[3]), page});
+  panel.showSite({args[0], args[1], args[2], UploadSession::normalizeRemoteFolder(args[3]), page, security});
   // The site is saved already, as after an earlier upload to it: Begin then writes no settings
   // (the first upload to a new site writes its five keys, each synced to the disk).
   panel.SaveUrlList();
@@ -95,10 +96,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const ImageLibrary imageLibrary;  // the upload checks that each picture reads as one
   const QStringList args = app.arguments().mid(1);
-  const bool panel = !args.isEmpty() && args[0] == "panel";
+  const bool sftp = !args.isEmpty() && args[0] == "sftp-panel";
+  const bool panel = sftp || (!args.isEmpty() && args[0] == "panel");
   if (args.size() < (panel ? 7 : 6) || (!panel && args[0] != "control")) {
     std::fprintf(stderr,
-                 "usage: upload_put_bench panel HOST[:PORT] USER PASSWORD REMOTE_FOLDER PAGE FILE...\n"
+                 "usage: upload_put_bench panel|sftp-panel HOST[:PORT] USER PASSWORD REMOTE_FOLDER PAGE FILE...\n"
                  "       upload_put_bench control HOST[:PORT] USER PASSWORD REMOTE_FOLDER FILE...\n");
     return 2;
   }
@@ -106,5 +108,6 @@ int main(int argc, char** argv) {
   QObject::connect(&client, &FtpClient::OnError, [](int number, const QString& text) {
     std::fprintf(stderr, "FTP error %d: %s\n", number, qPrintable(text));
   });
-  return panel ? sendWithPanel(client, args.mid(1)) : sendWithControl(client, args.mid(1));
+  if (panel) return sendWithPanel(client, args.mid(1), sftp ? FtpSecurity::Sftp : kDefaultFtpSecurity);
+  return sendWithControl(client, args.mid(1));
 }
