@@ -37,6 +37,13 @@ namespace {
 
 // A 2 x 2 GIF picture.
 const QByteArray kGif = QByteArray::fromBase64("R0lGODlhAgACAPABAP8AAP///yH5BAAAAAAALAAAAAACAAIAAAIChF8AOw==");
+// A GIF of two 1 x 1 frames, black then white, a tenth of a second each, looping.
+const QByteArray kAnimatedGif = QByteArray::fromHex(
+    "474946383961010001008000000000" "00ffffff"
+    "21ff0b4e45545343415045322e300301000000"
+    "21f904000a000000" "2c00000000010001000002024401" "00"
+    "21f904000a000000" "2c0000000001000100000202" "4c01" "00"
+    "3b");
 
 QString newFolder(const char* name) {
   return QString::fromStdString(albryn::testing::sandbox().newFolder(name).string());
@@ -1114,6 +1121,51 @@ class CliCommandTest : public QObject {
     }
     const Files made = filesIn(out), sent = filesIn(root + "/site");
     for (const auto& [name, bytes] : made) QVERIFY2(sent.count(name) && sent.at(name) == bytes, qPrintable(name));
+  }
+
+  // An animated GIF's animated copy is published and removed after the upload like the other
+  // copies; once the picture stops moving, the copy is neither kept nor sent nor named.
+  void anAnimatedCopyIsPublishedUntilThePictureStopsMoving() {
+    const QString pictures = newFolder("pictures");
+    writeFile(pictures + "/wave.gif", kAnimatedGif);
+    writeJpeg(pictures + "/hill.jpg", 90, 120, QColor(200, 160, 40));
+    webgen::ProjectData data;
+    data.attributes = webgen::InitialPageAttributes();
+    data.paths = {pictures + "/wave.gif", pictures + "/hill.jpg"};
+    data.displayNames = {"Wave", "Hill"};
+    const QString project = pictures + "/trip.alb";
+    QVERIFY(!webgen::WriteProjectFile(project, data));
+    const QString root = newFolder("server");
+    PyFtpServer py(root, "ann", "s3cret");
+    QVERIFY2(py.running(), qPrintable(py.error()));
+    const QString out = newFolder("out");
+    const auto publish = [&](const QStringList& flags) {
+      const Run run = runAlbryn(QStringList{"publish", project, "--style", "gallery", "--overwrite", "--out",
+                                            out + "/album.html", "--host", py.address(), "--user", "ann"} +
+                                    flags,
+                                {{"ALBRYN_FTP_PASSWORD", "s3cret"}});
+      QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    };
+    qsizetype from = 0;  // the server's commands of the last publish start here
+    const auto stored = [&](const QString& name) { return py.commands().mid(from).contains("STOR " + name + ".part"); };
+
+    publish({});
+    const Files made = filesIn(out);
+    QVERIFY(made.count("album-1.gif") && !made.count("album-2.gif"));
+    QVERIFY(made.at("album-1.gif").startsWith("GIF89a"));
+    QCOMPARE(filesIn(root), made);
+
+    writeFile(pictures + "/wave.gif", kGif);
+    from = py.commands().size();
+    publish({"--all"});
+    QVERIFY(!QFile::exists(out + "/album-1.gif"));
+    QVERIFY(stored("album-1-m.jpg") && !stored("album-1.gif"));
+    QVERIFY(!readFile(out + "/album.html").contains("album-1.gif"));
+
+    writeFile(pictures + "/wave.gif", kAnimatedGif);
+    publish({"--delete-after"});
+    QVERIFY(filesIn(root).count("album-1.gif"));
+    QCOMPARE(filesIn(out), Files{});
   }
 
   // A failed upload says why in its own words, not in those of a warning the build gave.

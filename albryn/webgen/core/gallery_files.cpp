@@ -15,7 +15,13 @@ GalleryPictureFiles GalleryFilesOf(const QString& baseName, int number) {
   const QString stem = baseName + u'-' + QString::number(number);
   return {stem + QStringLiteral("-t.jpg"), stem + QStringLiteral("-t2.jpg"),
           stem + QStringLiteral("-m.jpg"), stem + QStringLiteral("-l.jpg"),
-          stem + QStringLiteral(".html")};
+          stem + QStringLiteral(".gif"), stem + QStringLiteral(".html")};
+}
+
+QStringList GalleryPictureFiles::copies(bool withAnimated) const {
+  QStringList names{thumbnail, thumbnail2x, display, large};
+  if (withAnimated) names << animated;
+  return names;
 }
 
 QString GalleryStylesheetName(const QString& baseName) { return baseName + QStringLiteral("-gallery.css"); }
@@ -26,7 +32,7 @@ GalleryNames GalleryNamesFor(const QString& baseName, int count) {
   GalleryNames names;
   for (int n = 1; n <= count; ++n) {
     const GalleryPictureFiles files = GalleryFilesOf(baseName, n);
-    names.assets << files.thumbnail << files.thumbnail2x << files.display << files.large;
+    names.assets << files.copies(true);
     names.pages << files.page;
   }
   names.assets << GalleryStylesheetName(baseName) << GalleryScriptName(baseName);

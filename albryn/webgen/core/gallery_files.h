@@ -13,7 +13,11 @@ struct GalleryPictureFiles {
   QString thumbnail2x;  // ... at 2x
   QString display;      // the display copy of about 1024 px on the long edge
   QString large;        // ... of about 2048 px
+  QString animated;     // the animated display copy, which only a picture that moves has
   QString page;         // the picture's own page
+
+  // The copies' names in the order an upload sends them; the animated copy's only when asked.
+  QStringList copies(bool withAnimated) const;
 };
 
 GalleryPictureFiles GalleryFilesOf(const QString& baseName, int number);
@@ -21,7 +25,8 @@ QString GalleryStylesheetName(const QString& baseName);
 QString GalleryScriptName(const QString& baseName);
 
 // Every file name of a gallery of `count` pictures besides the index page, in the order an upload
-// sends them: the copies and the stylesheet and script first (`assets`), the pages after them.
+// sends them: the copies (each picture's animated copy too, which may not be there) and the
+// stylesheet and script first (`assets`), the pages after them.
 struct GalleryNames {
   QStringList assets;
   QStringList pages;

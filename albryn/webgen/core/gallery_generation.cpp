@@ -29,12 +29,16 @@ GalleryOutcome GenerateGallery(const PageJob& job, const PageAttributes& attribu
     outcome.copies = MakeGalleryPictures(records, job.outputFolder, job.baseName, sizes, run);
   }
   if (outcome.copies.cancelled) return outcome;
+  QStringList keptStill;
   for (size_t i = 0; i < sizes.size(); ++i) {
     if (!sizes[i].made()) continue;
-    const GalleryPictureFiles files = GalleryFilesOf(job.baseName, int(i) + 1);
-    for (const QString& name : {files.thumbnail, files.thumbnail2x, files.display, files.large})
+    if (sizes[i].motion == GalleryMotion::TooLarge) keptStill << records[i].sourcePath();
+    for (const QString& name : GalleryFilesOf(job.baseName, int(i) + 1).copies(sizes[i].animates()))
       outcome.written << job.outputFolder + name;
   }
+  if (!keptStill.isEmpty())
+    dialogs.message(kAnimationTooLarge + QStringLiteral("\r\n") + keptStill.join(QStringLiteral("\r\n")),
+                    ui::MessageIcon::Warning);
   outcome.failure = WriteGalleryPages(job, GalleryLookCss(attributes, job.backgrounds.mainBackValue), records, sizes);
   if (outcome.failure) return outcome;
   outcome.written << job.outputFolder + GalleryStylesheetName(job.baseName)

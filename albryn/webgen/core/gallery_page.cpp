@@ -47,9 +47,13 @@ struct Shown {
 
 QString Caption(const Shown& s) { return Bounded(s.record->displayName); }
 
+// The copy a picture is shown by: its animated copy when it moves, else its display copy.
+const QString& DisplayFile(const Shown& s) { return s.sizes.animates() ? s.files.animated : s.files.display; }
+
+// An animated picture has one moving copy; a still one a larger copy for dense screens too.
 QString DisplaySrcset(const Shown& s) {
-  QString srcset = SrcsetUrl(s.files.display) + u' ' + Number(s.sizes.display.width()) + u'w';
-  if (s.sizes.large.width() > s.sizes.display.width())
+  QString srcset = SrcsetUrl(DisplayFile(s)) + u' ' + Number(s.sizes.display.width()) + u'w';
+  if (!s.sizes.animates() && s.sizes.large.width() > s.sizes.display.width())
     srcset += QStringLiteral(", ") + SrcsetUrl(s.files.large) + u' ' + Number(s.sizes.large.width()) + u'w';
   return srcset;
 }
@@ -86,7 +90,7 @@ QString Tile(const Shown& s, bool eager) {
   const QString caption = Caption(s);
   return QStringLiteral("<li><a class=\"tile\"") + Attr(QStringLiteral("href"), UrlAttribute(s.files.page)) +
          Attr(QStringLiteral("data-n"), Number(s.number)) +
-         Attr(QStringLiteral("data-src"), UrlAttribute(s.files.display)) +
+         Attr(QStringLiteral("data-src"), UrlAttribute(DisplayFile(s))) +
          Attr(QStringLiteral("data-srcset"), DisplaySrcset(s)) +
          Attr(QStringLiteral("data-w"), Number(s.sizes.display.width())) +
          Attr(QStringLiteral("data-h"), Number(s.sizes.display.height())) + QStringLiteral("><img") +
@@ -142,7 +146,7 @@ QStringList PicturePage(const PageJob& job, const QString& lookCss, const std::v
               Attr(QStringLiteral("href"), UrlAttribute(job.baseName + QStringLiteral(".html"))) + u'>' +
               HtmlText(title) + QStringLiteral("</a></p></header>")
        << QStringLiteral("<main>")
-       << QStringLiteral("<figure class=\"picture\"><img") + Attr(QStringLiteral("src"), UrlAttribute(s.files.display)) +
+       << QStringLiteral("<figure class=\"picture\"><img") + Attr(QStringLiteral("src"), UrlAttribute(DisplayFile(s))) +
               Attr(QStringLiteral("srcset"), DisplaySrcset(s)) +
               Attr(QStringLiteral("sizes"), QStringLiteral("(min-width: 1040px) 1024px, 100vw")) +
               Attr(QStringLiteral("width"), Number(s.sizes.display.width())) +

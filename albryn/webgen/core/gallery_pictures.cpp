@@ -1,5 +1,7 @@
 #include "gallery_pictures.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -28,7 +30,8 @@ using vips::VImage;
 
 constexpr int kJpegQuality = 80;
 
-// One of a picture's four copies: its file and its size in a picture's set, and its kind.
+// One of a picture's copies: its file and its size in a picture's set, and its kind. The four
+// still copies come first, in the order MakeGalleryCopies reduces them.
 struct CopyKind {
   QString GalleryPictureFiles::*file;
   QSize GallerySizes::*size;
@@ -39,18 +42,72 @@ constexpr CopyKind kCopies[] = {
     {&GalleryPictureFiles::thumbnail2x, &GallerySizes::thumbnail2x, "thumbnail 2x"},
     {&GalleryPictureFiles::display, &GallerySizes::display, "display"},
     {&GalleryPictureFiles::large, &GallerySizes::large, "large"},
+    {&GalleryPictureFiles::animated, &GallerySizes::animated, "animated"},
 };
+constexpr const CopyKind& kDisplayCopy = kCopies[2];
+constexpr const CopyKind& kAnimatedCopy = kCopies[4];
+constexpr GalleryMotion kMotions[] = {GalleryMotion::None, GalleryMotion::Still, GalleryMotion::Animated,
+                                      GalleryMotion::TooLarge};
+
+// What the motion adds to the shape of a still copy (nothing for a JPEG's, as ever).
+QString MotionText(GalleryMotion motion) {
+  const QString bounds =
+      QStringLiteral(" (animations up to %1 frames and %2 bytes)").arg(kMaxAnimationFrames).arg(kMaxAnimationBytes);
+  switch (motion) {
+    case GalleryMotion::None: return {};
+    case GalleryMotion::Still: return QStringLiteral(", first frame");
+    case GalleryMotion::Animated: return QStringLiteral(", first frame beside an animated copy") + bounds;
+    case GalleryMotion::TooLarge: return QStringLiteral(", first frame of an animation kept still") + bounds;
+  }
+  return {};
+}
 
 // What shapes a copy besides its source, as the thumbnail record keeps it: its kind and all that
-// its pixels follow from (each copy is reduced from the next larger one).
-QString ShapeOf(const CopyKind& copy) {
+// its pixels follow from (each still copy is reduced from the next larger one), and what the
+// picture's motion made of it.
+QString ShapeOf(const CopyKind& copy, GalleryMotion motion) {
+  if (&copy == &kAnimatedCopy)
+    return QStringLiteral("gallery animated copy of %1 px, every frame, no metadata, GIF").arg(kGalleryDisplayEdge) +
+           MotionText(motion);
   return QStringLiteral("gallery %1 of %2/%3/%4/%5 px, upright, sRGB, no metadata, JPEG quality %6")
-      .arg(QLatin1StringView(copy.name))
-      .arg(kGalleryThumbnailEdge)
-      .arg(2 * kGalleryThumbnailEdge)
-      .arg(kGalleryDisplayEdge)
-      .arg(kGalleryLargeEdge)
-      .arg(kJpegQuality);
+             .arg(QLatin1StringView(copy.name))
+             .arg(kGalleryThumbnailEdge)
+             .arg(2 * kGalleryThumbnailEdge)
+             .arg(kGalleryDisplayEdge)
+             .arg(kGalleryLargeEdge)
+             .arg(kJpegQuality) +
+         MotionText(motion);
+}
+
+// The motion the record says the picture's copies were made with; nothing when it cannot say.
+// Copies made before animations were kept carry none: a GIF's are made again.
+std::optional<GalleryMotion> RecordedMotion(const ThumbnailRecord& record, const GalleryPictureFiles& files,
+                                            const ImageRecord& picture) {
+  const ThumbnailEntry* entry = record.find(files.*kDisplayCopy.file);
+  if (!entry) return std::nullopt;
+  for (const GalleryMotion motion : kMotions) {
+    if (entry->shape != ShapeOf(kDisplayCopy, motion)) continue;
+    if (motion == GalleryMotion::None && picture.extension.compare(u".gif", Qt::CaseInsensitive) == 0)
+      return std::nullopt;
+    return motion;
+  }
+  return std::nullopt;
+}
+
+// Removes what stands at path (a stale animated copy, or a link in its place); whether nothing
+// is left there.
+bool RemoveStale(const QString& path) {
+  QFile::remove(path);
+  const QFileInfo there(path);
+  return !there.exists() && !there.isSymLink();
+}
+
+// An animation moves in the gallery only while all its frames decoded fit the bounds.
+GalleryMotion MotionOf(QSize original, int frames) {
+  if (frames <= 1) return GalleryMotion::Still;
+  const double bytes = 4.0 * original.width() * original.height() * frames;
+  if (frames > kMaxAnimationFrames || bytes > double(kMaxAnimationBytes)) return GalleryMotion::TooLarge;
+  return GalleryMotion::Animated;
 }
 
 // The copies of one picture that are to be made: `files` names only those (the others' names are
@@ -62,12 +119,13 @@ struct GalleryJob {
 };
 
 // The picture upright at `size` (its largest copy), decoded once into memory: a JPEG through
-// the checked source with shrink-on-load, any other picture libvips reads (a GIF) flattened
-// onto white.
-VImage DecodeOnce(const QString& source, const DecodeDeadline& deadline, QSize& original) {
+// the checked source with shrink-on-load, any other picture libvips reads (a GIF) by its first
+// frame flattened onto white. Sets `motion` from the header's frame count.
+VImage DecodeOnce(const QString& source, const DecodeDeadline& deadline, QSize& original, GalleryMotion& motion) {
   try {
     const imaging::JpegSource jpeg(source, deadline);
     original = QSize(jpeg.width(), jpeg.height());
+    motion = GalleryMotion::None;
     const QSize size = FitInside(original, kGalleryLargeEdge);
     return jpeg.reduced(size.width(), size.height());
   } catch (const ImageFailure& failure) {
@@ -82,6 +140,7 @@ VImage DecodeOnce(const QString& source, const DecodeDeadline& deadline, QSize& 
   }
   if (double(header.width()) * header.height() > double(kMaxImagePixels)) imaging::fail(ImageError::TooLarge);
   original = QSize(header.width(), header.height());
+  motion = MotionOf(original, header.get_typeof("n-pages") ? header.get_int("n-pages") : 1);
   const QSize size = FitInside(original, kGalleryLargeEdge);
   VImage picture = VImage::thumbnail_source(deadline.source(imaging::RegularFile(source)), size.width(),
                                             VImage::option()
@@ -104,13 +163,28 @@ VImage Reduce(const VImage& picture, QSize size) {
   return imaging::ReducePicture(picture, size.width(), size.height());
 }
 
-void Save(const VImage& picture, const QString& destination) {
+void Save(const VImage& picture, const QString& destination, const char* format, vips::VOption* options) {
   void* bytes = nullptr;
   size_t size = 0;
-  picture.write_to_buffer(".jpg", &bytes, &size,
-                          VImage::option()->set("Q", kJpegQuality)->set("strip", true));
+  picture.write_to_buffer(format, &bytes, &size, options->set("strip", true));
   const std::unique_ptr<void, decltype(&g_free)> owned(bytes, &g_free);
   imaging::ReplaceFileAtomically(destination, bytes, size);
+}
+
+// Writes every frame of the animation at source, each fitted to `size`, as a GIF with the
+// source's frame delays and loop count and nothing else of its metadata (GIF comments and
+// application blocks are never carried over).
+void SaveAnimation(const QString& source, const DecodeDeadline& deadline, QSize size, const QString& destination) {
+  VImage frames = VImage::thumbnail_source(deadline.source(imaging::RegularFile(source)), size.width(),
+                                           VImage::option()
+                                               ->set("height", size.height())
+                                               ->set("size", VIPS_SIZE_FORCE)
+                                               ->set("option_string", "n=-1")
+                                               ->set("fail_on", VIPS_FAIL_ON_ERROR));
+  const int pageHeight = frames.get_typeof(VIPS_META_PAGE_HEIGHT) ? frames.get_int(VIPS_META_PAGE_HEIGHT) : 0;
+  if (frames.width() != size.width() || pageHeight != size.height() || frames.height() % pageHeight != 0)
+    imaging::failBecause(ImageError::DecodeFailed, QStringLiteral("its animated copy came out at another size"));
+  Save(frames, destination, ".gif", VImage::option());
 }
 
 
@@ -131,16 +205,22 @@ QString MakeGalleryCopies(const QString& source, const QString& folder, const Ga
   const DecodeDeadline deadline;
   try {
     QSize original;
-    const VImage large = InSrgb(DecodeOnce(source, deadline, original));
+    GallerySizes made;
+    const VImage large = InSrgb(DecodeOnce(source, deadline, original, made.motion));
     const VImage display = Reduce(large, FitInside(original, kGalleryDisplayEdge));
     const VImage thumbnail2x = Reduce(display, FitInside(original, 2 * kGalleryThumbnailEdge));
     const VImage thumbnail = Reduce(thumbnail2x, FitInside(original, kGalleryThumbnailEdge));
     const VImage copies[] = {thumbnail, thumbnail2x, display, large};  // in kCopies' order
-    GallerySizes made;
-    for (size_t c = 0; c < std::size(kCopies); ++c) {
+    for (size_t c = 0; c < std::size(copies); ++c) {
       made.*kCopies[c].size = QSize(copies[c].width(), copies[c].height());
       const QString& name = files.*kCopies[c].file;
-      if (!name.isEmpty()) Save(copies[c], folder + name);
+      if (!name.isEmpty()) Save(copies[c], folder + name, ".jpg", VImage::option()->set("Q", kJpegQuality));
+    }
+    if (made.animates()) {
+      made.animated = made.display;
+      if (!files.animated.isEmpty()) SaveAnimation(source, deadline, made.animated, folder + files.animated);
+    } else if (!files.animated.isEmpty() && !RemoveStale(folder + files.animated)) {
+      return QStringLiteral("its old animated copy %1 cannot be removed").arg(folder + files.animated);
     }
     sizes = made;
     return {};
@@ -176,11 +256,20 @@ ThumbnailOutcome MakeGalleryPictures(const std::vector<ImageRecord>& records, co
   for (size_t i = 0; i < records.size(); ++i) {
     if (taken[i]) continue;
     GalleryJob job{i, GalleryFilesOf(baseName, int(i) + 1), {}};
+    const std::optional<GalleryMotion> motion = RecordedMotion(record, job.files, records[i]);
     GallerySizes recorded;
-    bool allRight = true;
+    bool allRight = bool(motion);
     for (const CopyKind& copy : kCopies) {
       QString& name = job.files.*copy.file;
-      const ThumbnailEntry* entry = record.stillRight(name, records[i].sourcePath(), ShapeOf(copy));
+      // A picture that does not move has no animated copy: one that an earlier build left goes.
+      if (&copy == &kAnimatedCopy && motion && *motion != GalleryMotion::Animated &&
+          RemoveStale(outputFolder + name)) {
+        record.remove(name);
+        name.clear();
+        continue;
+      }
+      const ThumbnailEntry* entry =
+          motion ? record.stillRight(name, records[i].sourcePath(), ShapeOf(copy, *motion)) : nullptr;
       const QSize size = entry ? QSize(entry->width, entry->height) : QSize();
       if (size.isEmpty()) {
         record.remove(name);
@@ -191,6 +280,7 @@ ThumbnailOutcome MakeGalleryPictures(const std::vector<ImageRecord>& records, co
       }
     }
     if (allRight) {
+      recorded.motion = *motion;
       sizes[i] = recorded;
       ++count.unchanged;
     } else {
@@ -225,7 +315,8 @@ ThumbnailOutcome MakeGalleryPictures(const std::vector<ImageRecord>& records, co
       const std::optional<FileStamp> outputStamp = name.isEmpty() ? std::nullopt : StampOf(outputFolder + name);
       const QSize size = madeSizes.*copy.size;
       if (sourceStamp && outputStamp)
-        job.entries.push_back({name, {source, *sourceStamp, *outputStamp, size.width(), size.height(), ShapeOf(copy)}});
+        job.entries.push_back({name, {source, *sourceStamp, *outputStamp, size.width(), size.height(),
+                                      ShapeOf(copy, madeSizes.motion)}});
     }
   };
   const auto report = [&] {

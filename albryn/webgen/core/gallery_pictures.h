@@ -19,19 +19,39 @@ inline constexpr int kGalleryThumbnailEdge = 240;
 inline constexpr int kGalleryDisplayEdge = 1024;
 inline constexpr int kGalleryLargeEdge = 2048;
 
-// The sizes of one picture's copies; all empty when they could not be made.
+// An animated picture (a GIF of several frames) also gets an animated display copy, unless its
+// frames decoded at full size would pass either bound: then it shows its first frame, like a
+// still picture, and the generation warns.
+inline constexpr int kMaxAnimationFrames = 500;
+inline constexpr qint64 kMaxAnimationBytes = qint64(100) << 20;  // 4 bytes a pixel
+
+// How a picture moves in the gallery: a JPEG never; a picture of another format shows its
+// first frame (Still), moves (Animated) or would but has too many or too large frames.
+enum class GalleryMotion { None, Still, Animated, TooLarge };
+
+// The sizes of one picture's copies; all empty when they could not be made (`animated` also
+// when the picture does not move).
 struct GallerySizes {
-  QSize thumbnail, thumbnail2x, display, large;
+  QSize thumbnail, thumbnail2x, display, large, animated;
+  GalleryMotion motion = GalleryMotion::None;
   bool made() const { return !large.isEmpty(); }
+  bool animates() const { return motion == GalleryMotion::Animated; }
 };
+
+inline const QString kAnimationTooLarge =
+    QStringLiteral("These animations are too long or too large to move in the gallery (more than %1 frames "
+                   "or %2 MB of frames); they show their first frame:")
+        .arg(kMaxAnimationFrames)
+        .arg(kMaxAnimationBytes >> 20);
 
 // The size of a picture of size `original` fitted into a square of `edge`, never enlarged.
 QSize FitInside(QSize original, int edge);
 
 // Makes the copies of the picture at source into folder (ends in '/'), one decode for all, and
-// sets sizes to the four copies' sizes. A copy whose name in files is empty is not written (it
-// is still right). An empty text on success, else why it failed (the files are then either all
-// old or partly new, never damaged, and sizes is empty).
+// sets sizes to the copies' sizes and the picture's motion. A copy whose name in files is empty
+// is not written (it is still right); a named animated copy of a picture that does not move is
+// removed, so that no stale one stays. An empty text on success, else why it failed (the files
+// are then either all old or partly new, never damaged, and sizes is empty).
 QString MakeGalleryCopies(const QString& source, const QString& folder, const GalleryPictureFiles& files,
                           GallerySizes& sizes);
 

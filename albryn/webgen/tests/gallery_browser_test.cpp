@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -118,6 +119,12 @@ Album HostileAlbum() {
     gif.write(QByteArray::fromBase64("R0lGODlhAgACAPABAP8AAP///yH5BAAAAAAALAAAAAACAAIAAAIChF8AOw=="));
   input.paths << gif.fileName();
   input.displayNames << "Logo";
+  QFile animated(pictures + "Wave moving.gif");  // two 1 x 1 frames, looping
+  if (animated.open(QIODevice::WriteOnly))
+    animated.write(QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH/C05FVFNDQVBFMi4wAwEAAAAh+QQACgAAACwAAAAAAQABAAACAkQBACH5"
+                                          "BAAKAAAALAAAAAABAAEAAAICTAEAOw=="));
+  input.paths << animated.fileName();
+  input.displayNames << "Wave";
   input.options = {true, false, false};
   const QString out = NewFolder() + "out #4?/";
   QDir().mkpath(out);
@@ -280,6 +287,32 @@ class GalleryBrowserTest : public QObject {
     const QJsonObject state = JsonOf(Run(view.page(), kViewerState));
     QCOMPARE(state["caption"].toString(), album_.input.displayNames[4]);
     QCOMPARE(state["hash"].toString(), QStringLiteral("#5"));
+  }
+
+  // An animated GIF opens in the viewer, and on its page, as its animated copy; its thumbnail
+  // stays a still JPEG.
+  void animatedPictureMovesInTheViewerAndOnItsPage() {
+    QWebEngineView view;
+    view.resize(360, 740);
+    view.show();
+    const int n = int(album_.input.paths.size());
+    const GalleryPictureFiles files = GalleryFilesOf(QFileInfo(album_.page).completeBaseName(), n);
+    QUrl url = QUrl::fromLocalFile(album_.page);
+    url.setFragment(QString::number(n));
+    QVERIFY(Load(view.page(), url));
+    QVERIFY(WaitFor(view.page(), "!document.getElementById('viewer').hidden"));
+    QVERIFY(WaitFor(view.page(), "document.querySelector('#viewer img').complete"));
+    QVERIFY(JsonOf(Run(view.page(), kViewerState))["loaded"].toBool());
+    const QString shown = Run(view.page(), "document.querySelector('#viewer img').currentSrc").toString();
+    QCOMPARE(QUrl(shown).fileName(), files.animated);
+    const QString thumbnail =
+        Run(view.page(), QStringLiteral("document.querySelector('a[data-n=\"%1\"] img').currentSrc").arg(n)).toString();
+    QCOMPARE(QUrl(thumbnail).fileName(), files.thumbnail);
+
+    QVERIFY(Load(view.page(), QUrl::fromLocalFile(QFileInfo(album_.page).absolutePath() + "/" + files.page)));
+    QVERIFY(WaitFor(view.page(), "document.querySelector('.picture img').complete"));
+    QCOMPARE(QUrl(Run(view.page(), "document.querySelector('.picture img').currentSrc").toString()).fileName(),
+             files.animated);
   }
 
   // With scripts off the thumbnails lead to the pictures' pages, and "Next" through all of them.
