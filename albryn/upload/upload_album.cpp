@@ -40,14 +40,10 @@ webgen::GalleryMark GalleryMarkOf(const QString& indexPage) {
   return webgen::ReadGalleryMarker(index.read(kIndexHeadBytes));
 }
 
-QStringList GalleryAssetNames(const QString& indexPage, const QString& baseName) {
+QStringList GalleryAssets(const QString& indexPage, const QString& baseName) {
   const webgen::GalleryMark gallery = GalleryMarkOf(indexPage);
   if (gallery.count < 0) return {};
-  return webgen::GalleryNamesFor(baseName, gallery.count).assets;
-}
-
-QStringList GalleryAssets(const QString& indexPage, const QString& baseName) {
-  return Present(FolderOf(indexPage), GalleryAssetNames(indexPage, baseName));
+  return Present(FolderOf(indexPage), webgen::GalleryNamesFor(baseName, gallery.count).assets);
 }
 
 std::vector<webgen::ImageRecord> RecordsForUpload(const std::vector<webgen::ImageRecord>& generated,

@@ -21,10 +21,7 @@ QStringList GeneratedPages(const QString& indexPage, const QString& baseName);
 // The gallery marker of the index page (count -1: not a gallery, or unreadable).
 webgen::GalleryMark GalleryMarkOf(const QString& indexPage);
 
-// The names of the gallery's copies, stylesheet and script, in sending order (none when the
-// index page is not a gallery's).
-QStringList GalleryAssetNames(const QString& indexPage, const QString& baseName);
-// Those of them that lie beside the index page.
+// The gallery's copies, stylesheet and script that lie beside the index page, in sending order.
 QStringList GalleryAssets(const QString& indexPage, const QString& baseName);
 
 // The records the upload sends: those the last generation left, or, when there are none (a

@@ -794,8 +794,9 @@ bool UploadSession::removeDropped(const UploadInput& input, const QStringList& p
   if (input.removed == UploadInput::Removed::Keep || failures_ != 0) return true;
   QSet<QString> kept(pages.begin(), pages.end());
   for (const webgen::AlbumFile& file : albumFilesOf(input)) kept << file.webName;
-  // A gallery's copies, stylesheet and script are the album's too, also one not made this time.
-  for (const QString& asset : GalleryAssetNames(input.pagePath, input.outputBaseName)) kept << asset;
+  // So are a gallery's copies, stylesheet and script: those the build made, and no animated copy
+  // of a picture that stopped moving.
+  for (const QString& asset : GalleryAssets(input.pagePath, input.outputBaseName)) kept << asset;
   const QStringList gone = comparison_->removable(kept);
   if (gone.isEmpty()) return true;
   if (input.removed == UploadInput::Removed::Ask &&

@@ -1124,8 +1124,11 @@ class CliCommandTest : public QObject {
   }
 
   // An animated GIF's animated copy is published and removed after the upload like the other
-  // copies; once the picture stops moving, the copy is neither kept nor sent nor named.
+  // copies; once the picture stops moving, the copy is neither kept nor sent nor named, and
+  // removing what the album dropped takes it off the site.
   void anAnimatedCopyIsPublishedUntilThePictureStopsMoving() {
+    for (const char* library : {TESSEL_LIBRARY, KESTREL_LIBRARY, PLOVER_LIBRARY})
+      albryn::testing::registerComponentLibrary(library);
     const QString pictures = newFolder("pictures");
     writeFile(pictures + "/wave.gif", kAnimatedGif);
     writeJpeg(pictures + "/hill.jpg", 90, 120, QColor(200, 160, 40));
@@ -1145,6 +1148,7 @@ class CliCommandTest : public QObject {
                                     flags,
                                 {{"ALBRYN_FTP_PASSWORD", "s3cret"}});
       QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+      qWarning("%s", qPrintable(run.err));
     };
     qsizetype from = 0;  // the server's commands of the last publish start here
     const auto stored = [&](const QString& name) { return py.commands().mid(from).contains("STOR " + name + ".part"); };
@@ -1157,12 +1161,16 @@ class CliCommandTest : public QObject {
 
     writeFile(pictures + "/wave.gif", kGif);
     from = py.commands().size();
-    publish({"--all"});
+    publish({"--all", "--delete-removed"});
     QVERIFY(!QFile::exists(out + "/album-1.gif"));
     QVERIFY(stored("album-1-m.jpg") && !stored("album-1.gif"));
+    QVERIFY(!filesIn(root).count("album-1.gif"));  // taken off the site too
     QVERIFY(!readFile(out + "/album.html").contains("album-1.gif"));
 
     writeFile(pictures + "/wave.gif", kAnimatedGif);
+    publish({});
+    QVERIFY(filesIn(out).count("album-1.gif"));
+    QVERIFY(readFile(out + "/album.html").contains("album-1.gif"));
     publish({"--delete-after"});
     QVERIFY(filesIn(root).count("album-1.gif"));
     QCOMPARE(filesIn(out), Files{});

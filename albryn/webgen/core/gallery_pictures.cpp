@@ -79,11 +79,12 @@ QString ShapeOf(const CopyKind& copy, GalleryMotion motion) {
          MotionText(motion);
 }
 
-// The motion the record says the picture's copies were made with; nothing when it cannot say.
-// Copies made before animations were kept carry none: a GIF's are made again.
+// The motion the record says the picture's copies were made with, from the picture as it is now;
+// nothing when it cannot say (the picture changed since, or its copies were never made). Copies made before
+// animations were kept carry none: a GIF's are made again.
 std::optional<GalleryMotion> RecordedMotion(const ThumbnailRecord& record, const GalleryPictureFiles& files,
                                             const ImageRecord& picture) {
-  const ThumbnailEntry* entry = record.find(files.*kDisplayCopy.file);
+  const ThumbnailEntry* entry = record.madeFrom(files.*kDisplayCopy.file, picture.sourcePath());
   if (!entry) return std::nullopt;
   for (const GalleryMotion motion : kMotions) {
     if (entry->shape != ShapeOf(kDisplayCopy, motion)) continue;

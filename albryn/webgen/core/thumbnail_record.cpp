@@ -102,11 +102,17 @@ const ThumbnailEntry* ThumbnailRecord::find(const QString& fileName) const {
   return it == entries_.end() ? nullptr : &it->second;
 }
 
+const ThumbnailEntry* ThumbnailRecord::madeFrom(const QString& fileName, const QString& source) const {
+  const ThumbnailEntry* entry = find(fileName);
+  return entry && entry->source == source && StampOf(source) == entry->sourceStamp ? entry : nullptr;
+}
+
 const ThumbnailEntry* ThumbnailRecord::stillRight(const QString& fileName, const QString& source,
                                                   const QString& shape) const {
   const ThumbnailEntry* entry = find(fileName);
-  const bool right = entry && entry->source == source && entry->shape == shape &&
-                     StampOf(source) == entry->sourceStamp && StampOf(folder_ + fileName) == entry->outputStamp;
+  // The shape is compared first: it costs no look at the disk.
+  const bool right = entry && entry->shape == shape && madeFrom(fileName, source) &&
+                     StampOf(folder_ + fileName) == entry->outputStamp;
   return right ? entry : nullptr;
 }
 

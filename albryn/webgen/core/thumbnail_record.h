@@ -50,6 +50,9 @@ class ThumbnailRecord {
 
   // The entry of the thumbnail file named fileName in the output folder.
   const ThumbnailEntry* find(const QString& fileName) const;
+  // The entry of fileName when it says the file was made from source as that file is now
+  // (whatever became of fileName since); null otherwise.
+  const ThumbnailEntry* madeFrom(const QString& fileName, const QString& source) const;
   // The entry of fileName when it says the file was made from source as that file is now, in
   // this shape, and fileName is still the file written then; null otherwise.
   const ThumbnailEntry* stillRight(const QString& fileName, const QString& source, const QString& shape) const;
