@@ -91,6 +91,36 @@ start_pyftpdlib() {
   [ -n "$port" ] || { echo "pyftpdlib did not start" >&2; return 1; }
 }
 
+# Starts OpenSSH's sshd on 127.0.0.1:$port (set here) with its own host key, a key login for
+# root with a new key in $HOME/.ssh (HOME must be the run's own) and SFTP only, into the folder
+# $1/site; the host goes into $HOME/.ssh/known_hosts, and the process id to $server. Needs root.
+start_sshd() {
+  local work=$1
+  mkdir -p "$HOME/.ssh" "$work/site" /run/sshd
+  ssh-keygen -q -t ed25519 -N '' -f "$HOME/.ssh/id_ed25519"
+  ssh-keygen -q -t ed25519 -N '' -f "$work/host_key"
+  cp "$HOME/.ssh/id_ed25519.pub" "$work/authorized_keys"
+  port=$(free_port)
+  cat >"$work/sshd_config" <<CONF
+Port $port
+ListenAddress 127.0.0.1
+HostKey $work/host_key
+PidFile none
+AuthorizedKeysFile $work/authorized_keys
+PasswordAuthentication no
+KbdInteractiveAuthentication no
+UsePAM no
+StrictModes no
+PermitRootLogin yes
+ForceCommand internal-sftp -d $work/site
+Subsystem sftp internal-sftp
+CONF
+  /usr/sbin/sshd -D -f "$work/sshd_config" &
+  server=$!
+  await_port "$port"
+  ssh-keyscan -p "$port" 127.0.0.1 >"$HOME/.ssh/known_hosts" 2>/dev/null
+}
+
 # A file of $1 bytes at $2 that reads as a JPEG picture to the upload (random bytes behind a
 # JPEG's first marker; without thumbnails nothing decodes it).
 jpeg_like() { { printf '\377\330\377\340'; head -c $(($1 - 4)) /dev/urandom; } >"$2"; }

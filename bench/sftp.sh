@@ -22,43 +22,17 @@ for program in /usr/sbin/sshd sftp ssh-keygen ssh-keyscan; do
 done
 
 work=$(mktemp -d)
-sshd_pid=""
-trap '[ -n "$sshd_pid" ] && kill "$sshd_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_server; rm -rf "$work"' EXIT
 # The panel's FTP log and the SSH keys are the run's own, not the user's.
 export XDG_CACHE_HOME="$work/cache" HOME="$work/home"
 unset SSH_AUTH_SOCK
-mkdir -p "$HOME/.ssh" "$work/site"
-ssh-keygen -q -t ed25519 -N '' -f "$HOME/.ssh/id_ed25519"
-ssh-keygen -q -t ed25519 -N '' -f "$work/host_key"
-cp "$HOME/.ssh/id_ed25519.pub" "$work/authorized_keys"
-
-port=$(free_port)
-mkdir -p /run/sshd
-cat >"$work/sshd_config" <<CONF
-Port $port
-ListenAddress 127.0.0.1
-HostKey $work/host_key
-PidFile none
-AuthorizedKeysFile $work/authorized_keys
-PasswordAuthentication no
-KbdInteractiveAuthentication no
-UsePAM no
-StrictModes no
-PermitRootLogin yes
-ForceCommand internal-sftp -d $work/site
-Subsystem sftp internal-sftp
-CONF
-/usr/sbin/sshd -D -f "$work/sshd_config" &
-sshd_pid=$!
-await_port "$port"
-ssh-keyscan -p "$port" 127.0.0.1 >"$HOME/.ssh/known_hosts" 2>/dev/null
+start_sshd "$work"
 
 # The files: random bytes behind a JPEG's first marker (the upload sends only files that read as
 # pictures), each folder with its album page.
 mkdir -p "$work/small" "$work/large"
-picture() { { printf '\377\330\377\340'; head -c $(($1 - 4)) /dev/urandom; } >"$2"; }
-for i in $(seq -f %03g 1 100); do picture 3145728 "$work/small/file$i.bin"; done
-for i in $(seq -f %02g 1 10); do picture 31457280 "$work/large/file$i.bin"; done
+for i in $(seq -f %03g 1 100); do jpeg_like 3145728 "$work/small/file$i.bin"; done
+for i in $(seq -f %02g 1 10); do jpeg_like 31457280 "$work/large/file$i.bin"; done
 for folder in small large; do echo "<HTML><BODY>album</BODY></HTML>" >"$work/$folder/album.html"; done
 small=("$work"/small/*.bin)
 large=("$work"/large/*.bin)
