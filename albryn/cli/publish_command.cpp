@@ -68,7 +68,7 @@ std::optional<UploadTarget> ResolveTarget(const PublishRequest& request, Setting
       error = "saved site " + QString::number(*request.site) + " is empty";
       return std::nullopt;
     }
-    target = {site.host, site.userName, site.password, site.remoteFolder, site.security};
+    target = {site.host, site.userName, site.password, site.remoteFolder, site.security, site.connections};
     // The saved password belongs to the saved user.
     if (request.user && *request.user != site.userName) target.password.clear();
   } else {
@@ -108,6 +108,7 @@ int RunUpload(const BuiltAlbum& album, const UploadTarget& target, const Publish
   upload::SftpControl sftp;
   upload::FtpSettings settings = upload::LoadFtpSettings(store, ftp.settings());
   settings.logFile = scratch + "/FtpLog.log";
+  if (target.connections > 0) settings.connections = target.connections;
   if (request.connections) settings.connections = *request.connections;
   ftp.setSettings(settings);
   ftp.setCertificateCheck(trust.checkWithoutAsking());

@@ -14,6 +14,7 @@ namespace albryn::cli {
 struct UploadTarget {
   QString host, userName, password, remoteFolder;
   upload::FtpSecurity security = upload::kDefaultFtpSecurity;
+  int connections = 0;  // the saved site's simultaneous transfers; 0: the advanced settings'
 };
 
 // The target of request: saved site N with the given user and folder in place of its own, or

@@ -229,14 +229,23 @@ void FrameFtpUpload::showSite(const FtpSite& site) {
   txtFtpUrlPath_->setText(site.remoteFolder);
   txtFilePath_->setText(site.pagePath);
   showFtpSecurity(*cmbFtpSecurity_, site.security);
+  if (site.connections > 0) {
+    FtpSettings settings = client_.settings();
+    settings.connections = site.connections;
+    client_.setSettings(settings);
+  }
 }
 
 void FrameFtpUpload::LoadUrlList() { showSiteList(sites_.LoadUrlList(panelSite())); }
 
 // Saving loads the list again itself (each load asks the keyring for every saved password).
+// The site keeps the simultaneous transfers in force: the advanced settings show and change
+// them, and the site brings them back when it is chosen.
 void FrameFtpUpload::SaveUrlList() {
   if (!chkSaveURL_->isChecked()) return;
-  showSiteList(sites_.SaveUrlList(panelSite()));
+  FtpSite site = panelSite();
+  site.connections = client_.settings().connections;
+  showSiteList(sites_.SaveUrlList(site));
 }
 
 void FrameFtpUpload::showSiteList(const FtpSite& shown) {
@@ -279,9 +288,9 @@ void FrameFtpUpload::saveClicked() {
 
 void FrameFtpUpload::siteChosen(int item) {
   if (item < 0 || item >= FtpSiteList::kSlots || txtFtpUrl_->itemText(item).isEmpty()) return;
-  const FtpSite& row = sites_.FtpUrlTable()[size_t(item)];
-  const QString pagePath = txtFilePath_->text();
-  showSite({row.host, row.userName, row.password, row.remoteFolder, pagePath, row.security});
+  FtpSite chosen = sites_.FtpUrlTable()[size_t(item)];
+  chosen.pagePath = txtFilePath_->text();
+  showSite(chosen);
 }
 
 void FrameFtpUpload::beginUpload() {

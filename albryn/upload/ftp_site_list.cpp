@@ -12,6 +12,13 @@ const QString kPasswordKey = QStringLiteral("FtpPassword");
 // The keyring entry of a site: the same site in any slot shares it.
 QString KeyringKey(const FtpSite& site) { return site.userName + '@' + site.host; }
 
+// A site's simultaneous transfers as stored; 0 when none or not a number from 1 to 8.
+int storedConnections(const QString& text) {
+  bool number = false;
+  const int connections = text.trimmed().toInt(&number);
+  return number && connections >= 1 && connections <= kMaxConnections ? connections : 0;
+}
+
 }  // namespace
 
 bool FtpSiteList::passwordsInKeyring() {
@@ -53,7 +60,8 @@ SettingsStore::KeyTexts FtpSiteList::slotTexts(int n, const FtpSite& site) {
           {kPasswordKey + slot, inKeyring ? QString() : site.password},
           {"FtpUrlPath" + slot, site.remoteFolder},
           {"FtpFilePath" + slot, site.pagePath},
-          {"FtpSecurity" + slot, ftpSecurityWord(site.security)}};
+          {"FtpSecurity" + slot, ftpSecurityWord(site.security)},
+          {"FtpConnections" + slot, site.connections > 0 ? QString::number(site.connections) : QString()}};
 }
 
 void FtpSiteList::SaveFtpSlot(int n, const FtpSite& site) { store_.write(kSection, slotTexts(n, site)); }
@@ -65,7 +73,8 @@ FtpSite FtpSiteList::LoadFtpSlot(int n) {
   };
   FtpSite site{read("FtpUrl"), read("FtpUserName"), read(kPasswordKey), read("FtpUrlPath"),
                read("FtpFilePath"),
-               ftpSecurityFromWord(read("FtpSecurity")).value_or(kDefaultFtpSecurity)};
+               ftpSecurityFromWord(read("FtpSecurity")).value_or(kDefaultFtpSecurity),
+               storedConnections(read("FtpConnections"))};
   if (site.host.isEmpty() || !keyring_) return site;
   if (!site.password.isEmpty()) {
     // A password still in the file: blanked there only once the keyring holds it.

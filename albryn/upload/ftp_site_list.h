@@ -11,7 +11,9 @@
 // only).
 //
 // Beside them "FtpSecurity" n holds the site's encryption as a word (see ftp_security.h); a
-// missing or unknown word reads as the default, "TLS if available".
+// missing or unknown word reads as the default, "TLS if available". "FtpConnections" n holds the
+// simultaneous transfers chosen for the site (1 to 8); missing, the advanced settings' number
+// holds.
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -19,6 +21,7 @@
 #include <array>
 
 #include "ftp_security.h"
+#include "ftp_settings.h"
 #include "settings_store.h"
 
 namespace albryn::secrets {
@@ -30,10 +33,12 @@ namespace albryn::upload {
 // The keyring service the site passwords are kept under.
 inline const QString kKeyringService = QStringLiteral("Albryn FTP");
 
-// The five values of one site, as the upload panel shows them, and its encryption.
+// The five values of one site, as the upload panel shows them, its encryption and the number of
+// simultaneous transfers chosen for it (0: none chosen).
 struct FtpSite {
   QString host, userName, password, remoteFolder, pagePath;
   FtpSecurity security = kDefaultFtpSecurity;
+  int connections = 0;
   bool operator==(const FtpSite&) const = default;
 };
 

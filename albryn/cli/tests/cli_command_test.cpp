@@ -469,7 +469,9 @@ class CliCommandTest : public QObject {
       py = std::make_unique<PyFtpServer>(root, "ann", "s3cret");
       QVERIFY2(py->running(), qPrintable(py->error()));
       SettingsStore store;
-      upload::FtpSiteList(store).SaveFtpSlot(3, {py->address(), "ann", "s3cret", "elsewhere", ""});
+      // The site's own number of simultaneous transfers holds: one login.
+      upload::FtpSiteList(store).SaveFtpSlot(
+          3, {py->address(), "ann", "s3cret", "elsewhere", "", upload::kDefaultFtpSecurity, 1});
       arguments << "--site" << "3" << "--folder" << "pics/2000";
       remote = root + "/pics/2000";
     }
@@ -490,6 +492,7 @@ class CliCommandTest : public QObject {
 
     QVERIFY(generated.count("thumbhill.jpg") && generated.count("Sky_Back.jpg") && generated.count("albumMain.html"));
     QVERIFY(holdsTheAlbum(remote, generated, project));
+    if (py) QCOMPARE(py->commands().filter(QRegularExpression("^USER ")).size(), 1);
   }
 
   // publish --sftp to an sshd on loopback with the user's key from ~/.ssh: a host key that is

@@ -123,6 +123,39 @@ class UploadPanelTest : public QObject {
     QCOMPARE(p.frame.panelSite(), (FtpSite{"A", "ua", "pa", "/a/", "/new/page.html"}));
   }
 
+  // Each saved site keeps the simultaneous transfers in force when it was saved, and brings them
+  // back when it is chosen; a slot without a number, or with one out of 1 to 8, leaves the
+  // advanced settings' number as it is.
+  void siteKeepsItsSimultaneousTransfers() {
+    Panel p;
+    QVERIFY(p.store.write("ftp", "FtpUrl1", "old.example.com"));
+    QVERIFY(p.store.write("ftp", "FtpUrl2", "odd.example.com"));
+    QVERIFY(p.store.write("ftp", "FtpConnections2", "9"));
+    p.frame.prepare("*.html");
+    const auto transfersNow = [&p] { return p.client.settings().connections; };
+    const auto useTransfers = [&p](int connections) {
+      FtpSettings settings = p.client.settings();
+      settings.connections = connections;
+      p.client.setSettings(settings);
+    };
+    useTransfers(5);
+    p.type("five.example.com");
+    p.frame.SaveUrlList();
+    useTransfers(1);
+    p.type("one.example.com");
+    p.frame.SaveUrlList();
+    QCOMPARE(p.slot("FtpConnections", 1), "1");
+    QCOMPARE(p.slot("FtpConnections", 2), "5");
+    emit p.url()->activated(1);
+    QCOMPARE(transfersNow(), 5);
+    emit p.url()->activated(0);
+    QCOMPARE(transfersNow(), 1);
+    for (const int unset : {2, 3}) {  // the old slots: none stored, and 9
+      emit p.url()->activated(unset);
+      QCOMPARE(transfersNow(), 1);
+    }
+  }
+
   // The drop-down beside the host: each saved site keeps its own choice as a word; a slot saved
   // before there was a choice, or holding an unknown word, reads as "TLS if available".
   void siteKeepsItsEncryptionChoice() {
