@@ -15,6 +15,7 @@
 #include "bounded_list.h"
 #include "ftp_client.h"
 #include "ftp_features.h"
+#include "ftp_system_type.h"
 #include "sftp_control.h"
 #include "listing_parser.h"
 #include "remote_paths.h"
@@ -561,7 +562,7 @@ void FtpExplorer::listingFailed(const QString& why) {
             " is not listed: Refresh Directory lists it again.");
 }
 
-int FtpExplorer::hostType() const { return overSftp() ? kestrel::UnixHType : client_->HostSystemType(); }
+int FtpExplorer::hostType() const { return overSftp() ? upload::ftpHostUnix : client_->HostSystemType(); }
 
 std::optional<std::vector<FolderEntry>> FtpExplorer::readEntries(int* leftOut) {
   const auto entries = sftp_->ListEntries();
@@ -584,7 +585,7 @@ void FtpExplorer::listEntries() {
   int leftOut = 0;
   const auto entries = readEntries(&leftOut);
   if (!entries) return listingFailed(shown(lastErrorText_) + ".");
-  model_->setHostType(kestrel::UnixHType);
+  model_->setHostType(hostType());
   model_->setCurrentPath(client_->CurrentDir());
   model_->setFolderEntries(*entries);
   PopulateListView();

@@ -155,7 +155,7 @@ class FtpExplorer : public QObject {
   // The server's current folder's listing text parsed into folder; false when it did not come
   // whole or did not parse.
   bool parseHere(RemoteModel& folder);
-  // The model's host type: the server's, Unix over SFTP.
+  // The model's host type: the server's system code, Unix over SFTP.
   int hostType() const;
   void readFeatures();
   // Waits, processing events, until done() holds or timeMs runs out; false on time out.
