@@ -1,5 +1,7 @@
 #pragma once
-// The FTP Explorer's behaviour without widgets: its own FTP control, the directory model and
+// The FTP Explorer's behaviour without widgets: its own FTP control (or, for a site reached over
+// SSH, the SFTP control, whose folders come as entries with their attributes and go into the
+// model through its own members rather than as listing text), the directory model and
 // the string library made by class identity when it loads, a listing parser per listing, and
 // every remote command through one executor. The window shows listing() and the status text and
 // forwards the user's commands.
