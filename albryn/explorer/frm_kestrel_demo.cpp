@@ -27,6 +27,8 @@
 #include "ftp_explorer.h"
 #include "ftp_security_box.h"
 #include "listing_table.h"
+#include "sftp_control.h"
+#include "ssh_prompts.h"
 #include "window_geometry.h"
 
 namespace albryn::explorer {
@@ -46,14 +48,19 @@ FrmKestrelDemo::FrmKestrelDemo(ui::DialogServices& dialogs, const upload::FtpSit
       dialogs_(dialogs),
       sites_(sites),
       trust_(sites.store(), dialogs),
-      client_(std::make_unique<upload::FtpClient>()) {
+      client_(std::make_unique<upload::FtpClient>()),
+      sftp_(std::make_unique<upload::SftpControl>()) {
   setObjectName("frmKestrelDemo");
   setWindowTitle("FTP Explorer");
   upload::FtpSettings settings = client_->settings();
   settings.logFile = CacheFolder() + "/TernLog.log";
   client_->setSettings(settings);
   client_->setCertificateCheck(trust_.check());
+  sftp_->setSettings(settings);
+  sftp_->setHostKeyCheck(upload::askingHostKeyCheck(dialogs_));
+  sftp_->setPassphraseCheck(upload::askingPassphraseCheck(dialogs_));
   explorer_ = std::make_unique<FtpExplorer>(*client_, dialogs_);
+  explorer_->setSftpControl(*sftp_);
   table_ = new ListingTable(this);
   buildControls();
   loadUrlList(panelSite);
@@ -131,7 +138,7 @@ void FrmKestrelDemo::buildControls() {
   cmdConnect_->setObjectName("cmdConnect");
   grid->addWidget(cmdConnect_, 0, 2);
   connect(cmdConnect_, &QPushButton::clicked, this, [this] {
-    client_->setSecurity(upload::chosenFtpSecurity(*cmbFtpSecurity_));
+    explorer_->setSecurity(upload::chosenFtpSecurity(*cmbFtpSecurity_));
     explorer_->connectClicked(txtFtpUrl_->currentText(), txtFtpUserName_->text(), txtFtpPassword_->text());
   });
   connect(txtFtpUrl_, &QComboBox::activated, this, [this](int item) {

@@ -24,6 +24,7 @@ class QAbstractItemView;
 
 namespace albryn::upload {
 class FtpClient;
+class SftpControl;
 }
 
 namespace albryn::explorer {
@@ -79,6 +80,7 @@ class FrmKestrelDemo : public QDialog {
   const upload::FtpSiteList& sites_;
   upload::FtpCertificateTrust trust_;
   std::unique_ptr<upload::FtpClient> client_;
+  std::unique_ptr<upload::SftpControl> sftp_;
   std::unique_ptr<FtpExplorer> explorer_;
   ListingTable* table_;
 

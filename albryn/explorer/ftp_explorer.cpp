@@ -15,6 +15,8 @@
 #include "bounded_list.h"
 #include "ftp_client.h"
 #include "ftp_features.h"
+#include "ftp_system_type.h"
+#include "sftp_control.h"
 #include "listing_parser.h"
 #include "remote_paths.h"
 #include "shown_text.h"
@@ -96,24 +98,44 @@ bool isRefusal(const QString& listing) {
 
 FtpExplorer::FtpExplorer(upload::FtpClient& client, ui::DialogServices& dialogs, QObject* parent)
     : QObject(parent),
-      client_(client),
+      ftp_(client),
+      client_(&client),
       dialogs_(dialogs),
       model_(std::make_unique<RemoteModel>()),
       strings_(std::make_unique<StringLibrary>()) {
   model_->setStoreDirs(false);
-  client_.setTransferOption(false);
-  client_.setExplorerOption(true);
-  connect(&client_, &upload::FtpClient::OnResponse, this, &FtpExplorer::onResponse);
-  connect(&client_, &upload::FtpClient::OnConnect, this, &FtpExplorer::onConnect);
-  connect(&client_, &upload::FtpClient::OnError, this, &FtpExplorer::onError);
-  connect(&client_, &upload::FtpClient::OnNotice, this, &FtpExplorer::SetStatus);
-  connect(&client_, &upload::FtpClient::OnProgress, this, &FtpExplorer::onProgress);
-  connect(&client_, &upload::FtpClient::OnDirList, this, &FtpExplorer::onDirList);
+  client_->setTransferOption(false);
+  ftp_.setExplorerOption(true);
+  listenTo(ftp_);
 }
+
+void FtpExplorer::listenTo(upload::RemoteControl& control) {
+  connect(&control, &upload::RemoteControl::OnResponse, this, &FtpExplorer::onResponse);
+  connect(&control, &upload::RemoteControl::OnConnect, this, &FtpExplorer::onConnect);
+  connect(&control, &upload::RemoteControl::OnError, this, &FtpExplorer::onError);
+  connect(&control, &upload::RemoteControl::OnNotice, this, &FtpExplorer::SetStatus);
+  connect(&control, &upload::RemoteControl::OnProgress, this, &FtpExplorer::onProgress);
+  connect(&control, &upload::RemoteControl::OnDirList, this, &FtpExplorer::onDirList);
+}
+
+void FtpExplorer::setSftpControl(upload::SftpControl& control) {
+  sftp_ = &control;
+  control.setTransferOption(false);
+  listenTo(control);
+}
+
+bool FtpExplorer::setSecurity(upload::FtpSecurity security) {
+  if (client_->Connected() || working()) return false;
+  client_ = security == upload::FtpSecurity::Sftp && sftp_ ? static_cast<upload::RemoteControl*>(sftp_) : &ftp_;
+  client_->setSecurity(security);
+  return true;
+}
+
+bool FtpExplorer::overSftp() const { return sftp_ && client_ == sftp_; }
 
 FtpExplorer::~FtpExplorer() = default;
 
-bool FtpExplorer::connected() const { return client_.Connected(); }
+bool FtpExplorer::connected() const { return client_->Connected(); }
 
 template <class Done>
 bool FtpExplorer::waitUntil(Done done, int timeMs) {
@@ -121,7 +143,7 @@ bool FtpExplorer::waitUntil(Done done, int timeMs) {
   QEventLoop loop;
   QTimer tick;
   connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
-  connect(&client_, &upload::FtpClient::operationFinished, &loop, &QEventLoop::quit);
+  connect(client_, &upload::RemoteControl::operationFinished, &loop, &QEventLoop::quit);
   tick.start(25);
   while (!done()) {
     if (deadline.hasExpired()) return false;
@@ -131,7 +153,7 @@ bool FtpExplorer::waitUntil(Done done, int timeMs) {
 }
 
 void FtpExplorer::waitIdle() {
-  if (!waitUntil([this] { return !client_.Busy(); }, kIdleLimitMs))
+  if (!waitUntil([this] { return !client_->Busy(); }, kIdleLimitMs))
     throw StepError{upload::ftpErrTimedOut, upload::ftpErrorText(upload::ftpErrTimedOut)};
 }
 
@@ -139,7 +161,7 @@ template <class Start>
 void FtpExplorer::operate(Start start) {
   start();
   waitIdle();
-  if (client_.LastOperationOk()) return;
+  if (client_->LastOperationOk()) return;
   const int number = lastControlError_ ? lastControlError_ : upload::ftpErrCommandRefused;
   throw StepError{number, upload::ftpErrorText(number) + (lastReply_.isEmpty() ? QString() : kCrLf + lastReply_),
                   errorShown_};
@@ -165,7 +187,7 @@ int FtpExplorer::run(const QString& word, bool showErrors, const QStringList& ar
     return upload::ftpErrBusy;
   }
   static const QStringList kWithoutConnection = {"CON", "QUIT", "CLOS", "ABOR"};
-  if (!kWithoutConnection.contains(upper) && !client_.Connected()) {
+  if (!kWithoutConnection.contains(upper) && !client_->Connected()) {
     SetStatus("Not connected: \"" + word + "\" was not sent. Press Connect first.");
     lastFailure_ = status_;
     return upload::ftpErrNotConnected;
@@ -187,9 +209,9 @@ int FtpExplorer::execute(const QString& word, bool showErrors, const QStringList
     try {
       if (upper != "ABOR") waitIdle();
       SetStatus("Executing FTP: " + word + (argument.isEmpty() && !apart ? QString() : "(" + quoted + ")"));
-      client_.setTransferOption(false);
+      client_->setTransferOption(false);
       if (upper == "ABOR") {
-        if (client_.Busy()) client_.AbortTransfer();
+        if (client_->Busy()) client_->AbortTransfer();
         return 0;
       }
       errorShown_ = false;
@@ -232,29 +254,30 @@ void FtpExplorer::act(const QString& upper, bool showErrors, const QStringList& 
     return *parts;
   };
   if (upper == "CON") {
-    client_.Connect();
+    client_->Connect();
     waitIdle();
   } else if (upper == "QUIT") {
-    client_.Disconnect();
+    client_->Disconnect();
   } else if (upper == "HELP") {
     help();
   } else if (upper == "CLOS") {
-    if (client_.Busy()) {
-      client_.AbortTransfer();
+    if (client_->Busy()) {
+      client_->AbortTransfer();
       waitIdle();
     }
-    if (client_.Connected()) client_.Disconnect();
+    if (client_->Connected()) client_->Disconnect();
   } else if (upper == "DELE") {
-    operate([&] { client_.DeleteFile(argument); });
+    operate([&] { client_->DeleteFile(argument); });
   } else if (upper == "RMD") {
-    operate([&] { client_.RemoveDir(argument); });
+    operate([&] { client_->RemoveDir(argument); });
   } else if (upper == "MKD") {
-    operate([&] { client_.MakeDir(argument); });
+    operate([&] { client_->MakeDir(argument); });
   } else if (upper == "LIST") {
     if (DIRSInMEM(argument)) return;
-    client_.setTransferOption(false);
+    if (overSftp()) return listEntries();
+    client_->setTransferOption(false);
     listPending_ = true;
-    machineListing_ ? client_.ListDirMachine(argument) : client_.ListDir(argument);
+    machineListing_ ? client_->ListDirMachine(argument) : client_->ListDir(argument);
     // The listing is handled while the control ends the LIST, before Busy is seen false; a LIST
     // that ended without one (refused, broken off, timed out) must not leave the wait open.
     waitIdle();
@@ -265,7 +288,7 @@ void FtpExplorer::act(const QString& upper, bool showErrors, const QStringList& 
   } else if (upper == "CWD") {
     if (DIRSInMEM(argument)) return;
     try {
-      operate([&] { client_.ChangeDir(argument); });
+      operate([&] { client_->ChangeDir(argument); });
     } catch (const StepError&) {
       showServerFolder();
       throw;
@@ -273,13 +296,13 @@ void FtpExplorer::act(const QString& upper, bool showErrors, const QStringList& 
     execute("LIST", showErrors, {QString()}, nullptr);
   } else if (upper == "RNFR") {
     const QStringList parts = twoParts();
-    operate([&] { client_.Rename(parts[0], parts[1]); });
+    operate([&] { client_->Rename(parts[0], parts[1]); });
   } else if (upper == "RETR") {
     // The local file is replaced only once every byte the server holds has come.
     const QStringList parts = twoParts();
     const qint64 told = remoteSize(parts[0]);
     const qint64 size = told >= 0 ? told : fallbackSize_;
-    operate([&] { client_.GetFile(parts[0], parts[1], size); });
+    operate([&] { client_->GetFile(parts[0], parts[1], size); });
   } else if (upper == "STOR") {
     storeWhole();
   } else if (upper == "CDUP") {
@@ -290,28 +313,28 @@ void FtpExplorer::act(const QString& upper, bool showErrors, const QStringList& 
 }
 
 void FtpExplorer::storeWhole() {
-  const QString local = client_.LocalFile();
-  const QString remote = client_.RemoteFile().isEmpty() ? fileNameOf(local) : client_.RemoteFile();
+  const QString local = client_->LocalFile();
+  const QString remote = client_->RemoteFile().isEmpty() ? fileNameOf(local) : client_->RemoteFile();
   const QString temporary = remote + upload::UploadSession::kTemporarySuffix;
   const qint64 size = QFileInfo(local).size();
   storeAnswered_ = false;
   bool onlyCopy = false;  // the old copy is gone: the temporary file is the one left
-  client_.setRemoteFile(temporary);
+  client_->setRemoteFile(temporary);
   try {
-    operate([&] { client_.PutFile(); });
+    operate([&] { client_->PutFile(); });
     confirmSize(temporary, size);
     renameIntoPlace(temporary, remote, onlyCopy);
   } catch (...) {  // a step's error, or the control's when a step could not start
-    client_.setRemoteFile(remote);
+    client_->setRemoteFile(remote);
     if (storeAnswered_ && !onlyCopy) removeTemporary(temporary);
     throw;
   }
-  client_.setRemoteFile(remote);
+  client_->setRemoteFile(remote);
 }
 
 void FtpExplorer::confirmSize(const QString& temporary, qint64 size) {
   // Servers without SIZE are trusted on their transfer reply.
-  const std::optional<qint64> stored = client_.StoredSize(temporary);
+  const std::optional<qint64> stored = client_->StoredSize(temporary);
   if (stored && *stored != size)
     throw StepError{upload::ftpErrDataConnection, "The server holds " + QString::number(*stored) + " of " +
                                                       QString::number(size) + " bytes of " + quot(shown(temporary)) + "."};
@@ -320,15 +343,15 @@ void FtpExplorer::confirmSize(const QString& temporary, qint64 size) {
 void FtpExplorer::renameIntoPlace(const QString& temporary, const QString& remote, bool& onlyCopy) {
   renameFromCode_ = 0;
   try {
-    operate([&] { client_.Rename(temporary, remote); });
+    operate([&] { client_->Rename(temporary, remote); });
   } catch (const StepError&) {
-    if (renameFromCode_ != 350 || !client_.Connected()) throw;
+    if (renameFromCode_ != 350 || !client_->Connected()) throw;
     // The server keeps the stored file but will not rename over the old one: the old copy
     // goes only now that the new one is whole and waits beside it.
-    operate([&] { client_.DeleteFile(remote); });
+    operate([&] { client_->DeleteFile(remote); });
     onlyCopy = true;
     try {
-      operate([&] { client_.Rename(temporary, remote); });
+      operate([&] { client_->Rename(temporary, remote); });
     } catch (const StepError& e) {
       throw StepError{e.number, e.description + kCrLf + "The file is kept as " + quot(shown(temporary)) + ".",
                       e.shown};
@@ -337,14 +360,14 @@ void FtpExplorer::renameIntoPlace(const QString& temporary, const QString& remot
 }
 
 void FtpExplorer::removeTemporary(const QString& temporary) {
-  if (!client_.Connected()) {
-    const QString folder = client_.CurrentDir();
+  if (!client_->Connected()) {
+    const QString folder = client_->CurrentDir();
     if (folder.startsWith('/'))
-      staleParts_.append({client_.Host(), client_.UserName(), folder + (folder.endsWith('/') ? "" : "/") + temporary});
+      staleParts_.append({client_->Host(), client_->UserName(), folder + (folder.endsWith('/') ? "" : "/") + temporary});
     return;
   }
   try {
-    operate([&] { client_.DeleteFile(temporary); });
+    operate([&] { client_->DeleteFile(temporary); });
   } catch (...) {
     // The temporary file stays; the failure that led here is what the user is told.
   }
@@ -353,7 +376,7 @@ void FtpExplorer::removeTemporary(const QString& temporary) {
 void FtpExplorer::removeStaleParts() {
   QVector<StalePart> others;
   for (const StalePart& part : std::exchange(staleParts_, {})) {
-    if (part.host == client_.Host() && part.user == client_.UserName())
+    if (part.host == client_->Host() && part.user == client_->UserName())
       ExecuteFTPCmd("DELE", false, part.path);
     else
       others << part;
@@ -363,7 +386,7 @@ void FtpExplorer::removeStaleParts() {
 
 void FtpExplorer::help() {
   QString reply;
-  const int code = client_.SendCommand("HELP", reply);
+  const int code = client_->SendCommand("HELP", reply);
   if (code != 211 && code != 214 && code != 220) return;
   // Line breaks are no separators: a word that ends a line stays joined to it and is not taken.
   const auto tokens = strings_->tokens(reply, " \t\f\v");
@@ -375,14 +398,15 @@ void FtpExplorer::help() {
 // send and accept UTF-8 names once asked.
 void FtpExplorer::readFeatures() {
   machineListing_ = false;
+  if (overSftp()) return;
   try {
     QString reply;
-    if (client_.SendCommand("FEAT", reply) != 211) return;
+    if (client_->SendCommand("FEAT", reply) != 211) return;
     const QStringList features = upload::featureLines(reply);
     machineListing_ = upload::listsForMachines(features);
     if (features.contains("UTF8", Qt::CaseInsensitive)) {
       QString answer;
-      client_.SendCommand("OPTS UTF8 ON", answer);
+      client_->SendCommand("OPTS UTF8 ON", answer);
     }
   } catch (const FtpError&) {
     // A server that does not answer FEAT keeps its own code page and LIST.
@@ -393,25 +417,25 @@ void FtpExplorer::readFeatures() {
 
 void FtpExplorer::connectClicked(const QString& host, const QString& user, const QString& password) {
   if (refusedWhileWorking("Connect")) return;
-  client_.setHost(host);
-  client_.setUserName(user);
-  client_.setPassword(password);
+  client_->setHost(host);
+  client_->setUserName(user);
+  client_->setPassword(password);
   if (ToggleConnection()) {
-    model_->setRemoteHost(client_.Host());
+    model_->setRemoteHost(client_->Host());
     AfterConnect();
   }
 }
 
 bool FtpExplorer::ToggleConnection() {
-  if (client_.Connected()) {
+  if (client_->Connected()) {
     ExecuteFTPCmd("QUIT", true);
     resetList();
     emit connectionChanged(false);
     return false;
   }
   ExecuteFTPCmd("CON", true);
-  if (!client_.Connected()) {
-    client_.CancelOperation();
+  if (!client_->Connected()) {
+    client_->CancelOperation();
     return false;
   }
   emit connectionChanged(true);
@@ -419,12 +443,13 @@ bool FtpExplorer::ToggleConnection() {
 }
 
 void FtpExplorer::AfterConnect() {
-  if (!client_.Connected()) return;
+  if (!client_->Connected()) return;
   setRunning(true);
   readFeatures();
   setRunning(false);
   removeStaleParts();
-  if (ExecuteFTPCmd("HELP", true) == kCommandDone) ExecuteFTPCmd("LIST", true, QString());
+  // An SSH server has no command list to read.
+  if (overSftp() || ExecuteFTPCmd("HELP", true) == kCommandDone) ExecuteFTPCmd("LIST", true, QString());
 }
 
 // ---- listings ---------------------------------------------------------------------------------
@@ -460,8 +485,8 @@ void FtpExplorer::onDirList(const QString& listing, bool complete, const QString
                           }});
     parser_ = &parser;
     parseStopped_ = false;
-    model_->setHostType(client_.HostSystemType());
-    model_->setCurrentPath(client_.CurrentDir());
+    model_->setHostType(hostType());
+    model_->setCurrentPath(client_->CurrentDir());
     parser.parse(*model_, listing);
     parser_ = nullptr;
   } catch (const automation::AutomationError& e) {
@@ -517,7 +542,7 @@ void FtpExplorer::resetList() {
 }
 
 bool FtpExplorer::showServerFolder() {
-  const QString serverFolder = client_.CurrentDir();
+  const QString serverFolder = client_->CurrentDir();
   const QString shownFolder = model_->currentPath();
   if (shownFolder.isEmpty() || serverFolder.isEmpty() || serverFolder == shownFolder) {
     if (listing_.size() == 0) PopulateListView();
@@ -535,6 +560,38 @@ void FtpExplorer::listingFailed(const QString& why) {
   }
   SetStatus((why.isEmpty() ? QString("LIST failed.") : "LIST failed: " + why) + " " + shown(model_->currentPath()) +
             " is not listed: Refresh Directory lists it again.");
+}
+
+int FtpExplorer::hostType() const { return overSftp() ? upload::ftpHostUnix : client_->HostSystemType(); }
+
+std::optional<std::vector<FolderEntry>> FtpExplorer::readEntries(int* leftOut) {
+  const auto entries = sftp_->ListEntries();
+  if (!entries) return std::nullopt;
+  std::vector<FolderEntry> kept;
+  kept.reserve(entries->size());
+  for (const upload::SftpEntry& entry : *entries) {
+    // A name with control or format characters, or bytes that are not UTF-8, can neither be
+    // shown as it is nor sent back to name the entry.
+    if (upload::printable(entry.name) != entry.name || entry.name.contains(QChar::ReplacementCharacter)) {
+      ++*leftOut;
+      continue;
+    }
+    kept.push_back({entry.name, std::max<qint64>(entry.size, 0), entry.modified, entry.folder, entry.link});
+  }
+  return kept;
+}
+
+void FtpExplorer::listEntries() {
+  int leftOut = 0;
+  const auto entries = readEntries(&leftOut);
+  if (!entries) return listingFailed(shown(lastErrorText_) + ".");
+  model_->setHostType(hostType());
+  model_->setCurrentPath(client_->CurrentDir());
+  model_->setFolderEntries(*entries);
+  PopulateListView();
+  if (leftOut)
+    SetStatus(QString::number(leftOut) + (leftOut == 1 ? " entry was" : " entries were") +
+              " left out: their names hold characters that cannot be shown.");
 }
 
 // ---- moving around ----------------------------------------------------------------------------
@@ -618,7 +675,7 @@ int FtpExplorer::runBatch(const BatchWords& words, const QStringList& items, Per
       failures << "Could not " + words.failed + " " + shown(item) + ": " + result.why;
       SetStatus(failures.last());
     }
-    if (!client_.Connected()) break;  // the items left would only fail the same way
+    if (!client_->Connected()) break;  // the items left would only fail the same way
   }
   const bool stopped = stopRequested_;
   batch_ = false;
@@ -673,13 +730,13 @@ bool FtpExplorer::fileInTheWay(const QString& name, const QHash<QString, bool>& 
 }
 
 bool FtpExplorer::serverHoldsFile(const QString& name) {
-  if (running_ || !client_.Connected()) return false;
+  if (running_ || !client_->Connected()) return false;
   setRunning(true);
   bool file = false;
   try {
     QString reply;
     // SIZE answers for files only.
-    file = machineListing_ ? client_.SendCommand("MLST " + name, reply) == 250 && factsSayFile(reply)
+    file = machineListing_ && !overSftp() ? client_->SendCommand("MLST " + name, reply) == 250 && factsSayFile(reply)
                            : remoteSize(name) >= 0;
   } catch (const FtpError&) {
     // A name the server cannot be asked about, or no answer: the listing decides.
@@ -754,8 +811,8 @@ void FtpExplorer::dropFiles(const QStringList& localPaths) {
     }
   }
   runBatch({"Uploading", "upload", "Upload"}, paths, [this](const QString& path) {
-    client_.setLocalFile(path);
-    client_.setRemoteFile(fileNameOf(path));
+    client_->setLocalFile(path);
+    client_->setRemoteFile(fileNameOf(path));
     return resultOf(ExecuteFTPCmd("STOR", false, QString()));
   });
 }
@@ -763,7 +820,7 @@ void FtpExplorer::dropFiles(const QStringList& localPaths) {
 // ---- downloads --------------------------------------------------------------------------------
 
 qint64 FtpExplorer::listedSize(const ListingRow& row) const {
-  return row.folder || client_.HostSystemType() == kestrel::VMSHType ? -1 : row.size;
+  return row.folder || client_->HostSystemType() == kestrel::VMSHType ? -1 : row.size;
 }
 
 qint64 FtpExplorer::remoteSize(const QString& name) {
@@ -771,30 +828,46 @@ qint64 FtpExplorer::remoteSize(const QString& name) {
   // the command reports.
   const QString refusal = lastRefusal_;
   const auto keepRefusal = qScopeGuard([&] { lastRefusal_ = refusal; });
+  if (overSftp()) return client_->StoredSize(name).value_or(-1);
   QString reply;
-  client_.SendCommand("TYPE I", reply);  // some servers tell sizes in binary mode only
-  if (client_.SendCommand("SIZE " + name, reply) != 213) return -1;
+  client_->SendCommand("TYPE I", reply);  // some servers tell sizes in binary mode only
+  if (client_->SendCommand("SIZE " + name, reply) != 213) return -1;
   bool number = false;
   const qint64 size = reply.trimmed().toLongLong(&number);
   return number && size >= 0 ? size : -1;
 }
 
 std::optional<QVector<ListingRow>> FtpExplorer::listHere() {
+  RemoteModel folder;
+  folder.setStoreDirs(false);
+  folder.setRemoteHost(client_->Host());
+  folder.setHostType(hostType());
+  folder.setCurrentPath(client_->CurrentDir());
+  if (overSftp()) {
+    int leftOut = 0;
+    const auto entries = readEntries(&leftOut);
+    if (!entries) return std::nullopt;
+    folder.setFolderEntries(*entries);
+  } else if (!parseHere(folder)) {
+    return std::nullopt;
+  }
+  const FolderListing listing = folder.currentListing(*strings_);
+  QVector<ListingRow> rows;
+  for (int i = 0; i < listing.size(); ++i) rows << listing.row(i);
+  return rows;
+}
+
+bool FtpExplorer::parseHere(RemoteModel& folder) {
   Collected collected;
   collecting_ = &collected;
   try {
-    operate([&] { machineListing_ ? client_.ListDirMachine() : client_.ListDir(); });
+    operate([&] { machineListing_ ? client_->ListDirMachine() : client_->ListDir(); });
   } catch (...) {
     collecting_ = nullptr;
     throw;
   }
   collecting_ = nullptr;
-  if (!collected.arrived || !collected.complete || isRefusal(collected.text)) return std::nullopt;
-  RemoteModel folder;
-  folder.setStoreDirs(false);
-  folder.setRemoteHost(client_.Host());
-  folder.setHostType(client_.HostSystemType());
-  folder.setCurrentPath(client_.CurrentDir());
+  if (!collected.arrived || !collected.complete || isRefusal(collected.text)) return false;
   bool parsed = false;
   ListingParser parser({[&parsed](bool status) { parsed = status; },
                         [this](const QString& prompt, const QString& title) {
@@ -802,11 +875,7 @@ std::optional<QVector<ListingRow>> FtpExplorer::listHere() {
                         },
                         [] {}});
   parser.parse(folder, collected.text);
-  if (!parsed) return std::nullopt;
-  const FolderListing listing = folder.currentListing(*strings_);
-  QVector<ListingRow> rows;
-  for (int i = 0; i < listing.size(); ++i) rows << listing.row(i);
-  return rows;
+  return parsed;
 }
 
 bool FtpExplorer::collectFolder(const QString& remote, const QString& relative, int depth, QVector<Fetch>& files,
@@ -817,8 +886,8 @@ bool FtpExplorer::collectFolder(const QString& remote, const QString& relative, 
     return false;
   };
   if (depth > kDownloadDepth) return tooMuch();
-  operate([&] { client_.ChangeDir(remote); });
-  const QString here = client_.CurrentDir().isEmpty() ? remote : client_.CurrentDir();
+  operate([&] { client_->ChangeDir(remote); });
+  const QString here = client_->CurrentDir().isEmpty() ? remote : client_->CurrentDir();
   const auto rows = listHere();
   if (!rows) {
     SetStatus("Nothing was downloaded: " + shown(relative) + " could not be listed" +
@@ -845,7 +914,7 @@ void FtpExplorer::download(const QStringList& names, bool askFolder) {
     SetStatus("Nothing selected: select the files and folders to download.");
     return;
   }
-  if (!client_.Connected()) {
+  if (!client_->Connected()) {
     SetStatus("Not connected: nothing was downloaded. Press Connect first.");
     return;
   }
@@ -864,7 +933,7 @@ void FtpExplorer::download(const QStringList& names, bool askFolder) {
 
   // What to fetch: the selected files, and all that the selected folders hold.
   const QHash<QString, ListingRow> listed = listedRows();
-  const QString start = client_.CurrentDir();
+  const QString start = client_->CurrentDir();
   QVector<Fetch> files;
   QStringList refused;
   bool walked = true;
@@ -892,10 +961,10 @@ void FtpExplorer::download(const QStringList& names, bool askFolder) {
   const QString why = status_;
   try {
     // Back to the folder the list shows.
-    if (client_.Connected() && client_.CurrentDir() != start) operate([&] { client_.ChangeDir(start); });
+    if (client_->Connected() && client_->CurrentDir() != start) operate([&] { client_->ChangeDir(start); });
     if (!walked) SetStatus(why);
   } catch (...) {
-    SetStatus(why + " The server stays in " + shown(client_.CurrentDir()) + ".");
+    SetStatus(why + " The server stays in " + shown(client_->CurrentDir()) + ".");
   }
   setRunning(false);
   if (!walked) return;
@@ -960,7 +1029,7 @@ void FtpExplorer::stop() {
     parseStopped_ = true;
     parser_->cancel();
   }
-  if (client_.Busy()) ExecuteFTPCmd("ABOR", false);
+  if (client_->Busy()) ExecuteFTPCmd("ABOR", false);
 }
 
 bool FtpExplorer::unload() {
@@ -970,7 +1039,7 @@ bool FtpExplorer::unload() {
     return false;
   }
   ui::BusyPointer busy(dialogs_, ui::BusyKind::Hourglass);
-  if (client_.Connected()) ExecuteFTPCmd("QUIT", false);
+  if (client_->Connected()) ExecuteFTPCmd("QUIT", false);
   return true;
 }
 
@@ -1006,13 +1075,13 @@ void FtpExplorer::onResponse(int code, const QString& command, const QString& te
 }
 
 void FtpExplorer::closeAfterServer() {
-  if (!serverClosed_ || client_.Busy()) return;  // the command's own end comes back here
+  if (!serverClosed_ || client_->Busy()) return;  // the command's own end comes back here
   serverClosed_ = false;
-  if (client_.Connected()) client_.Disconnect();
+  if (client_->Connected()) client_->Disconnect();
 }
 
 void FtpExplorer::onConnect(int result) {
-  SetStatus(result == upload::ftpConnectOk ? "Connected to: " + client_.Host() : QStringLiteral("Connect FAILED!"));
+  SetStatus(result == upload::ftpConnectOk ? "Connected to: " + client_->Host() : QStringLiteral("Connect FAILED!"));
 }
 
 void FtpExplorer::onError(int number, const QString& text) {

@@ -1,5 +1,7 @@
 #pragma once
-// The FTP Explorer's behaviour without widgets: its own FTP control, the directory model and
+// The FTP Explorer's behaviour without widgets: its own FTP control (or, for a site reached over
+// SSH, the SFTP control, whose folders come as entries with their attributes and go into the
+// model through its own members rather than as listing text), the directory model and
 // the string library made by class identity when it loads, a listing parser per listing, and
 // every remote command through one executor. The window shows listing() and the status text and
 // forwards the user's commands.
@@ -22,10 +24,13 @@
 #include <optional>
 
 #include "dialog_services.h"
+#include "ftp_security.h"
 #include "remote_model.h"
 
 namespace albryn::upload {
 class FtpClient;
+class RemoteControl;
+class SftpControl;
 }
 
 namespace albryn::explorer {
@@ -48,6 +53,14 @@ class FtpExplorer : public QObject {
   // up for the explorer. Throws automation::AutomationError when a library is not registered.
   FtpExplorer(upload::FtpClient& client, ui::DialogServices& dialogs, QObject* parent = nullptr);
   ~FtpExplorer() override;
+
+  // The control for sites reached over SSH; without one, every site goes through the FTP control.
+  void setSftpControl(upload::SftpControl& control);
+  // Chooses the control of the next Connect by the site's security ("SFTP (SSH)" takes the SFTP
+  // control). False, with nothing changed, while connected or working.
+  bool setSecurity(upload::FtpSecurity security);
+  // Whether the chosen control is the SFTP one.
+  bool overSftp() const;
 
   int ExecuteFTPCmd(const QString& word, bool showErrors, const QString& argument = {},
                     QString* errorText = nullptr);
@@ -90,7 +103,7 @@ class FtpExplorer : public QObject {
   bool working() const { return running_ || batch_; }
   bool connected() const;
   RemoteModel& model() { return *model_; }
-  upload::FtpClient& client() { return client_; }
+  upload::FtpClient& client() { return ftp_; }
 
  Q_SIGNALS:
   void statusChanged(const QString& text);
@@ -141,6 +154,11 @@ class FtpExplorer : public QObject {
                      QStringList& refused);
   // The entries of the server's current folder, listed and parsed without touching the list.
   std::optional<QVector<ListingRow>> listHere();
+  // The server's current folder's listing text parsed into folder; false when it did not come
+  // whole or did not parse.
+  bool parseHere(RemoteModel& folder);
+  // The model's host type: the server's system code, Unix over SFTP.
+  int hostType() const;
   void readFeatures();
   // Waits, processing events, until done() holds or timeMs runs out; false on time out.
   template <class Done>
@@ -183,6 +201,14 @@ class FtpExplorer : public QObject {
   // stays), and the server's folder is shown.
   void listingFailed(const QString& why);
 
+  void listenTo(upload::RemoteControl& control);
+  // LIST over SFTP: the folder's entries from their attributes into the model, with the names
+  // that cannot be shown or used as they are left out.
+  void listEntries();
+  // The entries of the server's current folder read over SFTP, as the model keeps them; nothing
+  // when the folder cannot be read.
+  std::optional<std::vector<FolderEntry>> readEntries(int* leftOut);
+
   void onResponse(int code, const QString& command, const QString& text);
   // After a 421 the server is closing: the control is closed too, once it is idle, so that
   // its state matches the disconnected window.
@@ -193,7 +219,9 @@ class FtpExplorer : public QObject {
   void onDirList(const QString& listing, bool complete, const QString& path);
   void onParseComplete(bool status);
 
-  upload::FtpClient& client_;
+  upload::FtpClient& ftp_;
+  upload::SftpControl* sftp_ = nullptr;
+  upload::RemoteControl* client_;  // the chosen one of the two
   ui::DialogServices& dialogs_;
   std::unique_ptr<RemoteModel> model_;
   std::unique_ptr<StringLibrary> strings_;

@@ -1,5 +1,7 @@
 #include "remote_model.h"
 
+#include <QDateTime>
+
 #include "automation/activation.h"
 #include "string_library.h"
 
@@ -135,6 +137,42 @@ ComPtr<IFiles> currentFiles(IKestrel* model, const QString& host, const QString&
 }
 
 }  // namespace
+
+void RemoteModel::setFolderEntries(const std::vector<FolderEntry>& entries) {
+  const HostRules host = hostRules();
+  const QString path = currentPath();
+  const QString folderKey = remoteHost() + QChar(kFolderKeySeparator) + path;
+  const QString keyStart = folderKey.endsWith(host.fileSep) ? folderKey : folderKey + host.fileSep;
+  ComPtr<IFolders> folders;
+  check(model_->get_colFolders(folders.put()));
+  ComPtr<IFiles> files;
+  check(folders->NewFiles(files.put()));
+  for (const FolderEntry& entry : entries) {
+    const std::u16string key = (keyStart + entry.name).toStdU16String(), name = entry.name.toStdU16String();
+    const qsizetype dot = entry.name.lastIndexOf('.');
+    const std::u16string ext = entry.folder || dot < 0 ? std::u16string() : entry.name.mid(dot + 1).toStdU16String();
+    std::u16string date, time;
+    if (entry.modified > 0) {
+      const QDateTime local = QDateTime::fromSecsSinceEpoch(entry.modified).toLocalTime();
+      date = local.toString("MM/dd/yyyy").toStdU16String();
+      time = local.toString("HH:mm").toStdU16String();
+    }
+    FileEntry added{key, name, date, ext, {}, {}, {}, time, {}};
+    added.size = entry.folder ? 0 : entry.size;
+    added.attrib = (entry.folder ? acIsFolder : acIsFile) | (entry.link ? acIsLink : 0);
+    check(files->AddEntry(added));
+  }
+  VariantBool keepOthers = automation::VARIANT_FALSE;
+  std::int32_t hostType = 0;
+  check(model_->get_StoreDirs(&keepOthers));
+  check(model_->get_HostType(&hostType));
+  if (keepOthers == automation::VARIANT_FALSE)
+    check(folders->Clear());
+  else
+    folders->Remove(Variant::string(wide(folderKey)));  // a folder read again replaces its old entry
+  ComPtr<IFolder> folder;
+  check(folders->AddWithFiles(wide(folderKey), wide(path), hostType, files.get(), folder.put()));
+}
 
 std::optional<int> RemoteModel::attributesOf(const QString& key) const {
   const ComPtr<IFiles> files = currentFiles(model_.get(), remoteHost(), currentPath());

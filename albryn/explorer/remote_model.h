@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "automation/unknown.h"
 #include "interfaces/kestrel.h"
@@ -11,6 +12,15 @@
 namespace albryn::explorer {
 
 class StringLibrary;
+
+// One entry of a folder read from the server's attributes rather than from listing text.
+struct FolderEntry {
+  QString name;
+  qint64 size = 0;
+  qint64 modified = 0;  // seconds since 1970, 0 when unknown
+  bool folder = false;
+  bool link = false;
+};
 
 // The model's generic host type with its separators.
 struct HostRules {
@@ -84,6 +94,9 @@ class RemoteModel {
   bool holdsFolder(const QString& path) const;
   // The attribute flags of the current folder's file with this key; none when it is missing.
   std::optional<int> attributesOf(const QString& key) const;
+  // Replaces the current folder's entries with these (kept alone unless StoreDirs is on), added
+  // through the model's own members: names, 64-bit sizes, local dates, folder and link flags.
+  void setFolderEntries(const std::vector<FolderEntry>& entries);
   // The entries of the current folder (RemoteHost + "ú" + CurrentPath); none when the model
   // does not hold it (nothing listed yet, or a parse that was stopped).
   FolderListing currentListing(const StringLibrary& strings) const;

@@ -78,7 +78,7 @@ class FtpClient : public RemoteControl {
   void Disconnect() override;
   void ChangeDir(const QString& path) override;
   void MakeDir(const QString& name) override;
-  void RemoveDir(const QString& name);
+  void RemoveDir(const QString& name) override;
   void DeleteFile(const QString& name) override;
   // With preparePut, the command that opens a passive data connection (EPSV) goes out with the
   // rename, which saves a PutFile that follows a round trip; a port not used within a few
@@ -91,7 +91,7 @@ class FtpClient : public RemoteControl {
   void PutFile(qint64 restartAt = 0) override;
   // Fetches a remote file; the local file is replaced only after a complete transfer, and
   // only when expectedSize bytes came where it is given (not -1).
-  void GetFile(const QString& remoteName, const QString& localPath, qint64 expectedSize = -1);
+  void GetFile(const QString& remoteName, const QString& localPath, qint64 expectedSize = -1) override;
   // Lists a folder (the current one when path is empty); the text arrives by OnDirList. A
   // listing larger than FtpSettings::listingLimitBytes (256 MB unless set otherwise) is not
   // kept: the data connection is reset, OnError reports ftpErrTooLarge and OnDirList brings an
@@ -107,7 +107,7 @@ class FtpClient : public RemoteControl {
   // does not answer SIZE. Raises as SendCommand does.
   std::optional<qint64> StoredSize(const QString& name) override;
   // Stops the running transfer: the data connection is reset and ABOR is sent.
-  void AbortTransfer();
+  void AbortTransfer() override;
   // Cancels what is pending: a connection being made, a transfer, or the wait for a reply.
   void CancelOperation() override;
 

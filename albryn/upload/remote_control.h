@@ -63,14 +63,20 @@ class RemoteControl : public QObject {
   virtual void Disconnect() = 0;
   virtual void ChangeDir(const QString& path) = 0;
   virtual void MakeDir(const QString& name) = 0;
+  virtual void RemoveDir(const QString& name) = 0;
   virtual void DeleteFile(const QString& name) = 0;
   virtual void Rename(const QString& from, const QString& to, bool preparePut = false) = 0;
   virtual void PutFile(qint64 restartAt = 0) = 0;
+  // Fetches a file of the current folder into localPath, which is replaced only once the whole
+  // file (expectedSize bytes when it is not -1) has come.
+  virtual void GetFile(const QString& remoteName, const QString& localPath, qint64 expectedSize = -1) = 0;
   virtual void ListDir(const QString& path = QString()) = 0;
   virtual void ListDirMachine(const QString& path = QString()) = 0;
   virtual int SendCommand(const QString& command, QString& reply) = 0;
   virtual std::optional<qint64> StoredSize(const QString& name) = 0;
   virtual void CancelOperation() = 0;
+  // Stops the running transfer; the connection stays where the protocol allows it.
+  virtual void AbortTransfer() { CancelOperation(); }
   // Whether the control reads a folder's files and sizes itself (FolderSizes) rather than as the
   // text of a listing (ListDir).
   virtual bool ListsSizes() const { return false; }

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <memory>
 
+#include "safe_file_writer.h"
 #include "sftp_posix_rename.h"
 
 namespace albryn::upload {
@@ -365,6 +366,40 @@ bool SftpConnection::put(const QString& local, const QString& path, const std::f
   // The close is the server's last word on the file: a failed close is a failed store.
   if (sftp_close(target) != SSH_NO_ERROR && ok) ok = sftpFail("Cannot store " + path);
   return ok;
+}
+
+std::optional<qint64> SftpConnection::get(const QString& path, SafeFileWriter& target,
+                                          const std::function<void(qint64)>& progress, const std::atomic_bool& cancel) {
+  if (!ready()) return fail("Not connected"), std::nullopt;
+  sftp_file source = sftp_open(sftp_, bytes(path).constData(), O_RDONLY, 0);
+  if (!source) return sftpFail("Cannot fetch " + path), std::nullopt;
+  QByteArray chunk(kChunkBytes, Qt::Uninitialized);
+  qint64 received = 0;
+  bool ok = true;
+  while (ok) {
+    if (cancel) {
+      lost_ = false;
+      error_ = QStringLiteral("Cancelled");
+      ok = false;
+      break;
+    }
+    const ssize_t read = sftp_read(source, chunk.data(), size_t(chunk.size()));
+    if (read < 0) {
+      ok = sftpFail("Cannot fetch " + path);
+    } else if (read == 0) {
+      break;
+    } else if (!target.write(chunk.constData(), read)) {
+      lost_ = false;
+      error_ = "Cannot write " + target.fileName() + ": " + target.errorString();
+      ok = false;
+    } else {
+      received += read;
+      if (progress) progress(received);
+    }
+  }
+  sftp_close(source);
+  if (!ok) return std::nullopt;
+  return received;
 }
 
 }  // namespace albryn::upload

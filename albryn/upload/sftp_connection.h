@@ -13,6 +13,9 @@
 #include <vector>
 
 struct ssh_session_struct;
+namespace albryn {
+class SafeFileWriter;
+}
 struct sftp_session_struct;
 
 namespace albryn::upload {
@@ -83,6 +86,10 @@ class SftpConnection {
   // bytes sent. A raised cancel flag stops it between chunks.
   bool put(const QString& local, const QString& path, const std::function<void(qint64)>& progress,
            const std::atomic_bool& cancel);
+  // Reads the file at path into target (not committed); the bytes read, nothing with error()
+  // when the read or the write failed or the cancel flag was raised between chunks.
+  std::optional<qint64> get(const QString& path, SafeFileWriter& target, const std::function<void(qint64)>& progress,
+                            const std::atomic_bool& cancel);
 
   // Ends the connection from any thread: the running call fails and the connection is lost.
   void abort();

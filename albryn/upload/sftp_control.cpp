@@ -7,6 +7,7 @@
 
 #include "ftp_address.h"
 #include "ftp_errors.h"
+#include "safe_file_writer.h"
 
 namespace albryn::upload {
 
@@ -85,6 +86,10 @@ void SftpControl::requireIdleConnection() const {
 QString SftpControl::inFolder(const QString& name) const {
   if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains(QChar(0))) return {};
   return joined(currentDir_, name);
+}
+
+QString SftpControl::pathOf(const QString& name) const {
+  return name.startsWith('/') ? QDir::cleanPath(name) : inFolder(name);
 }
 
 void SftpControl::loseConnection(const QString& text) {
@@ -321,6 +326,61 @@ void SftpControl::PutFile(qint64) {
       });
 }
 
+void SftpControl::GetFile(const QString& remoteName, const QString& localPath, qint64 expectedSize) {
+  requireIdleConnection();
+  const QString source = pathOf(remoteName);
+  if (source.isEmpty()) throw FtpError(ftpErrBadArgument);
+  auto target = std::make_shared<SafeFileWriter>(localPath);
+  if (localPath.isEmpty() || !target->open()) {
+    emit OnError(ftpErrLocalFile, "Cannot write " + localPath + ": " + target->errorString());
+    lastOk_ = false;
+    emit operationFinished(false);
+    return;
+  }
+  begin();
+  log_.command("RETR " + source);
+  const QString name = QFileInfo(source).fileName();
+  // Why a read that ended well is not kept, with its error number.
+  struct Failure {
+    int number = 0;
+    QString text;
+  };
+  auto failure = std::make_shared<Failure>();
+  run(
+      [this, source, target, name, expectedSize, failure](SftpConnection& connection) {
+        const auto received = connection.get(
+            source, *target,
+            [this, name, expectedSize](qint64 got) {
+              QMetaObject::invokeMethod(
+                  this, [this, name, expectedSize, got] { emit OnProgress(expectedSize, got, name); },
+                  Qt::QueuedConnection);
+            },
+            cancel_);
+        if (!received) return false;
+        // A file that came short (or grew meanwhile) does not replace the local one.
+        if (expectedSize >= 0 && *received != expectedSize)
+          *failure = {ftpErrDataConnection,
+                      QString("%1 came with %2 of %3 bytes").arg(source).arg(*received).arg(expectedSize)};
+        else if (!target->commit())
+          *failure = {ftpErrLocalFile, "Cannot write " + target->fileName() + ": " + target->errorString()};
+        return failure->number == 0;
+      },
+      [this, target, failure](bool ok) {
+        if (!ok) target->cancel();
+        if (failure->number) {
+          emit OnError(failure->number, failure->text);
+          return finish(false);
+        }
+        if (!ok && cancel_) {
+          if (connection_->lost()) connected_ = false;
+          emit OnResponse(426, "RETR", "Cancelled");
+          emit OnError(ftpErrCancelled, ftpErrorText(ftpErrCancelled));
+          return finish(false);
+        }
+        answer(ok, 226, "RETR", "Fetched");
+      });
+}
+
 void SftpControl::ListDir(const QString&) {
   requireIdleConnection();
   emit OnError(ftpErrCommandRefused, "SFTP folders have no listing text");
@@ -353,7 +413,7 @@ bool SftpControl::runAndWait(std::function<bool(SftpConnection&)> work) {
 // Nothing when the file is not there.
 std::optional<qint64> SftpControl::StoredSize(const QString& name) {
   requireIdleConnection();
-  const QString target = inFolder(name);
+  const QString target = pathOf(name);
   if (target.isEmpty()) throw FtpError(ftpErrBadArgument);
   std::optional<qint64> size;
   runAndWait([target, &size](SftpConnection& connection) {
@@ -363,7 +423,7 @@ std::optional<qint64> SftpControl::StoredSize(const QString& name) {
   return size;
 }
 
-std::optional<RemoteSizes> SftpControl::FolderSizes() {
+std::optional<std::vector<SftpEntry>> SftpControl::ListEntries() {
   requireIdleConnection();
   log_.command("LIST " + currentDir_);
   std::optional<std::vector<SftpEntry>> entries;
@@ -377,10 +437,13 @@ std::optional<RemoteSizes> SftpControl::FolderSizes() {
     emit OnError(e.number(), connection_ ? connection_->error() : e.description());
     return std::nullopt;
   }
-  if (!entries) {
-    emit OnError(ftpErrCommandRefused, connection_->error());
-    return std::nullopt;
-  }
+  if (!entries) emit OnError(ftpErrCommandRefused, connection_->error());
+  return entries;
+}
+
+std::optional<RemoteSizes> SftpControl::FolderSizes() {
+  const auto entries = ListEntries();
+  if (!entries) return std::nullopt;
   RemoteSizes sizes;
   for (const SftpEntry& entry : *entries)
     if (!entry.folder) sizes[entry.name] = entry.size;

@@ -61,21 +61,27 @@ class SftpControl : public RemoteControl {
   // Enters a folder: a name in the current folder, "..", or an absolute path.
   void ChangeDir(const QString& path) override;
   void MakeDir(const QString& name) override;
-  void RemoveDir(const QString& name);
+  void RemoveDir(const QString& name) override;
   void DeleteFile(const QString& name) override;
   void Rename(const QString& from, const QString& to, bool preparePut = false) override;
   void PutFile(qint64 restartAt = 0) override;
+  // remoteName is a name in the current folder or an absolute path.
+  void GetFile(const QString& remoteName, const QString& localPath, qint64 expectedSize = -1) override;
   // SFTP folders are read by entries (see ListEntries), not as listing text: these fail.
   void ListDir(const QString& path = QString()) override;
   void ListDirMachine(const QString& path = QString()) override;
   // There are no protocol commands to send: raises ftpErrCommandRefused.
   int SendCommand(const QString& command, QString& reply) override;
+  // The size of a name in the current folder or of an absolute path.
   std::optional<qint64> StoredSize(const QString& name) override;
   void CancelOperation() override;
   bool ListsSizes() const override { return true; }
   // The files of the current folder (not its folders) with their sizes; nothing when it cannot
   // be listed or holds more than kListingLimit entries.
   std::optional<RemoteSizes> FolderSizes() override;
+  // The entries of the current folder, waiting (running the event loop) for the server; nothing,
+  // after OnError, when it cannot be listed or holds more than kListingLimit entries.
+  std::optional<std::vector<SftpEntry>> ListEntries();
   static constexpr int kListingLimit = 100000;
 
  private:
@@ -91,6 +97,8 @@ class SftpControl : public RemoteControl {
   // The absolute path of a name in the current folder; empty for a name that is not one plain
   // name (a slash, "." or ".."), so that nothing outside the folder is touched.
   QString inFolder(const QString& name) const;
+  // An absolute path as it is (cleaned), else inFolder(name).
+  QString pathOf(const QString& name) const;
   // The reply of a finished request: code when it succeeded, else 550 with the reason, or the
   // lost connection.
   void answer(bool ok, int code, const QString& command, const QString& text);
