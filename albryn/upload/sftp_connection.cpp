@@ -69,6 +69,12 @@ bool SftpConnection::fail(const QString& what) {
 }
 
 // A status from the server is its answer; without one the connection failed.
+bool SftpConnection::refuse(const QString& why) {
+  lost_ = false;
+  error_ = why;
+  return false;
+}
+
 bool SftpConnection::sftpFail(const QString& what) {
   const int status = sftp_ ? sftp_get_error(sftp_) : SSH_FX_OK;
   if (status == SSH_FX_OK || status == SSH_FX_CONNECTION_LOST || status == SSH_FX_NO_CONNECTION || aborted_ ||
@@ -77,9 +83,7 @@ bool SftpConnection::sftpFail(const QString& what) {
     lost_ = true;
     return false;
   }
-  lost_ = false;
-  error_ = what + ": " + statusText(status);
-  return false;
+  return refuse(what + ": " + statusText(status));
 }
 
 // libssh keeps the last status the server sent until another comes: it is cleared before each
@@ -194,9 +198,7 @@ bool SftpConnection::authenticate() {
     if (result == SSH_AUTH_SUCCESS) return openChannel();
     if (result == SSH_AUTH_ERROR) return fail("Login failed");
   }
-  lost_ = false;
-  error_ = "The server refused the login; it offers: " + offered_;
-  return false;
+  return refuse("The server refused the login; it offers: " + offered_);
 }
 
 // A key that cannot be read without a passphrase is noted for unlockAndAuthenticate.
@@ -214,16 +216,12 @@ bool SftpConnection::unlockAndAuthenticate(const QString& keyFile, const QString
   ssh_key key = nullptr;
   if (ssh_pki_import_privkey_file(bytes(keyFile).constData(), bytes(passphrase).constData(), nullptr, nullptr,
                                   &key) != SSH_OK) {
-    lost_ = false;
-    error_ = "The passphrase does not open " + keyFile;
-    return false;
+    return refuse("The passphrase does not open " + keyFile);
   }
   const KeyPtr owned(key);
   if (ssh_userauth_publickey(session_, nullptr, key) == SSH_AUTH_SUCCESS) return openChannel();
   if (!connected()) return fail("Login failed");
-  lost_ = false;
-  error_ = "The server refused the key " + keyFile + "; it offers: " + offered_;
-  return false;
+  return refuse("The server refused the key " + keyFile + "; it offers: " + offered_);
 }
 
 bool SftpConnection::openChannel() {
@@ -258,9 +256,7 @@ bool SftpConnection::isFolder(const QString& path) {
   const AttributesPtr attributes(sftp_stat(sftp_, bytes(path).constData()));
   if (!attributes) return sftpFail("Cannot enter " + path);
   if (attributes->type == SSH_FILEXFER_TYPE_DIRECTORY) return true;
-  lost_ = false;
-  error_ = "Cannot enter " + path + ": not a folder";
-  return false;
+  return refuse("Cannot enter " + path + ": not a folder");
 }
 
 bool SftpConnection::makeFolder(const QString& path) {
@@ -314,8 +310,7 @@ std::optional<std::vector<SftpEntry>> SftpConnection::list(const QString& path, 
   const bool complete = tooMany || sftp_dir_eof(dir);
   sftp_closedir(dir);
   if (tooMany) {
-    lost_ = false;
-    error_ = QString("The listing of %1 has more than %2 entries").arg(path).arg(limit);
+    refuse(QString("The listing of %1 has more than %2 entries").arg(path).arg(limit));
     return std::nullopt;
   }
   if (!complete) return sftpFail("Cannot list " + path), std::nullopt;
@@ -333,9 +328,7 @@ bool SftpConnection::put(const QString& local, const QString& path, const std::f
   if (!ready()) return fail("Not connected");
   QFile source(local);
   if (!source.open(QIODevice::ReadOnly)) {
-    lost_ = false;
-    error_ = "Cannot read " + local;
-    return false;
+    return refuse("Cannot read " + local);
   }
   sftp_file target = sftp_open(sftp_, bytes(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!target) return sftpFail("Cannot store " + path);
@@ -344,16 +337,12 @@ bool SftpConnection::put(const QString& local, const QString& path, const std::f
   bool ok = true;
   while (ok) {
     if (cancel) {
-      lost_ = false;
-      error_ = QStringLiteral("Cancelled");
-      ok = false;
+      ok = refuse(QStringLiteral("Cancelled"));
       break;
     }
     const qint64 read = source.read(chunk.data(), chunk.size());
     if (read < 0) {
-      lost_ = false;
-      error_ = "Cannot read " + local;
-      ok = false;
+      ok = refuse("Cannot read " + local);
     } else if (read == 0) {
       break;
     } else if (sftp_write(target, chunk.constData(), size_t(read)) != read) {
@@ -378,9 +367,7 @@ std::optional<qint64> SftpConnection::get(const QString& path, SafeFileWriter& t
   bool ok = true;
   while (ok) {
     if (cancel) {
-      lost_ = false;
-      error_ = QStringLiteral("Cancelled");
-      ok = false;
+      ok = refuse(QStringLiteral("Cancelled"));
       break;
     }
     const ssize_t read = sftp_read(source, chunk.data(), size_t(chunk.size()));
@@ -389,9 +376,7 @@ std::optional<qint64> SftpConnection::get(const QString& path, SafeFileWriter& t
     } else if (read == 0) {
       break;
     } else if (!target.write(chunk.constData(), read)) {
-      lost_ = false;
-      error_ = "Cannot write " + target.fileName() + ": " + target.errorString();
-      ok = false;
+      ok = refuse("Cannot write " + target.fileName() + ": " + target.errorString());
     } else {
       received += read;
       if (progress) progress(received);

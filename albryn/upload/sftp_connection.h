@@ -101,6 +101,8 @@ class SftpConnection {
  private:
   bool ready();
   bool fail(const QString& what);
+  // A failure of the request, the file or the login, not of the connection: false.
+  bool refuse(const QString& why);
   bool sftpFail(const QString& what);
   bool openChannel();
   bool tryKey(const QString& file, const char* passphrase);
