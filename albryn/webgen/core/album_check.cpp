@@ -12,6 +12,7 @@
 
 #include "backgrounds.h"
 #include "gallery_files.h"
+#include "generated_files.h"
 #include "library_started.h"
 #include "open_regular_file.h"
 #include "paths.h"
@@ -175,14 +176,7 @@ std::optional<WriteFailure> SharedSiteName(PageStyle style, const AlbumInput& in
       files.push_back({ThumbnailBaseFor(r, autoSpace) + r.extension, QStringLiteral("the thumbnail of ") + source,
                        QStringLiteral("thumbnail of ") + *known});
   }
-  const QString baseName = BaseNameOf(indexPage);
-  QStringList pages{FileNameOf(indexPage)};
-  if (flags.useFrames) pages << DisplayPageName(baseName) << LinkPageName(baseName);
-  if (style == PageStyle::Gallery) {
-    const GalleryNames gallery = GalleryNamesFor(baseName, int(input.paths.size()));
-    pages << gallery.assets << gallery.pages;
-  }
-  for (const QString& page : pages)
+  for (const QString& page : AlbumPageNames(style, indexPage, int(input.paths.size())))
     files.push_back({page, QStringLiteral("the page ") + FolderOf(indexPage) + page, QStringLiteral("page ") + page});
 
   QHash<QString, qsizetype> byName;  // the case-folded name -> the first file with it

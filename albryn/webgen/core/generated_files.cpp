@@ -15,16 +15,11 @@ namespace {
 // The pages and thumbnails of GeneratedFiles, each once.
 QStringList PagesAndThumbnails(PageStyle style, const AlbumInput& input, const QString& indexPage) {
   const QString folder = FolderOf(indexPage);
-  const QString baseName = BaseNameOf(indexPage);
+  QStringList files;
+  for (const QString& name : AlbumPageNames(style, indexPage, int(input.paths.size())))
+    files << folder + name;
   const StyleFlags flags = FlagsForStyle(style, {});
-  QStringList files{indexPage};
-  if (flags.useFrames) files << folder + DisplayPageName(baseName) << folder + LinkPageName(baseName);
-  if (style == PageStyle::Gallery) {
-    const GalleryNames gallery = GalleryNamesFor(baseName, int(input.paths.size()));
-    for (const QString& name : gallery.assets + gallery.pages) files << folder + name;
-    return files;
-  }
-  if (!input.options.thumbnails || !ShowsThumbnails(flags)) return files;
+  if (style == PageStyle::Gallery || !input.options.thumbnails || !ShowsThumbnails(flags)) return files;
 
   const bool autoSpace = input.options.autoSpaceReplacement;
   FileSet pictures;
@@ -41,6 +36,17 @@ QStringList PagesAndThumbnails(PageStyle style, const AlbumInput& input, const Q
 }
 
 }  // namespace
+
+QStringList AlbumPageNames(PageStyle style, const QString& indexPage, int pictureCount) {
+  const QString baseName = BaseNameOf(indexPage);
+  QStringList names{FileNameOf(indexPage)};
+  if (FlagsForStyle(style, {}).useFrames) names << DisplayPageName(baseName) << LinkPageName(baseName);
+  if (style == PageStyle::Gallery) {
+    const GalleryNames gallery = GalleryNamesFor(baseName, pictureCount);
+    names << gallery.assets << gallery.pages;
+  }
+  return names;
+}
 
 QStringList GeneratedFiles(PageStyle style, const AlbumInput& input, const QString& indexPage) {
   QStringList files = PagesAndThumbnails(style, input, indexPage);

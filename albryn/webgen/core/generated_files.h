@@ -15,6 +15,11 @@ namespace albryn::webgen {
 // Each once; the time taken grows with the number of pictures, not with its square.
 QStringList GeneratedFiles(PageStyle style, const AlbumInput& input, const QString& indexPage);
 
+// The names of the pages GenerateAlbum(style, ...) writes for pictureCount pictures beside
+// indexPage (folder + base name + ".html"): the index page's first, the display and link pages
+// of the frame styles, then a gallery's copies, stylesheet, script and picture pages.
+QStringList AlbumPageNames(PageStyle style, const QString& indexPage, int pictureCount);
+
 // The copies of the backgrounds and the sound into outputFolder that would replace a file there
 // with other content (a copy whose place holds the same bytes, or is its source itself, replaces
 // nothing of the user's). A generation asks before it replaces them.
