@@ -146,3 +146,42 @@ register_components() {
     "$build/automation/albryn-regsvr" "$build/$lib" >/dev/null
   done
 }
+
+# Measures the contenders named in the array `names`: $runs rounds after a warm-up round, each
+# round starting with another contender so that none always runs first or last. Before each run
+# `prepare_run NAME` readies its target; then `run_NAME` (an exported function) runs under
+# /usr/bin/time. A contender that writes its own seconds into $work/inner (the upload itself,
+# without the start of a program) has those taken instead of its process's wall time. Fills
+# wall_s (the mean seconds), peak_kb and each_s (every run's seconds). A failed run stops the
+# benchmark, since it would count with a short time. $1 names the benchmark in messages.
+declare -A wall_s peak_kb each_s
+measure_rounds() {
+  local bench=$1 round turn name wall kb code
+  for name in "${names[@]}"; do wall_s[$name]=0; peak_kb[$name]=0; each_s[$name]=""; done
+  for round in $(seq 0 "$runs"); do
+    for turn in "${!names[@]}"; do
+      name=${names[$(( (turn + round) % ${#names[@]} ))]}
+      prepare_run "$name"
+      rm -f "$work/inner"
+      read -r wall kb code < <({ /usr/bin/time -f '%e %M %x' bash -c "run_$name 2>'$work/errors'" >/dev/null; } 2>&1 |
+        tail -1)
+      [ "$code" = 0 ] ||
+        { echo "$bench: $name failed in round $round (exit status $code)" >&2; cat "$work/errors" >&2; exit 1; }
+      [ -f "$work/inner" ] && wall=$(cat "$work/inner")
+      [ "$round" -eq 0 ] && continue
+      wall_s[$name]=$(awk -v a="${wall_s[$name]}" -v b="$wall" -v r="$runs" 'BEGIN { print a + b / r }')
+      each_s[$name]+=" $wall"
+      [ "$kb" -gt "${peak_kb[$name]}" ] && peak_kb[$name]=$kb
+    done
+  done
+}
+
+# The table of measure_rounds' figures: a row per contender, named by the array `labels`.
+print_contenders() {
+  local i
+  printf '  %-22s %10s %14s   %s\n' contender "wall s" "peak memory" "each run, s"
+  for i in "${!names[@]}"; do
+    awk -v l="${labels[$i]}" -v w="${wall_s[${names[$i]}]}" -v kb="${peak_kb[${names[$i]}]}" \
+      -v each="${each_s[${names[$i]}]}" 'BEGIN { printf "  %-22s %10.2f %11.1f MB  %s\n", l, w, kb / 1024, each }'
+  done
+}

@@ -53,25 +53,8 @@ export -f run_panel run_sftp
 
 names=(panel sftp)
 labels=("upload panel (SFTP)" "sftp -b (OpenSSH)")
-declare -A wall_s peak_kb each_s
-for name in "${names[@]}"; do wall_s[$name]=0; peak_kb[$name]=0; each_s[$name]=""; done
-for round in $(seq 0 "$runs"); do
-  # Each round starts with another contender, so that none always runs first or last.
-  for turn in "${!names[@]}"; do
-    name=${names[$(( (turn + round) % ${#names[@]} ))]}
-    rm -rf "${work:?}/site/$name" "$work/inner"
-    mkdir "$work/site/$name"
-    read -r wall kb code < <({ /usr/bin/time -f '%e %M %x' bash -c "run_$name 2>'$work/errors'" >/dev/null; } 2>&1 |
-      tail -1)
-    # A round that failed would count with a short time: it stops the benchmark instead.
-    [ "$code" = 0 ] || { echo "sftp: $name failed in round $round (exit status $code)" >&2; cat "$work/errors" >&2; exit 1; }
-    [ -f "$work/inner" ] && wall=$(cat "$work/inner")
-    [ "$round" -eq 0 ] && continue
-    wall_s[$name]=$(awk -v a="${wall_s[$name]}" -v b="$wall" -v r="$runs" 'BEGIN { print a + b / r }')
-    each_s[$name]+=" $wall"
-    [ "$kb" -gt "${peak_kb[$name]}" ] && peak_kb[$name]=$kb
-  done
-done
+prepare_run() { rm -rf "${work:?}/site/$1"; mkdir "$work/site/$1"; }
+measure_rounds sftp
 
 # Both stored every file, byte for byte (checked on the last round); the panel also the page,
 # and no temporary file.
@@ -90,12 +73,7 @@ read -r large_wall large_kb < <(/usr/bin/time -f '%e %M' "$driver" sftp-panel "1
 for f in "${large[@]}"; do cmp -s "$f" "$work/site/large/${f##*/}" || { echo "sftp: large file differs" >&2; exit 1; }; done
 
 echo "sftp: 100 files of 3 MB to OpenSSH's sshd on loopback; mean of $runs interleaved runs after a warm-up"
-printf '  %-22s %10s %14s   %s\n' contender "wall s" "peak memory" "each run, s"
-for i in "${!names[@]}"; do
-  name=${names[$i]}
-  awk -v l="${labels[$i]}" -v w="${wall_s[$name]}" -v kb="${peak_kb[$name]}" -v each="${each_s[$name]}" \
-    'BEGIN { printf "  %-22s %10.2f %11.1f MB  %s\n", l, w, kb / 1024, each }'
-done
+print_contenders
 awk -v kb="$large_kb" -v w="$large_wall" 'BEGIN { printf "  panel, 10 files of 30 MB: %.2f s, peak memory %.1f MB\n", w, kb / 1024 }'
 check "time ratio panel / sftp -b" "$(ratio "${wall_s[panel]}" "${wall_s[sftp]}")" "<=" 1.0 x
 check "memory growth, 3 MB to 30 MB files" "$(( (large_kb - peak_kb[panel]) / 1024 ))" "<=" 8 " MB"
