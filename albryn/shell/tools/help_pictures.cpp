@@ -250,7 +250,10 @@ int main(int argc, char** argv) {
   window.controller().stepUpload();
   Save(window, "step5_upload");
 
-  upload::FtpSettingsDialog ftpSettings({});
+  // As a new user first sees them: the saved settings start at three simultaneous transfers.
+  upload::FtpSettings firstSettings;
+  firstSettings.connections = upload::kDefaultConnections;
+  upload::FtpSettingsDialog ftpSettings(firstSettings);
   ftpSettings.show();
   Save(ftpSettings, "ftp_settings");
 
