@@ -820,7 +820,7 @@ void FtpExplorer::dropFiles(const QStringList& localPaths) {
 // ---- downloads --------------------------------------------------------------------------------
 
 qint64 FtpExplorer::listedSize(const ListingRow& row) const {
-  return row.folder || client_->HostSystemType() == kestrel::VMSHType ? -1 : row.size;
+  return row.folder || model_->hostRules().type == kestrel::VMSHType ? -1 : row.size;
 }
 
 qint64 FtpExplorer::remoteSize(const QString& name) {
