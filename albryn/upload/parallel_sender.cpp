@@ -133,15 +133,19 @@ void ParallelSender::noteDone(int lane, qint64 size) {
 // The control of a further connection, of the site's protocol. A certificate is decided on the
 // session's thread, where the user may be asked; an SSH host key passes only when known_hosts
 // holds it (the session's own connection asked about a new one), and a key that needs a
-// passphrase is not opened: such a connection takes no file.
+// passphrase is not opened: such a connection takes no file. It writes no protocol log of its
+// own: the session's log file has one writer, on the session's thread, which records the
+// connection's status lines (statusAdded) instead.
 std::unique_ptr<RemoteControl> ParallelSender::laneControl() {
+  FtpSettings settings = setup_.settings;
+  settings.logFile.clear();
   if (setup_.input->security == FtpSecurity::Sftp) {
     auto sftp = std::make_unique<SftpControl>();
-    sftp->setSettings(setup_.settings);
+    sftp->setSettings(settings);
     return sftp;
   }
   auto ftp = std::make_unique<FtpClient>();
-  ftp->setSettings(setup_.settings);
+  ftp->setSettings(settings);
   ftp->setCertificateCheck([this](const FtpCertificateQuestion& question) {
     bool accepted = false;
     QMetaObject::invokeMethod(

@@ -844,7 +844,11 @@ void UploadSession::startLanes() {
   LaneSetup setup{input_, folderSegments_, wasEncrypted_, client_.settings(), client_.certificateCheck(),
                   hooks_.retryPauseMs};
   parallel_ = std::make_unique<ParallelSender>(std::move(setup), connections);
-  connect(parallel_.get(), &ParallelSender::statusAdded, this, &UploadSession::addStatus);
+  // The further connections' lines go into this connection's protocol log too, written here.
+  connect(parallel_.get(), &ParallelSender::statusAdded, this, [this](const QString& line) {
+    addStatus(line);
+    client_.LogNote(line);
+  });
   connect(parallel_.get(), &ParallelSender::progressed, this, [this](qint64 total, qint64 sent) {
     addStatus("FileSize: " + QString::number(total) + "  Bytes Transferred: " + QString::number(sent));
     emit progressed(total, sent);

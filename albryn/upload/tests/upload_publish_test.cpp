@@ -265,6 +265,8 @@ class UploadPublishTest : public QObject {
     QVERIFY(commands.indexOf("STOR album.html.part") > commands.lastIndexOf(QRegularExpression("^RNTO pic")));
     QVERIFY(p.closing().contains("\r\n7 files sent, 0 unchanged."));
     QVERIFY(!QFileInfo::exists(p.server.path("pic0.jpg.part")));
+    // One protocol log, written on the session's thread, holds every connection's lines.
+    QVERIFY(readFile(p.out + "/FtpLog.log").contains("Connection 3: Code:"));
     // Published again unchanged: with nothing to send, no further connection is opened.
     const QStringList again = p.run();
     QCOMPARE(stores(again), QStringList{});
