@@ -16,8 +16,8 @@ struct BoxText {
 inline constexpr int kMostBoxLines = 8;
 
 // A text of up to kMostBoxLines lines stays whole. A longer one keeps its first line (what the
-// list is about) and, when the last line asks a question, that line too; the lines between go to
-// the details.
+// list is about) and, when the last line asks a question or closes the text after an empty
+// line, that line too; the lines between go to the details.
 BoxText SplitLongList(const QString& text);
 
 }  // namespace albryn::ui

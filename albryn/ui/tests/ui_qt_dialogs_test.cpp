@@ -162,6 +162,18 @@ class UiQtDialogsTest : public QObject {
     services.message("These files exist:\n" + names.join('\n') + "\nReplace them?", MessageIcon::Question,
                      MessageButtons::YesNo);
     QCOMPARE(text, QString("These files exist:\n(25 lines under Show Details)\nReplace them?"));
+
+    // So does a closing paragraph that says what the buttons do.
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+      text = box->text();
+      details = box->detailedText();
+      box->button(QMessageBox::Cancel)->click();
+    });
+    const QString buttons = "Replace them? Yes replaces them, No skips these, Cancel downloads nothing.";
+    services.message("Already in /home/ann:\n\n" + names.join('\n') + "\n\n" + buttons, MessageIcon::Question,
+                     MessageButtons::YesNoCancel);
+    QCOMPARE(text, "Already in /home/ann:\n(26 lines under Show Details)\n" + buttons);
+    QCOMPARE(details, "\n" + names.join('\n'));
   }
 
   void saveDialogAddsTheExtensionAndAsksBeforeReplacing() {
