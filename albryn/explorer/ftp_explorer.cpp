@@ -564,7 +564,7 @@ void FtpExplorer::listingFailed(const QString& why) {
 
 int FtpExplorer::hostType() const { return overSftp() ? upload::ftpHostUnix : client_->HostSystemType(); }
 
-std::optional<std::vector<FolderEntry>> FtpExplorer::readEntries(int* leftOut) {
+std::optional<std::vector<FolderEntry>> FtpExplorer::readEntries(QStringList& leftOut) {
   const auto entries = sftp_->ListEntries();
   if (!entries) return std::nullopt;
   std::vector<FolderEntry> kept;
@@ -573,7 +573,7 @@ std::optional<std::vector<FolderEntry>> FtpExplorer::readEntries(int* leftOut) {
     // A name with control or format characters, or bytes that are not UTF-8, can neither be
     // shown as it is nor sent back to name the entry.
     if (upload::printable(entry.name) != entry.name || entry.name.contains(QChar::ReplacementCharacter)) {
-      ++*leftOut;
+      leftOut << shown(entry.name);
       continue;
     }
     kept.push_back({entry.name, std::max<qint64>(entry.size, 0), entry.modified, entry.folder, entry.link});
@@ -582,15 +582,15 @@ std::optional<std::vector<FolderEntry>> FtpExplorer::readEntries(int* leftOut) {
 }
 
 void FtpExplorer::listEntries() {
-  int leftOut = 0;
-  const auto entries = readEntries(&leftOut);
+  QStringList leftOut;
+  const auto entries = readEntries(leftOut);
   if (!entries) return listingFailed(shown(lastErrorText_) + ".");
   model_->setHostType(hostType());
   model_->setCurrentPath(client_->CurrentDir());
   model_->setFolderEntries(*entries);
   PopulateListView();
-  if (leftOut)
-    SetStatus(QString::number(leftOut) + (leftOut == 1 ? " entry was" : " entries were") +
+  if (!leftOut.isEmpty())
+    SetStatus(QString::number(leftOut.size()) + (leftOut.size() == 1 ? " entry was" : " entries were") +
               " left out: their names hold characters that cannot be shown.");
 }
 
@@ -837,15 +837,14 @@ qint64 FtpExplorer::remoteSize(const QString& name) {
   return number && size >= 0 ? size : -1;
 }
 
-std::optional<QVector<ListingRow>> FtpExplorer::listHere() {
+std::optional<QVector<ListingRow>> FtpExplorer::listHere(QStringList& leftOut) {
   RemoteModel folder;
   folder.setStoreDirs(false);
   folder.setRemoteHost(client_->Host());
   folder.setHostType(hostType());
   folder.setCurrentPath(client_->CurrentDir());
   if (overSftp()) {
-    int leftOut = 0;
-    const auto entries = readEntries(&leftOut);
+    const auto entries = readEntries(leftOut);
     if (!entries) return std::nullopt;
     folder.setFolderEntries(*entries);
   } else if (!parseHere(folder)) {
@@ -888,12 +887,14 @@ bool FtpExplorer::collectFolder(const QString& remote, const QString& relative, 
   if (depth > kDownloadDepth) return tooMuch();
   operate([&] { client_->ChangeDir(remote); });
   const QString here = client_->CurrentDir().isEmpty() ? remote : client_->CurrentDir();
-  const auto rows = listHere();
+  QStringList leftOut;  // names that cannot be shown, so neither fetched
+  const auto rows = listHere(leftOut);
   if (!rows) {
     SetStatus("Nothing was downloaded: " + shown(relative) + " could not be listed" +
               (lastReply_.isEmpty() ? QString(".") : " (" + lastReply_ + ")."));
     return false;
   }
+  for (const QString& name : leftOut) refused << relative + "/" + name;
   for (const ListingRow& row : *rows) {
     const QString path = relative + "/" + row.name;
     if (!safeLocalName(row.name)) {

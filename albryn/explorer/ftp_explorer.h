@@ -152,8 +152,9 @@ class FtpExplorer : public QObject {
   // the status saying why, when a folder cannot be listed or the limits are passed.
   bool collectFolder(const QString& remote, const QString& relative, int depth, QVector<Fetch>& files,
                      QStringList& refused);
-  // The entries of the server's current folder, listed and parsed without touching the list.
-  std::optional<QVector<ListingRow>> listHere();
+  // The entries of the server's current folder, listed and parsed without touching the list;
+  // entries whose names cannot be shown are left out and named (cleaned) in leftOut.
+  std::optional<QVector<ListingRow>> listHere(QStringList& leftOut);
   // The server's current folder's listing text parsed into folder; false when it did not come
   // whole or did not parse.
   bool parseHere(RemoteModel& folder);
@@ -206,8 +207,9 @@ class FtpExplorer : public QObject {
   // that cannot be shown or used as they are left out.
   void listEntries();
   // The entries of the server's current folder read over SFTP, as the model keeps them; nothing
-  // when the folder cannot be read.
-  std::optional<std::vector<FolderEntry>> readEntries(int* leftOut);
+  // when the folder cannot be read. Names that cannot be shown are left out and named (cleaned)
+  // in leftOut.
+  std::optional<std::vector<FolderEntry>> readEntries(QStringList& leftOut);
 
   void onResponse(int code, const QString& command, const QString& text);
   // After a 421 the server is closing: the control is closed too, once it is idle, so that

@@ -164,21 +164,27 @@ class ExplorerSftpTest : public QObject {
   }
 
   // A folder comes down with all it holds, the names kept; a local file is replaced only when
-  // the user says so.
+  // the user says so; an entry whose name cannot be shown is named as not downloaded.
   void downloadsFolders() {
     SftpSite site;
     START_SSHD(*site.server);
     site.fill();
+    writeFile(site.disk(kFolder + QString::fromUtf8("/evil\x1b[2Jname")), "hidden");
     QVERIFY(site.connect());
     const QString target = newFolder("download");
     writeFile(target + "/" + kPhoto, "older");
     site.dialogs.queueFolder(target);
+    site.dialogs.queueAnswer(ui::Answer::Ok);  // the name that cannot be shown
     site.dialogs.queueAnswer(ui::Answer::No);  // keep the local kPhoto
     site->download({kFolder, kPhoto}, true);
     QCOMPARE(readFile(target + "/" + kFolder + "/" + QString::fromUtf8("drin ö.txt")), QByteArray("inside"));
     QCOMPARE(readFile(target + "/" + kPhoto), QByteArray("older"));
     QVERIFY2(site->status().startsWith("Downloading: 1 of 1 done."), qPrintable(site->status()));
     QCOMPARE(site.sftp.CurrentDir(), site.server->site());  // back where the list is
+    const QString notDownloaded = site.dialogs.messages().first().text;
+    QVERIFY2(notDownloaded.startsWith("Not downloaded: ") && notDownloaded.contains(kFolder + "/evil?[2Jname"),
+             qPrintable(notDownloaded));
+    QVERIFY(!QFile::exists(target + "/" + kFolder + QString::fromUtf8("/evil\x1b[2Jname")));
   }
 };
 
