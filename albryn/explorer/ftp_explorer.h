@@ -103,7 +103,6 @@ class FtpExplorer : public QObject {
   bool working() const { return running_ || batch_; }
   bool connected() const;
   RemoteModel& model() { return *model_; }
-  upload::FtpClient& client() { return ftp_; }
 
  Q_SIGNALS:
   void statusChanged(const QString& text);

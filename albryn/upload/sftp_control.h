@@ -44,8 +44,6 @@ class SftpControl : public RemoteControl {
   // The folder of known_hosts and the id_* keys (FtpSettings::sshFolder).
   void setSshFolder(const QString& folder) { settings_.sshFolder = folder; }
   void setSettings(const FtpSettings& settings);
-  // The SHA-256 fingerprint and type of the connected server's host key.
-  SshHostKey hostKey() const { return hostKey_; }
 
   bool Busy() const override { return busy_; }
   bool Connected() const override { return connected_; }
