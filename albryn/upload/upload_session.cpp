@@ -205,7 +205,7 @@ void UploadSession::run(UploadInput& input) {
   lostTooOften_ = false;
   comparison_.reset();
   features_.reset();
-  sent_ = unchanged_ = removedCount_ = 0;
+  sent_ = unchanged_ = removedCount_ = notRemovedCount_ = 0;
   if (input.host.isEmpty()) {
     hooks_.dialogs.message("An FTP URL must be entered.", MessageIcon::Critical);
     return;
@@ -812,6 +812,7 @@ bool UploadSession::removeDropped(const UploadInput& input, const QStringList& p
       ++removedCount_;
       addStatus("Removed: " + shown(name));
     } else {
+      ++notRemovedCount_;
       addStatus("Not removed: " + shown(name) + " - " + problem_);
     }
   }
@@ -819,12 +820,15 @@ bool UploadSession::removeDropped(const UploadInput& input, const QStringList& p
 }
 
 QString UploadSession::changeSummary() const {
-  if (!input_->onlyChanged && removedCount_ == 0) return {};
+  if (!input_->onlyChanged && removedCount_ == 0 && notRemovedCount_ == 0) return {};
   QString text = QString::number(sent_) + (sent_ == 1 ? " file sent, " : " files sent, ") +
                  QString::number(unchanged_) + " unchanged.";
   if (removedCount_ != 0)
     text += " " + QString::number(removedCount_) + (removedCount_ == 1 ? " file" : " files") +
             " removed from the server.";
+  if (notRemovedCount_ != 0)
+    text += " " + QString::number(notRemovedCount_) + (notRemovedCount_ == 1 ? " file" : " files") +
+            " could not be removed from the server (see the status).";
   return text;
 }
 

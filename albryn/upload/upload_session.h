@@ -206,7 +206,8 @@ class UploadSession : public QObject {
   // Removes, after every file arrived, the files this album put here earlier and no longer
   // has; false when the session ended meanwhile.
   bool removeDropped(const UploadInput& input, const QStringList& pages);
-  // "3 files sent, 297 unchanged." for a session that compared; empty otherwise.
+  // "3 files sent, 297 unchanged." for a session that compared, with the files removed and those
+  // that could not be; empty otherwise.
   QString changeSummary() const;
   void saveRecord();
 
@@ -244,7 +245,7 @@ class UploadSession : public QObject {
   // The server's features are asked or the remote folder listed: a refusal is not fatal.
   bool probing_ = false;
   std::optional<QStringList> features_;  // the server's FEAT reply, once asked
-  int sent_ = 0, unchanged_ = 0, removedCount_ = 0;
+  int sent_ = 0, unchanged_ = 0, removedCount_ = 0, notRemovedCount_ = 0;
   std::unique_ptr<ParallelSender> parallel_;  // while files go over several connections
   bool lanesWanted_ = false;  // the files before the pages go over several connections
   bool lane_ = false;  // a further connection's helper session (see sendShare)

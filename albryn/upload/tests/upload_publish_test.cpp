@@ -211,6 +211,21 @@ class UploadPublishTest : public QObject {
     QVERIFY(p.dialogs.unexpected().isEmpty());
   }
 
+  // A removal the server refuses is no success to keep quiet about: the closing message says so.
+  void aRefusedRemovalIsCounted() {
+    Publish p("pyftpdlib", 2, {"--refuse-verb", "DELE:550 Permission denied."});
+    START_SERVER(p.server);
+    p.run();
+    QVERIFY(p.session.allArrived());
+    p.input.records.pop_back();  // pic1 leaves the album
+    p.input.removed = UploadInput::Removed::Remove;
+    QCOMPARE(p.run().filter(QRegularExpression("^DELE ")), QStringList{"DELE pic1.jpg"});
+    QVERIFY(QFile::exists(p.server.path("pic1.jpg")));
+    QVERIFY2(p.closing().contains("1 file could not be removed from the server (see the status)."),
+             qPrintable(p.closing()));
+    QVERIFY(p.session.statusText().contains("Not removed: pic1.jpg - 550 Permission denied."));
+  }
+
   // A connection cut 10 MB into a 30 MB picture: the retry asks the server to keep what it
   // holds and sends only the rest; the file on the server is whole.
   void resumesACutFileWhereItBroke() {
