@@ -8,6 +8,7 @@
 
 #include "atomic_file.h"
 #include "decode_deadline.h"
+#include "encoded_file.h"
 #include "image_failure.h"
 #include "jpeg_source.h"
 #include "library_started.h"
@@ -67,11 +68,7 @@ QString Run(Body&& body) {
 // Encodes the picture in memory (which decodes and processes the source) and only then
 // replaces the destination, so a damaged source never reaches the destination.
 void WriteJpeg(const VImage& image, const QString& destination, int quality = kJpegQuality) {
-  void* bytes = nullptr;
-  size_t size = 0;
-  image.write_to_buffer(".jpg", &bytes, &size, VImage::option()->set("Q", quality));
-  const std::unique_ptr<void, decltype(&g_free)> owned(bytes, &g_free);
-  imaging::ReplaceFileAtomically(destination, bytes, size);
+  imaging::EncodeAndReplace(image, destination, ".jpg", VImage::option()->set("Q", quality));
 }
 
 void CheckResultSize(double width, double height) {

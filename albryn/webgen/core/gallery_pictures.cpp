@@ -9,8 +9,8 @@
 #include <utility>
 #include <vips/vips8>
 
-#include "atomic_file.h"
 #include "decode_deadline.h"
+#include "encoded_file.h"
 #include "file_set.h"
 #include "image_failure.h"
 #include "jpeg_source.h"
@@ -165,11 +165,7 @@ VImage Reduce(const VImage& picture, QSize size) {
 }
 
 void Save(const VImage& picture, const QString& destination, const char* format, vips::VOption* options) {
-  void* bytes = nullptr;
-  size_t size = 0;
-  picture.write_to_buffer(format, &bytes, &size, options->set("strip", true));
-  const std::unique_ptr<void, decltype(&g_free)> owned(bytes, &g_free);
-  imaging::ReplaceFileAtomically(destination, bytes, size);
+  imaging::EncodeAndReplace(picture, destination, format, options->set("strip", true));
 }
 
 // Writes every frame of the animation at source, each fitted to `size`, as a GIF with the
